@@ -1,0 +1,34 @@
+#include "lexildng.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "core/state.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+LexiLdng::LexiLdng() {
+    setObjectName(QStringLiteral("LexiLdng"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral(" ONE MOMENT, PLEASE"));
+    setFixedSize(ui::Tw(5400), ui::Tw(900));
+    ui::SetBackground(this, ui::kFace);
+    lblTGLoading = new QLabel(QStringLiteral("TELECOMMUNICATIONS GLOSSARY  IS  LOADING."), this);
+    lblTGLoading->setFont(ui::SansFont(9.75, true));
+    lblTGLoading->setGeometry(ui::TwRect(120, 240, 5160, 420));
+    lblTGLoading->setAlignment(Qt::AlignCenter);
+    // 1. Centred across, two fifths of the free height down.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.left() + (a.width() - width()) / 2, a.top() + 2 * (a.height() - height()) / 5);
+    }
+    // 2., 3.
+    if (gCurGlos >= 0 && gCurGlos < gGlossaries.size())
+        lblTGLoading->setText(gGlossaries[gCurGlos].Title + QStringLiteral(" IS LOADING"));
+    setCursor(Qt::WaitCursor);
+}
+
+}  // namespace lexi

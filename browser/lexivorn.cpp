@@ -1,0 +1,448 @@
+#include "lexivorn.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/ini.h"
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/writer.h"
+#include "ui/look.h"
+#include "ui/sortedlistview.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+using ui::Tw;
+using ui::TwRect;
+
+namespace {
+constexpr int kClientWidth = 8655;
+constexpr int kClientHeight = 6465;
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, QRect r, const QFont& font) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(r);
+    b->setFont(font);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* MakeBox(QWidget* parent, QRect r, const QFont& font) {
+    auto* t = new QLineEdit(parent);
+    t->setGeometry(r);
+    t->setFont(font);
+    return t;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, QRect r, const QFont& font) {
+    auto* l = new QLabel(caption, parent);
+    l->setGeometry(r);
+    l->setFont(font);
+    return l;
+}
+}  // namespace
+
+LexiVorn::LexiVorn() {
+    setObjectName(QStringLiteral("LexiVorn"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(ui::SerifFont(9.75, true));  // the window's own font: the bookmark markers
+    buildControls();
+    buildMenus();
+    connectSearch();
+    connectFKeys();
+    Timer1.setInterval(50);
+    connect(&Timer1, &QTimer::timeout, this, &LexiVorn::TimerTick);
+    SetMainWindow(this);
+    loadWindow();
+}
+
+LexiVorn::~LexiVorn() {
+    qApp->removeEventFilter(this);
+    if (mainWindow() == this) SetMainWindow(nullptr);
+}
+
+void LexiVorn::buildControls() {
+    mClient = new QWidget(this);
+    mClient->setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
+    setCentralWidget(mClient);
+    QWidget* c = mClient;
+    const QFont bold = ui::SansFont(8.25, true);
+    const QFont regular = ui::SansFont(8.25, false);
+
+    lblSearchTerm = MakeLabel(c, QStringLiteral("&Terminology:"), TwRect(420, 60, 2175, 255), bold);
+    picSearchTerm = new QFrame(c);
+    picSearchTerm->setGeometry(TwRect(420, 300, 2175, 315));
+    picSearchTerm->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtSearchTerm = MakeBox(picSearchTerm, TwRect(60, 30, 2115, 255), bold);
+    txtSearchTerm->setFrame(false);
+    lblSearchTerm->setBuddy(txtSearchTerm);
+
+    lblBookmarks = MakeLabel(c, QStringLiteral("----------------------- Bookmarks ----------------------"),
+                             TwRect(2760, 60, 3825, 225), bold);
+    lblBookmarks->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const std::array<QString, 4> marks{QStringLiteral("&Back"), QStringLiteral("&Forward"),
+                                       QStringLiteral("&Mark"), QStringLiteral("&Gather")};
+    for (int k = 0; k < 4; ++k) {
+        cmdMark[k] = MakeButton(c, marks[k], TwRect(2760 + 990 * k, 300, 855, 315), bold);
+        cmdMark[k]->setEnabled(false);
+    }
+
+    lblSearchAcronym = MakeLabel(c, QStringLiteral("&Acronyms:"), TwRect(6780, 60, 1455, 255), bold);
+    picSearchAcronym = new QFrame(c);
+    picSearchAcronym->setGeometry(TwRect(6780, 300, 1455, 315));
+    picSearchAcronym->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtSearchAcronym = MakeBox(picSearchAcronym, TwRect(60, 30, 1365, 255), bold);
+    txtSearchAcronym->setFrame(false);
+    lblSearchAcronym->setBuddy(txtSearchAcronym);
+
+    GlossaryLists& L = Lists();
+    listTerms = new ui::SortedListView(c);
+    listTerms->setGeometry(TwRect(420, 750, 6165, 1815));
+    listTerms->setFont(bold);
+    listTerms->setList(&L.listTerms);
+    listAcronym = new ui::SortedListView(c);
+    listAcronym->setGeometry(TwRect(6780, 780, 1455, 1815));
+    listAcronym->setFont(bold);
+    listAcronym->setList(&L.listAcronym);
+
+    cmdHome = MakeButton(c, QStringLiteral("&Home"), TwRect(7110, 2790, 855, 315), bold);
+    cmdHome->setEnabled(false);
+    lblDefinition = MakeLabel(c, QStringLiteral(" lblDefinition"), TwRect(465, 3000, 6420, 255), bold);
+    lblDefinition->setWordWrap(true);
+    lblDefinition->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblDefinition->setTextFormat(Qt::PlainText);
+
+    picDefinitions = new QFrame(c);
+    picDefinitions->setGeometry(TwRect(420, 3240, 7815, 2235));
+    picDefinitions->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    txtDefinition = new QPlainTextEdit(picDefinitions);
+    txtDefinition->setGeometry(TwRect(75, 30, 7665, 2145));
+    txtDefinition->setFont(bold);
+    txtDefinition->setReadOnly(true);
+    txtDefinition->setFrameStyle(QFrame::NoFrame);
+    txtDefinition->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtTemporary = MakeBox(picDefinitions, TwRect(45, 1890, 7455, 285), regular);
+    txtTemporary->setReadOnly(true);
+    txtTemporary->setFocusPolicy(Qt::NoFocus);
+    txtTemporary->setFrame(false);
+
+    cmdPrint = MakeButton(c, QStringLiteral("&Print"), TwRect(390, 5730, 1215, 495), bold);
+
+    const QFont serifBold = ui::SerifFont(8.25, true);
+    const QFont serif = ui::SerifFont(8.25, false);
+    const std::array<QPoint, 4> keyAt{QPoint(1680, 5580), QPoint(1680, 6000), QPoint(4350, 5580),
+                                      QPoint(4350, 6000)};
+    const std::array<QRect, 4> boxAt{QRect(2070, 5610, 2235, 285), QRect(2070, 6030, 2235, 285),
+                                     QRect(4740, 5610, 2205, 285), QRect(4740, 6030, 2205, 285)};
+    for (int k = 0; k < 4; ++k) {
+        cmdFKey[k] = MakeButton(c, QStringLiteral("F%1").arg(k + 1), TwRect(keyAt[k].x(), keyAt[k].y(), 375, 345),
+                                serifBold);
+        cmdFKey[k]->setVisible(false);
+        cmdFKey[k]->setEnabled(false);
+        const QRect& b = boxAt[k];
+        txtFKey[k] = MakeBox(c, TwRect(b.x(), b.y(), b.width(), b.height()), serif);
+        txtFKey[k]->setReadOnly(true);
+        txtFKey[k]->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+        txtFKey[k]->setVisible(false);
+    }
+    // The instruction line spans the whole F-key area it stands in for, so that its text is
+    // never clipped in the substitute fonts.
+    lblInstruct = MakeLabel(c, QString(), TwRect(1680, 5580, 5265, 765), regular);
+    lblInstruct->setWordWrap(true);
+    lblInstruct->setAlignment(Qt::AlignCenter);
+    lblInstruct->setVisible(false);
+    cmdVar = MakeButton(c, QStringLiteral("&Quit"), TwRect(7020, 5730, 1215, 495), bold);
+    connect(cmdVar, &QPushButton::clicked, this, &LexiVorn::onQuit);
+
+    // The tab order of the design.
+    QWidget* order[] = {txtSearchTerm, listTerms,  txtSearchAcronym, listAcronym, cmdHome,
+                        cmdMark[0],    cmdMark[1], cmdMark[2],       cmdMark[3],  txtDefinition,
+                        cmdPrint,      cmdFKey[0], cmdFKey[1],       cmdFKey[2],  cmdFKey[3],
+                        cmdVar};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void LexiVorn::loadWindow() {
+    // The heading's and the Home button's places are known before the first term is shown.
+    gPopupLeft = 420 - 175;
+    gPopupTop = 750 - 30;
+    gDefLabelTop = 3000;
+    gDefLabelHeight = 255;
+    gHomeLeftOrig = 7110;
+    gHomeTopOrig = 2790;
+    gHomeLeft = (kClientWidth - 855) / 2;
+    gHomeTop = 750 + 1815 + 60;
+    cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
+
+    // Colours of the design, captured as the program's colour values.
+    gFormForeColor = ui::kBlack;
+    gFormBackColor = ui::kFace;
+    gDefBackColor = ui::kBlue;
+    ui::SetBackground(mClient, gFormBackColor);
+    ui::SetForeground(mClient, gFormForeColor);
+    for (QPushButton* b : mClient->findChildren<QPushButton*>()) b->setProperty("tag", b->text());
+    for (QLineEdit* t : mClient->findChildren<QLineEdit*>()) {
+        ui::SetBackground(t, t == txtSearchAcronym ? gFormBackColor : gDefBackColor);
+        ui::SetForeground(t, t == txtSearchAcronym ? ui::kBlue : ui::kYellow);
+    }
+    ui::SetBackground(txtDefinition, gDefBackColor);
+    ui::SetForeground(txtDefinition, ui::kYellow);
+    for (ui::SortedListView* l : {listTerms, listAcronym}) {
+        ui::SetBackground(l, gFormBackColor);
+        ui::SetForeground(l, gFormForeColor);
+    }
+    for (QFrame* f : {picSearchTerm, picSearchAcronym}) ui::SetBackground(f, gFormBackColor);
+    ui::SetBackground(picDefinitions, gDefBackColor);
+
+    // 1.
+    gListsBusy = true;
+    BuildGlossaryMenu();
+    LoadGlossary();
+    // 2.
+    txtSearchAcronym->setMaxLength(gMaxAcronymLen);
+    qApp->installEventFilter(this);
+    // 5.
+    if ((gPrefs[0][0] & 128) || (gPrefs[0][1] & 3) == 3) {
+        lblInstruct->setVisible(true);
+        ui::SetForeground(lblInstruct, ui::kBlue);
+    }
+    // 7.
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
+    }
+    // 10., 11., 12.
+    lblInstruct->setText(gInstructionText);
+    gTempText = QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress;
+    txtTemporary->setText(gTempText);
+    txtTemporary->setCursorPosition(0);
+    txtSearchTerm->clear();
+    txtSearchAcronym->clear();
+}
+
+bool LexiVorn::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) OnActivate();
+    return QMainWindow::event(e);
+}
+
+void LexiVorn::OnActivate() {
+    if (gEditMode || gPrefsOpen) return;
+    // The "is loading" window closes itself when the main window first becomes active.
+    if (!mFirstActivationDone) {
+        mFirstActivationDone = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("LexiLdng")) w->close();
+    }
+    gListsBusy = false;
+    Timer1.start();
+    platform().setBusyPointer(false);
+    platform().processEvents();
+    if (mnuBarGlosOpen[0]) mnuBarGlosOpen[0]->setEnabled(gDefaultDataExists);
+    if (gCreateFirst) {
+        // The new-glossary wizard arrives with its own work; until then there is nothing to
+        // show and nothing to create.
+        return;
+    }
+    ShowCurrentTerm();
+}
+
+// Key preview and the search boxes' focus, seen before the control that has the focus.
+bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->isWidgetType() && w->window() == this && handleWindowKey(static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut: {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (watched == txtSearchTerm) onSearchBoxFocus(txtSearchTerm, picSearchTerm, in);
+            if (watched == txtSearchAcronym) onSearchBoxFocus(txtSearchAcronym, picSearchAcronym, in);
+            for (int k = 0; k < 4; ++k)
+                if (watched == cmdFKey[k] || watched == txtFKey[k]) onFKeyFocus(k, in);
+            break;
+        }
+        case QEvent::MouseButtonPress: {
+            // Clicking the panel around a search box puts the focus into the box.
+            if (watched == picSearchTerm && txtSearchTerm->isEnabled()) txtSearchTerm->setFocus();
+            if (watched == picSearchAcronym && txtSearchAcronym->isEnabled()) txtSearchAcronym->setFocus();
+            for (int k = 0; k < 4; ++k)
+                if (watched == txtFKey[k] && cmdFKey[k]->isEnabled()) {
+                    cmdFKey[k]->click();
+                    return true;
+                }
+            break;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool LexiVorn::handleWindowKey(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Home:
+            if (cmdHome->isEnabled()) {
+                cmdHome->click();
+                return true;
+            }
+            return false;
+        case Qt::Key_F1:
+        case Qt::Key_F2:
+        case Qt::Key_F3:
+        case Qt::Key_F4: {
+            const int k = e->key() - Qt::Key_F1;
+            if (cmdFKey[k]->isEnabled()) {
+                cmdFKey[k]->click();
+                return true;
+            }
+            return false;
+        }
+        case Qt::Key_Escape:
+            cmdVar->click();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void LexiVorn::TimerTick() {
+    if (gPrefsOpen) return;
+    if (!isActiveWindow()) return;
+    // The bookmark markers and the bookmark buttons are refreshed here once bookmarks exist.
+    if (!txtTemporary->isHidden()) {
+        if (gInstructTicks > 0) {
+            if (gEditMode) {
+                txtTemporary->setVisible(false);
+                gInstructTicks = 0;
+            } else if (gInstructTicks == mState.InstructLimit) {
+                ui::SetForeground(lblInstruct, gFormForeColor);
+                txtTemporary->setVisible(false);
+                gInstructTicks = 0;
+                ShowFKeyButtons();
+            } else {
+                ++gInstructTicks;
+            }
+        } else {
+            mState.InstructLimit = (!lblInstruct->isHidden() && (gPrefs[0][1] & 3) == 0) ? 45 : 20;
+            gInstructTicks = 1;
+        }
+    }
+}
+
+void LexiVorn::ShowInstructionLine() {
+    ui::SetForeground(lblInstruct, gFormForeColor);
+    lblInstruct->setFont(ui::SansFont(8.25, false));
+    lblInstruct->setText(gInstructionText);
+    lblInstruct->setVisible(true);
+}
+
+void LexiVorn::ShowFKeyButtons() {
+    if (!cmdFKey[0]->isHidden()) return;
+    // While the brief instructions are up (the strip is showing or counting down), the
+    // F-key row waits for the count to end.
+    if (!txtTemporary->isHidden() && (gPrefs[0][0] & 128)) return;
+    if (!cmdFKey[0]->isEnabled()) return;
+    lblInstruct->setVisible(false);
+    for (int k = 0; k < 4; ++k) {
+        cmdFKey[k]->setVisible(true);
+        txtFKey[k]->setVisible(true);
+        ui::SetBackground(txtFKey[k], gFormBackColor);
+        ui::SetForeground(txtFKey[k], gFormForeColor);
+    }
+}
+
+void LexiVorn::closeEvent(QCloseEvent* e) {
+    // Unsaved revisions are offered for saving here once the glossary can be edited.
+    e->accept();
+    UnloadWindow();
+}
+
+void LexiVorn::UnloadWindow() {
+    if (mUnloading) return;
+    mUnloading = true;
+    UpdatePrefsTrailer();
+    SaveSettings();
+    EndProgram();
+}
+
+// ---- MainWindowPort ----
+
+bool LexiVorn::timerEnabled() const { return Timer1.isActive(); }
+void LexiVorn::setTimerEnabled(bool enabled) {
+    if (enabled)
+        Timer1.start();
+    else
+        Timer1.stop();
+}
+void LexiVorn::setCaption(const QString& caption) { setWindowTitle(caption); }
+void LexiVorn::clearDefinitionText() { txtDefinition->clear(); }
+void LexiVorn::clearHeading() { lblDefinition->clear(); }
+int LexiVorn::termsListWidth() const { return ui::ToTwips(listTerms->width()); }
+int LexiVorn::termsListDesignWidth() const { return 6165; }
+int LexiVorn::definitionsPanelWidth() const { return 7815; }
+void LexiVorn::setTermsListWidth(int twips) { listTerms->resize(Tw(twips), listTerms->height()); }
+void LexiVorn::setAcronymAreaShown(bool shown) {
+    lblSearchAcronym->setEnabled(shown);
+    picSearchAcronym->setEnabled(shown);
+    txtSearchAcronym->setEnabled(shown);
+    listAcronym->setVisible(shown);
+    // An empty acronym list hides its search box with its panel.
+    picSearchAcronym->setVisible(shown);
+}
+int LexiVorn::selectedTermRow() const { return listTerms->selectedRow(); }
+void LexiVorn::selectTermRow(int row) { listTerms->setSelectedRow(row); }
+void LexiVorn::setMarkButtonEnabled(int index, bool enabled) { cmdMark[index]->setEnabled(enabled); }
+void LexiVorn::setAboutMenuVisible(bool) {
+    // The Help menu, with its About item, is built with the menus of a later stage.
+}
+void LexiVorn::showBlueHeading(const QString& text) {
+    ui::SetForeground(lblDefinition, ui::kBlue);
+    ShowHeading(text);
+}
+void LexiVorn::restoreHeadingColour() { ui::SetForeground(lblDefinition, gFormForeColor); }
+void LexiVorn::focusTermSearch() { txtSearchTerm->setFocus(); }
+void LexiVorn::clearAllBookmarks() {
+    gBookmarks = {0};
+    for (RowInfo& r : gTermRows) r.Marked = false;
+    for (QPushButton* b : cmdMark) b->setEnabled(false);
+    gForceRedisplay = true;
+}
+void LexiVorn::clearFKeyTexts() {
+    for (QLineEdit* t : txtFKey) t->clear();
+}
+void LexiVorn::hideFKeyRow() {
+    for (int k = 0; k < 4; ++k) {
+        cmdFKey[k]->setVisible(false);
+        txtFKey[k]->setVisible(false);
+    }
+}
+void LexiVorn::showEditModeInstruction() {
+    ui::SetForeground(lblInstruct, ui::kBlue);
+    lblInstruct->setFont(ui::SansFont(8.25, true));
+    lblInstruct->setText(QStringLiteral(
+        "Each cross-reference, if there is one, is enclosed in single curly-braces, thus: {sample "
+        "cross-reference}."));
+    lblInstruct->setVisible(true);
+}
+void LexiVorn::closePreferencesWindow() {
+    // The Preferences window does not exist yet; nothing is open to close.
+}
+
+}  // namespace lexi

@@ -1,0 +1,124 @@
+// The definition display, the heading and the F-key cross-references.
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/model.h"
+#include "core/text.h"
+#include "core/xref.h"
+#include "lexivorn.h"
+#include "ui/look.h"
+#include "ui/sortedlistview.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+using ui::Tw;
+
+void LexiVorn::connectFKeys() {
+    for (int k = 0; k < 4; ++k) {
+        cmdFKey[k]->setProperty("tag", QString());
+        connect(cmdFKey[k], &QPushButton::clicked, this, [this, k] { onFKeyPressed(k); });
+    }
+}
+
+void LexiVorn::ShowCurrentTerm() {
+    if (gListsBusy) return;
+    GlossaryLists& L = Lists();
+    const int row = listTerms->selectedRow();
+    if (row < 0 || row >= L.listTerms.count() || row >= gTermRows.size()) return;
+    gShownRow = row;
+    listTerms->setTopRow(row > 3 ? row - 4 : 0);
+    ShowHeading(LTrimSpaces(L.listTerms.text(row)));
+    const int item = gTermRows[row].Item;
+    QString text = item > 0 && item < gItems.size() ? gItems[item].Definition : QString();
+
+    int count = 0;
+    if (gCurlyMode < 2) {
+        L.listXRefKeys.clear();
+        const PreparedDefinition prepared = RemoveCrossReferences(text);
+        text = prepared.text;
+        if (gCurlyMode == 0) {
+            const int upper = L.listXRef.count() - 1;
+            for (const QString& ref : prepared.refs) {
+                if (count >= 4 || upper < 0) break;
+                ListSearchState scratch;
+                const int found =
+                    FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(ref)), int(ref.size()), upper);
+                const int target = L.listXRef.itemData(found);
+                const int targetRow = target > 0 && target < gItems.size() ? gItems[target].Row : 0;
+                L.listXRefKeys.add(FoldLower(TrimSpaces(L.listXRef.text(found))), targetRow);
+                count = L.listXRefKeys.count();
+            }
+        }
+    }
+    if (!gKeepDoubleBraces) text = UndoubleBraces(text);
+    if (L.listTerms.itemData(row) < 0 && item > 0 && item < gItems.size())
+        text = LTrimSpaces(gItems[item].Term) + QStringLiteral(" - ") + text;
+    txtDefinition->setPlainText(text);
+
+    if (!gEditMode) {
+        for (int k = 0; k < 4; ++k) {
+            const bool on = k < count;
+            cmdFKey[k]->setEnabled(on);
+            txtFKey[k]->setEnabled(on);
+            txtFKey[k]->setText(on ? FoldUpper(L.listXRefKeys.text(k)) : QString());
+            cmdFKey[k]->setProperty("tag", on ? QString::number(L.listXRefKeys.itemData(k)) : QString());
+        }
+        if (count > 0) ShowFKeyButtons();
+        const bool marked = gTermRows[row].Marked;
+        cmdMark[2]->setText(marked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
+        cmdMark[2]->setEnabled(true);
+    }
+    cmdHome->setEnabled(false);
+}
+
+void LexiVorn::ShowHeading(const QString& text) {
+    if (text.size() > 55) {
+        cmdHome->move(Tw(gHomeLeftOrig), Tw(gHomeTopOrig));
+        lblDefinition->setGeometry(lblDefinition->x(), Tw(gDefLabelTop - 180), lblDefinition->width(),
+                                   Tw(gDefLabelHeight + 180));
+    } else if (lblDefinition->y() != Tw(gDefLabelTop)) {
+        cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
+        lblDefinition->setGeometry(lblDefinition->x(), Tw(gDefLabelTop), lblDefinition->width(),
+                                   Tw(gDefLabelHeight));
+    }
+    lblDefinition->setText(text);
+}
+
+void LexiVorn::ShowFKeyText(int n) {
+    if (n < 0 || n > 3) return;
+    gInstructTicks = 0;
+    txtTemporary->setVisible(true);
+    QFont f = txtTemporary->font();
+    f.setBold(true);
+    txtTemporary->setFont(f);
+    txtTemporary->setText(QStringLiteral(" F") + QString::number(n + 1) + QStringLiteral(" - ") +
+                          TrimSpaces(txtFKey[n]->text()));
+    txtTemporary->setCursorPosition(0);
+}
+
+void LexiVorn::onFKeyPressed(int k) {
+    bool ok = false;
+    int row = cmdFKey[k]->property("tag").toString().toInt(&ok);
+    if (!ok) row = 0;
+    listTerms->setSelectedRow(row);
+    ShowCurrentTerm();
+    listTerms->setFocus();
+}
+
+void LexiVorn::onFKeyFocus(int k, bool entering) {
+    if (entering) {
+        ShowFKeyText(k);
+        return;
+    }
+    txtTemporary->setVisible(false);
+    QFont f = txtTemporary->font();
+    f.setBold(false);
+    txtTemporary->setFont(f);
+}
+
+}  // namespace lexi

@@ -1,0 +1,212 @@
+#include "ini.h"
+
+#include <QtEndian>
+
+#include "files.h"
+#include "ports.h"
+#include "text.h"
+
+namespace lexi {
+
+QByteArray ReadFieldBytes(IniReader& in, bool& found) {
+    const qsizetype end = in.bytes.indexOf(kFieldEnd, in.pos);
+    if (end < 0) {
+        in.pos = in.bytes.size();
+        found = false;
+        return {};
+    }
+    QByteArray field = in.bytes.mid(in.pos, end - in.pos);
+    in.pos = end + 1;
+    found = true;
+    return field;
+}
+
+QString ReadField(IniReader& in, bool& found) {
+    return DecodeCp1252(ReadFieldBytes(in, found));
+}
+
+std::optional<int> ReadInteger(IniReader& in) {
+    if (in.pos + 2 > in.bytes.size()) {
+        in.pos = in.bytes.size();
+        return std::nullopt;
+    }
+    const auto v = qFromLittleEndian<qint16>(in.bytes.constData() + in.pos);
+    in.pos += 2;
+    return int(v);
+}
+
+void ReadIni(IniReader& in, int index) {
+    GlossaryEntry& e = gGlossaries[index];
+    bool found = false;
+    e.DataFile = TrimSpaces(ReadField(in, found));
+    e.MenuName = ReadField(in, found);
+    e.BackupFile = TrimSpaces(ReadField(in, found));
+    ReadField(in, found);  // the version that wrote the file
+    e.Title = ReadField(in, found);
+    QByteArray prefs = ReadFieldBytes(in, found);
+    if (!prefs.isEmpty()) {
+        // Bit value 8 is clear in every preference byte; the data file trailer relies on it,
+        // so a damaged field must not bring a byte with it set into the program.
+        prefs.truncate(8);
+        for (char& c : prefs) c = char(static_cast<unsigned char>(c) & 0xF7);
+        e.Prefs = prefs;
+    }
+    e.HelpFile = TrimSpaces(ReadField(in, found));
+    e.CreditsFile = TrimSpaces(ReadField(in, found));
+    e.CreditsText = ReadField(in, found);
+    ReadField(in, found);  // the publisher line
+
+    if (in.atEnd() || static_cast<unsigned char>(in.bytes[in.pos]) != kListMark) return;
+    ++in.pos;
+    e.Bookmarks.clear();
+    while (!in.atEnd()) {
+        const auto v = ReadInteger(in);
+        if (!v || *v < 0) break;
+        e.Bookmarks.push_back(*v);
+    }
+    if (e.Bookmarks.isEmpty()) e.Bookmarks.push_back(0);
+    if (const auto pos = ReadInteger(in)) e.Position = *pos;
+}
+
+QString Width12(const QString& s) {
+    return s.left(12).leftJustified(12, u' ');
+}
+
+namespace {
+
+// Text fields end at a byte 26; a text holding one would end its field early, so the
+// character is written as a space.
+QByteArray FieldBytes(const QString& text) {
+    QByteArray b = EncodeCp1252(text);
+    b.replace(kFieldEnd, ' ');
+    b.append(kFieldEnd);
+    return b;
+}
+
+void AppendInteger(QByteArray& out, int v) {
+    char buf[2];
+    qToLittleEndian<qint16>(qint16(qBound(-32768, v, 32767)), buf);
+    out.append(buf, 2);
+}
+
+}  // namespace
+
+QByteArray IniFileBytes(int index) {
+    const GlossaryEntry& e = gGlossaries[index];
+    QByteArray out;
+    out += FieldBytes(Width12(e.IniFile));
+    out += FieldBytes(Width12(e.DataFile));
+    out += FieldBytes(e.MenuName);
+    out += FieldBytes(Width12(e.BackupFile));
+    out += FieldBytes(gVersion.toLower());
+    out += FieldBytes(e.Title);
+    QByteArray prefs = e.Prefs;
+    prefs.replace(kFieldEnd, ' ');
+    out += prefs;
+    out += kFieldEnd;
+    out += FieldBytes(Width12(e.HelpFile));
+    out += FieldBytes(Width12(e.CreditsFile));
+    out += FieldBytes(e.CreditsText);
+    out += FieldBytes(gPublisherLine);
+    out += char(kListMark);
+    if (gPrefs[0][0] & 64) {
+        for (int b : e.Bookmarks) AppendInteger(out, b);
+    } else {
+        AppendInteger(out, 0);
+    }
+    AppendInteger(out, -1);
+    AppendInteger(out, e.Position);
+    return out;
+}
+
+static void ReportWriteFailure(const QString& name) {
+    MsgBox(QStringLiteral("Unable to write file ") + gAppDir + name +
+               QStringLiteral(".  Its previous contents are kept."),
+           QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool WriteIni(int index) {
+    const QString name = index == 0 ? gDefaultIniFile : gGlossaries[index].IniFile;
+    if (WriteAppFile(name, IniFileBytes(index))) return true;
+    ReportWriteFailure(name);
+    return false;
+}
+
+bool PatchDefaultIniName(const QString& name) {
+    const auto old = ReadAppFile(gDefaultIniFile);
+    if (!old) {
+        ReportWriteFailure(gDefaultIniFile);
+        return false;
+    }
+    QByteArray bytes = EncodeCp1252(Width12(name));
+    bytes.replace(kFieldEnd, ' ');
+    if (old->size() > 12) bytes += old->mid(12);
+    if (WriteAppFile(gDefaultIniFile, bytes)) return true;
+    ReportWriteFailure(gDefaultIniFile);
+    return false;
+}
+
+void SaveSettings() {
+    const int k = gCurGlos;
+    if (k < 0 || k >= gGlossaries.size()) return;
+    GlossaryEntry& e = gGlossaries[k];
+    e.Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
+    if (gPrefs[0][0] & 64)
+        e.Bookmarks = gBookmarks;
+    else
+        e.Bookmarks = {0};
+    if (gPrefs[0][0] & 32)
+        e.Position = mainWindow() ? mainWindow()->selectedTermRow() : -1;
+    else
+        e.Position = -1;
+
+    if (FileExists(gDefaultIniFile)) {
+        if (k == 0) {
+            WriteIni(0);
+        } else {
+            PatchDefaultIniName(e.IniFile);
+            WriteIni(k);
+        }
+    } else {
+        WriteIni(0);
+        if (k > 0) WriteIni(k);
+    }
+}
+
+void BuildGlossaryMenu() {
+    const int last = int(gGlossaries.size()) - 1;
+    gCurGlos = -1;
+    MainWindowPort* w = mainWindow();
+    for (int i = 0; i <= last; ++i) {
+        const GlossaryEntry& e = gGlossaries[i];
+        if (w)
+            w->setGlossarySlot(i, QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") + e.MenuName,
+                               true, e.Current);
+        if (e.Current) gCurGlos = i;
+    }
+    if (gCurGlos < 0) gCurGlos = last;
+    if (!w) return;
+    w->setNewGlossaryMenuVisible(last < kMaxGlossaries - 1);
+    for (int i = last + 1; i < kMaxGlossaries; ++i) w->setGlossarySlot(i, QString(), false, false);
+}
+
+void LoadGlossary();
+
+void OpenGlossary(int index, int lastIndex) {
+    for (int i = 0; i <= lastIndex && i < gGlossaries.size(); ++i) gGlossaries[i].Current = false;
+    gGlossaries[index].Current = true;
+    BuildGlossaryMenu();
+    MainWindowPort* w = mainWindow();
+    if (w) w->showBlueHeading(QStringLiteral("Loading ") + gAppDir + gGlossaries[index].DataFile + u'.');
+    LoadGlossary();
+    if (w) w->restoreHeadingColour();
+    if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
+    gIniExists = FileExists(gDefaultIniFile);
+    if (gIniExists) PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
+    if (w) {
+        w->showCurrentTerm();
+        w->focusTermSearch();
+    }
+}
+
+}  // namespace lexi

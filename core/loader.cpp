@@ -1,0 +1,200 @@
+#include "loader.h"
+
+#include <QLocale>
+
+#include "files.h"
+#include "model.h"
+#include "ports.h"
+#include "prefs.h"
+#include "text.h"
+
+namespace lexi {
+
+ParsedGlossary ParseGlossary(const QByteArray& bytes) {
+    ParsedGlossary out;
+    out.items.resize(1);
+    qsizetype end = bytes.indexOf(kFieldEnd);
+    if (end < 0) end = bytes.size();
+    static const QString kSep = QStringLiteral(" - ");
+    qsizetype pos = 0;
+    while (pos < end) {
+        qsizetype eol = bytes.indexOf('\n', pos);
+        if (eol < 0 || eol > end) eol = end;
+        qsizetype lineEnd = eol;
+        if (lineEnd > pos && bytes[lineEnd - 1] == '\r') --lineEnd;
+        const QString line = DecodeCp1252(QByteArrayView(bytes.constData() + pos, lineEnd - pos));
+        pos = eol + 1;
+        if (line.isEmpty()) break;
+        const qsizetype p = line.indexOf(kSep);
+        if (p < 0) break;
+        if (out.items.size() > kMaxItems) {
+            out.truncated = true;
+            break;
+        }
+        GlossaryItem item;
+        item.Term = QStringLiteral(" ") + TrimSpaces(QStringView(line).left(p));
+        item.Definition = TrimSpaces(QStringView(line).mid(p + 3));
+        out.items.push_back(std::move(item));
+    }
+    return out;
+}
+
+namespace {
+const QString kAppTitle = QStringLiteral("APPLICATION LEXIVORN.EXE");
+const QString kAppTitle2 = QStringLiteral("  APPLICATION LEXIVORN.EXE");
+}  // namespace
+
+void LoadGlossary() {
+    MainWindowPort* w = mainWindow();
+    GlossaryLists& L = Lists();
+
+    // 1. Empty the model and the window.
+    gDefAcronyms = QVector<AcronymRef>(1);
+    gTermAcronyms = QVector<AcronymRef>(1);
+    gItems = QVector<GlossaryItem>(1);
+    gTermRows = QVector<RowInfo>(1);
+    gGlossaryTruncated = false;
+    const bool timerWasOn = w && w->timerEnabled();
+    if (w) w->setTimerEnabled(false);
+    L.listAcronym.clear();
+    L.listTerms.clear();
+    L.listXRef.clear();
+    if (w) w->clearDefinitionText();
+    platform().processEvents();
+
+    // 2.-7. Choose the file to read.
+    int candidate = gCurGlos;
+    const QString dataName = gGlossaries[candidate].DataFile;
+    const QString backupName = gGlossaries[candidate].BackupFile;
+    QString chosen;
+    bool readingBackup = false;
+    bool switched = false;
+    if (FileExists(dataName)) {
+        chosen = dataName;
+    } else if (FileExists(backupName)) {
+        Beep();
+        const MsgAnswer a =
+            MsgBox(QStringLiteral("Data file ") + dataName + QStringLiteral(" not found.") + gCRLF + gCRLF +
+                       QStringLiteral("Found backup file ") + backupName + QStringLiteral(" instead.") +
+                       gCRLF + gCRLF + QStringLiteral("OPEN THE BACKUP FILE?"),
+                   kAppTitle, MsgButtons::OkCancel, MsgIcon::Question);
+        if (a == MsgAnswer::Ok) {
+            chosen = backupName;
+            readingBackup = true;
+        }
+    }
+    if (chosen.isEmpty() && gPrevGlos >= 0 && gPrevGlos != candidate && gPrevGlos < gGlossaries.size() &&
+        FileExists(gGlossaries[gPrevGlos].DataFile)) {
+        candidate = gPrevGlos;
+        switched = true;
+    }
+    if (chosen.isEmpty() && !switched) {
+        for (int i = 0; i < gGlossaries.size(); ++i) {
+            if (i == gCurGlos || i == gPrevGlos) continue;
+            if (FileExists(gGlossaries[i].DataFile)) {
+                candidate = i;
+                switched = true;
+            }
+        }
+    }
+    if (switched) {
+        MsgBox(dataName + QStringLiteral(" not found.  Its backup file was not found.  Loading ") +
+                   gGlossaries[candidate].DataFile + QStringLiteral(" instead."),
+               kAppTitle2, MsgButtons::Ok, MsgIcon::Information);
+        chosen = gGlossaries[candidate].DataFile;
+        gCurGlos = candidate;
+    }
+    if (chosen.isEmpty()) {
+        if (MsgBox(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"), kAppTitle2, MsgButtons::YesNo,
+                   MsgIcon::Question, MsgAnswer::Yes) == MsgAnswer::Yes) {
+            gCreateFirst = true;
+            return;
+        }
+        EndProgram();
+    }
+    // 8.
+    if (!readingBackup) gPrevGlos = candidate;
+    const GlossaryEntry& entry = gGlossaries[candidate];
+
+    // 9. Preferences.
+    for (int k = 0; k < 8; ++k)
+        gPrefs[0][k] = k < entry.Prefs.size() ? static_cast<std::uint8_t>(entry.Prefs[k]) : 32;
+    gCurlyMode = CurlyModeFromPrefs();
+    for (int k = 0; k < 3; ++k) gEditSwitches[k] = (gPrefs[0][2] >> k) & 1;
+    CopyPrefRow(1, 0);
+
+    // 10. Read the file.
+    const auto bytes = ReadAppFile(chosen);
+    if (!bytes) {
+        MsgBox(QStringLiteral("Unable to read file ") + gAppDir + chosen + u'.', QStringLiteral("LOADING FILES"),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    ParsedGlossary parsed = ParseGlossary(bytes ? *bytes : QByteArray());
+    gItems = std::move(parsed.items);
+    gGlossaryTruncated = parsed.truncated;
+
+    // 11.
+    if (gItems.size() <= 1) {
+        MsgBox(QStringLiteral("Found no glossary items in file ") + entry.DataFile +
+                   QStringLiteral(".  Press any key to quit."),
+               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Stop);
+        EndProgram();
+    }
+    if (gGlossaryTruncated) {
+        MsgBox(QStringLiteral("File ") + chosen + QStringLiteral(" holds more than ") +
+                   QLocale(QLocale::English).toString(kMaxItems) +
+                   QStringLiteral(" glossary items.  Only the first ") +
+                   QLocale(QLocale::English).toString(kMaxItems) +
+                   QStringLiteral(" are shown, and this program will not rewrite the file."),
+               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+
+    // 12.
+    gListsBusy = true;
+    ExtractAllAcronyms();
+    // The acronym list's neighbour keeps its design width; the current width may still be
+    // the widened one of a glossary without acronyms.
+    gTermsWidth = w ? w->termsListDesignWidth() : 0;
+
+    // 13. Bookmarks that fit the glossary.
+    const int items = int(gItems.size()) - 1;
+    const QVector<int>& saved = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
+    const int m = int(saved.size()) - 1;
+    gBookmarks = QVector<int>(m + 1, 0);
+    for (int k = 0; k <= m; ++k)
+        if (saved[k] >= 0 && saved[k] <= items) gBookmarks[k] = saved[k];
+    if (gBookmarks[0] > m) gBookmarks[0] = m;  // the pointer names one of the bookmarks
+
+    // 14.
+    gListsBusy = false;
+    FillLists(true);
+
+    if (w) {
+        // 15.
+        w->setCaption(QStringLiteral("  ") + entry.Title);
+        // 16.
+        gSavedPosition = entry.Position;
+        const int rows = L.listTerms.count();
+        const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
+        w->selectTermRow(row);
+        w->showCurrentTerm();
+        // 17.
+        if (timerWasOn) w->setTimerEnabled(true);
+        // 18.
+        if (m > 1) {
+            const int sel = w->selectedTermRow();
+            if (sel != gBookmarks[1]) w->setMarkButtonEnabled(0, true);
+            for (int k = 1; k <= m - 1; ++k)
+                if (sel == gBookmarks[k]) {
+                    w->setMarkButtonEnabled(1, true);
+                    break;
+                }
+        }
+        // 19.
+        w->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
+    } else {
+        gSavedPosition = entry.Position;
+    }
+}
+
+}  // namespace lexi

@@ -1,0 +1,138 @@
+#include "model.h"
+
+#include "ports.h"
+#include "text.h"
+
+namespace lexi {
+
+GlossaryLists& Lists() {
+    static GlossaryLists* lists = new GlossaryLists;  // lives as long as the program
+    return *lists;
+}
+
+void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item) {
+    static const QString kHolyGrail = QStringLiteral("HOLY GRAIL");
+    qsizetype s = 0;
+    for (;;) {
+        qsizetype open = text.indexOf(u'(', s);
+        if (open < 0) return;
+        qsizetype close = -1, start = -1;
+        // The innermost pair before the first closing parenthesis.
+        while (open >= 0) {
+            start = open + 1;
+            open = -1;
+            close = text.indexOf(u')', start);
+            if (close > start) {
+                open = text.indexOf(u'(', start);
+                if (open > close) open = -1;
+            }
+        }
+        if (close <= start) return;  // no closing parenthesis, or "()"
+        const QString a = FoldUpper(TrimSpaces(QStringView(text).mid(start, close - start)));
+        if (!a.isEmpty() && (a.size() <= gMaxAcronymLen || a == kHolyGrail)) {
+            const QChar c = a[0];
+            if (c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+                target.push_back(AcronymRef{QStringLiteral(" ") + a, item});
+        }
+        s = close;
+    }
+}
+
+void ExtractAllAcronyms() {
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].Term, gTermAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].Definition, gDefAcronyms, i);
+}
+
+int CountCrossReferences(const QString& definition) {
+    int count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = definition.indexOf(u'{', from);
+        if (open < 0) break;
+        const qsizetype close = definition.indexOf(u'}', open + 1);
+        if (close < 0) break;
+        ++count;
+        from = close + 1;
+    }
+    return count;
+}
+
+void FillLists(bool markBookmarks) {
+    if (gListsBusy) return;
+    GlossaryLists& L = Lists();
+    const int n = int(gItems.size()) - 1;
+    L.listTerms.beginFill();
+    L.listXRef.beginFill();
+    L.listAcronym.beginFill();
+    for (int i = 1; i <= n; ++i) {
+        L.listTerms.append(gItems[i].Term, i);
+        L.listXRef.append(gItems[i].Term, i);
+    }
+    const unsigned b0 = gPrefs[0][0];
+    if (b0 & 1) {
+        for (int k = 1; k < gTermAcronyms.size(); ++k) {
+            const AcronymRef& a = gTermAcronyms[k];
+            if (b0 & 2)
+                L.listTerms.append(a.Text, -a.Item);
+            else
+                L.listAcronym.append(a.Text, a.Item);
+        }
+    }
+    // Definition acronyms come last, so each lands after the entries whose text it ties with
+    // (an acronym of a term sorts before the same acronym taken from a definition).
+    if (b0 & 4) {
+        for (int k = 1; k < gDefAcronyms.size(); ++k) {
+            const AcronymRef& a = gDefAcronyms[k];
+            if (b0 & 16)
+                L.listTerms.append(a.Text, -a.Item);
+            else
+                L.listAcronym.append(a.Text, a.Item);
+        }
+    }
+    L.listTerms.endFill();
+    L.listXRef.endFill();
+    L.listAcronym.endFill();
+
+    const int rows = L.listTerms.count();
+    gTermRows = QVector<RowInfo>(rows);
+    for (int r = 0; r < rows; ++r) {
+        const int v = L.listTerms.itemData(r);
+        gTermRows[r].Item = v < 0 ? -v : v;
+        if (v > 0 && v < gItems.size()) gItems[v].Row = r;
+    }
+    if (gIniExists && markBookmarks) {
+        for (int k = 1; k < gBookmarks.size(); ++k)
+            if (gBookmarks[k] >= 0 && gBookmarks[k] < rows) gTermRows[gBookmarks[k]].Marked = true;
+    }
+
+    if (MainWindowPort* w = mainWindow()) {
+        if (L.listAcronym.count() > 0) {
+            w->setAcronymAreaShown(true);
+            w->setTermsListWidth(gTermsWidth);
+        } else {
+            w->setAcronymAreaShown(false);
+            w->setTermsListWidth(w->definitionsPanelWidth());
+        }
+    }
+
+    gStats.Terms = n;
+    gStats.XRefs = 0;
+    for (int i = 1; i <= n; ++i) gStats.XRefs += CountCrossReferences(gItems[i].Definition);
+    gStats.Acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
+}
+
+void RebuildLists(int keepEditor) {
+    gDefAcronyms.resize(1);
+    gTermAcronyms.resize(1);
+    gTermRows.resize(1);
+    Lists().listAcronym.clear();
+    gListsBusy = true;
+    ExtractAllAcronyms();
+    gListsBusy = false;
+    (void)keepEditor;  // the term editor closes itself when keepEditor is 0 (editing windows)
+    Lists().listTerms.clear();
+    Lists().listXRef.clear();
+    FillLists(false);
+}
+
+}  // namespace lexi

@@ -1,0 +1,30 @@
+#pragma once
+// The in-memory glossary and the lists built from it.
+
+#include <QString>
+#include <QVector>
+
+#include "sortedlist.h"
+#include "state.h"
+
+namespace lexi {
+
+// The sorted lists of the main window: the window shows them, the core fills them.
+struct GlossaryLists {
+    SortedList listTerms;
+    SortedList listAcronym;
+    SortedList listXRef;
+    SortedList listXRefKeys;
+    SortedList lstGathered;
+};
+GlossaryLists& Lists();
+
+void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item);
+void ExtractAllAcronyms();
+void FillLists(bool markBookmarks);
+void RebuildLists(int keepEditor);
+
+// Number of {..} pairs in a definition, as the statistics count them.
+int CountCrossReferences(const QString& definition);
+
+}  // namespace lexi

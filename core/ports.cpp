@@ -1,0 +1,37 @@
+#include "ports.h"
+
+#include <QDir>
+#include <cstdlib>
+
+#include "state.h"
+
+namespace lexi {
+
+namespace {
+Platform* gPlatform = nullptr;
+MainWindowPort* gMainWindowPort = nullptr;
+}  // namespace
+
+Platform& platform() {
+    Q_ASSERT(gPlatform);
+    return *gPlatform;
+}
+
+void SetPlatform(Platform* p) { gPlatform = p; }
+MainWindowPort* mainWindow() { return gMainWindowPort; }
+void SetMainWindow(MainWindowPort* w) { gMainWindowPort = w; }
+
+MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
+                 MsgAnswer defaultButton) {
+    return platform().messageBox(MessageRequest{text, title, buttons, icon, defaultButton});
+}
+
+void Beep() { platform().beep(); }
+
+void EndProgram() {
+    if (!gStartDir.isEmpty()) QDir::setCurrent(gStartDir);
+    platform().endProgram();
+    std::abort();  // a platform's endProgram never returns
+}
+
+}  // namespace lexi

@@ -1,0 +1,77 @@
+#include "prefs.h"
+
+#include "model.h"
+#include "ports.h"
+
+namespace lexi {
+
+void CopyPrefRow(int dest, int src) {
+    gPrefs[dest] = gPrefs[src];
+}
+
+int CurlyModeFromPrefs() {
+    return (gPrefs[0][1] & 3) % 3;
+}
+
+void FormTemporaryPrefs() {
+    gPrefs[3] = gPrefs[0];
+    gPrefs[2] = gPrefs[0];
+    gPrefs[2][0] = std::uint8_t((gPrefs[0][0] & 224) + 5);
+    gPrefs[2][1] = std::uint8_t((gPrefs[0][1] & 244) + 2);
+}
+
+void ApplyPreferences(int cue) {
+    MainWindowPort* w = mainWindow();
+    CopyPrefRow(0, 2);
+    if (gPrefs[0][0] != gPrefs[1][0] || cue == 2) {
+        if ((gPrefs[0][0] & 23) != (gPrefs[1][0] & 23) || cue == 2) {
+            if (w && !gEditMode && cue != 2) w->clearAllBookmarks();
+            if (w) w->clearFKeyTexts();
+            GlossaryLists& L = Lists();
+            L.listTerms.clear();
+            L.listAcronym.clear();
+            L.listXRef.clear();
+            if (w) {
+                w->clearDefinitionText();
+                w->clearHeading();
+            }
+            platform().processEvents();
+            FillLists(false);
+            if (w) {
+                w->selectTermRow(L.listTerms.count() / 2);
+                w->showCurrentTerm();
+            }
+        }
+        gPrefs[1][0] = gPrefs[0][0];
+    }
+    gCurlyMode = CurlyModeFromPrefs();
+    if (gPrefs[0][1] != gPrefs[1][1] || cue == 2) {
+        if (gCurlyMode == 1 || gCurlyMode == 2) {
+            if (w) {
+                w->hideFKeyRow();
+                if (gEditMode && cue == 0)
+                    w->showEditModeInstruction();
+                else
+                    w->showInstructionLine();
+            }
+        } else if (w) {
+            w->showFKeyButtons();
+        }
+        gPrefs[1][1] = gPrefs[0][1];
+    } else if ((gCurlyMode == 1 || gCurlyMode == 2) && w) {
+        w->showInstructionLine();
+    }
+}
+
+void ProcessPreferences(int cue) {
+    ApplyPreferences(cue);
+    if (MainWindowPort* w = mainWindow()) {
+        w->closePreferencesWindow();
+        gPrefsOpen = false;
+        w->showCurrentTerm();
+    } else {
+        gPrefsOpen = false;
+    }
+}
+
+}  // namespace lexi

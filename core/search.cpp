@@ -1,0 +1,66 @@
+#include "search.h"
+
+#include "model.h"
+#include "text.h"
+
+namespace lexi {
+
+SortedList& ListOf(int mode) {
+    GlossaryLists& L = Lists();
+    return mode == kTermsList ? L.listTerms : mode == kAcronymList ? L.listAcronym : L.listXRef;
+}
+
+QString ListPrefix(int mode, int length, int row) {
+    const SortedList& list = ListOf(mode);
+    if (!list.validRow(row)) return {};
+    // The key is the upper-cased text; leading blanks are the same in both.
+    const QString& key = list.key(row);
+    qsizetype b = 0;
+    while (b < key.size() && key[b] == u' ') ++b;
+    return key.mid(b, length);
+}
+
+int FindInList(int mode, ListSearchState& st, const QString& text, int compareLength, int upperBound) {
+    const SortedList& list = ListOf(mode);
+    if (list.count() == 0 || upperBound < 0) return 0;
+    upperBound = qMin(upperBound, list.count() - 1);
+    int low = 0;
+    if (mode != kXRefList) {
+        low = compareLength <= st.PrevLength ? 0 : st.Lo;
+        if (compareLength >= st.PrevLength) st.Hi = upperBound;
+        st.PrevLength = compareLength;
+    }
+    int high = upperBound;
+    low = qBound(0, low, high);
+    auto matches = [&](int row) { return ListPrefix(mode, compareLength, row) == text; };
+    int mid = low + (high - low) / 2;
+    do {
+        const int c = ListPrefix(mode, compareLength, mid).compare(text, Qt::CaseSensitive);
+        if (c > 0) {
+            high = mid;
+            mid = low + (mid - low) / 2;
+        } else if (c < 0) {
+            low = mid;
+            mid = mid + (high - mid + 1) / 2;
+        } else {
+            if (matches(low)) {
+                while (low > 0 && matches(low - 1)) --low;
+                mid = low;
+            } else {
+                for (int r = low + 1; r <= mid; ++r)
+                    if (matches(r)) {
+                        mid = r;
+                        break;
+                    }
+            }
+            break;
+        }
+    } while (high - low >= 2);
+    if (mode != kXRefList) {
+        st.Lo = mid;
+        st.Hi = high;
+    }
+    return mid;
+}
+
+}  // namespace lexi

@@ -1,0 +1,30 @@
+#pragma once
+// Prefix search on the sorted lists.
+
+#include <QString>
+
+namespace lexi {
+
+class SortedList;
+
+// The incremental-search state of one search box.
+struct ListSearchState {
+    int Lo = 0;
+    int Hi = 0;
+    int LastTop = 0;
+    int PrevLength = 0;
+};
+
+enum ListMode { kTermsList = 0, kAcronymList = 1, kXRefList = 2 };
+
+SortedList& ListOf(int mode);
+
+// The first length characters of a row, leading blanks removed, upper-cased.
+QString ListPrefix(int mode, int length, int row);
+
+// Bisection for the first row whose upper-cased prefix of compareLength characters equals
+// text (upper case). Returns that row, or the nearest probe when no row matches. For modes 0
+// and 1 the state carries over from one keystroke to the next; mode 2 uses it as scratch.
+int FindInList(int mode, ListSearchState& state, const QString& text, int compareLength, int upperBound);
+
+}  // namespace lexi

@@ -1,0 +1,52 @@
+#pragma once
+// A list that keeps its entries in the program's collation and carries one 32-bit number per
+// entry: the model behind every sorted list box of the program. A new entry lands after the
+// entries whose text it ties with; the row where it landed is reported. Filling many entries
+// at once sorts them in one pass instead of inserting them one by one.
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+namespace lexi {
+
+class SortedList : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString text;
+        QString key;  // the upper-cased text
+        std::int32_t data = 0;
+    };
+
+    explicit SortedList(QObject* parent = nullptr);
+
+    int count() const { return int(mEntries.size()); }
+    const QString& text(int row) const { return mEntries[row].text; }
+    const QString& key(int row) const { return mEntries[row].key; }
+    std::int32_t itemData(int row) const { return mEntries[row].data; }
+    bool validRow(int row) const { return row >= 0 && row < count(); }
+
+    void clear();
+    // Inserts one entry in order and returns its row.
+    int add(const QString& text, std::int32_t data);
+    // Replaces the text of a row without moving it.
+    void setText(int row, const QString& text);
+
+    // Bulk filling: entries appended between beginFill() and endFill() are put in order by
+    // one stable sort, which gives exactly the rows that adding them one by one would.
+    void beginFill();
+    void append(const QString& text, std::int32_t data);
+    void endFill();
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QVector<Entry> mEntries;
+    qsizetype mFillStart = -1;
+};
+
+}  // namespace lexi

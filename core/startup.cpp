@@ -1,0 +1,99 @@
+#include "startup.h"
+
+#include <QDir>
+
+#include "files.h"
+#include "ini.h"
+#include "state.h"
+#include "text.h"
+
+namespace lexi {
+
+bool CommandLineHasAuthorCode(const QString& commandLine) {
+    return FoldUpper(commandLine).contains(AuthorCode());
+}
+
+QString ProgramDirectory(const QString& programFileDir) {
+    QString dir = QDir::fromNativeSeparators(programFileDir);
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+namespace {
+
+constexpr qint64 kMaxIniBytes = 1 << 20;
+
+// A default glossary whose initialization file is damaged still opens on its own files.
+void RepairDefaultEntry(GlossaryEntry& e) {
+    const GlossaryEntry d = DefaultEntry();
+    if (!IsUsableFileName(e.DataFile)) e.DataFile = d.DataFile;
+    if (!IsUsableFileName(e.BackupFile)) e.BackupFile = d.BackupFile;
+    if (!IsUsableFileName(e.HelpFile)) e.HelpFile = d.HelpFile;
+    if (e.MenuName.isEmpty()) e.MenuName = d.MenuName;
+    if (e.Title.isEmpty()) e.Title = d.Title;
+}
+
+}  // namespace
+
+QString ReadDefaultIni() {
+    QString lastOpened = gDefaultIniFile;
+    const auto bytes = gIniExists ? ReadAppFile(gDefaultIniFile, kMaxIniBytes) : std::nullopt;
+    if (bytes) {
+        IniReader in{*bytes, 0};
+        bool found = false;
+        lastOpened = TrimSpaces(ReadField(in, found));
+        gGlossaries[0] = DefaultEntry();
+        ReadIni(in, 0);
+        RepairDefaultEntry(gGlossaries[0]);
+    } else {
+        gGlossaries[0] = DefaultEntry();
+    }
+    gGlossaries[0].IniFile = lastOpened;
+    return lastOpened;
+}
+
+void DiscoverGlossaries() {
+    const QStringList names = QDir(gAppDir).entryList({QStringLiteral("*.INI")},
+                                                      QDir::Files | QDir::CaseSensitive, QDir::Name);
+    for (const QString& name : names) {
+        if (gGlossaries.size() >= kMaxGlossaries) break;
+        if (name == gDefaultIniFile || !IsUsableFileName(name)) continue;
+        const auto bytes = ReadAppFile(name, kMaxIniBytes);
+        if (!bytes) continue;
+        IniReader in{*bytes, 0};
+        bool found = false;
+        const QString field1 = TrimSpaces(ReadField(in, found));
+        if (!found || field1 != name) continue;
+        GlossaryEntry e;
+        e.IniFile = field1;
+        e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
+        e.Bookmarks = {0};
+        e.Position = -1;
+        gGlossaries.push_back(e);
+        ReadIni(in, int(gGlossaries.size()) - 1);
+    }
+}
+
+void PrepareStart(const QString& programFileDir, const QString& commandLine) {
+    // 1, 7, 9: ResetState gives the arrays, constants and start values.
+    ResetState();
+    gStartDir = QDir::currentPath();
+    gAuthorMode = CommandLineHasAuthorCode(commandLine);
+    gAppDir = ProgramDirectory(programFileDir);
+    QDir::setCurrent(gAppDir);
+    gSavedPosition = -1;
+    gPrevGlos = -1;
+    gIniExists = FileExists(gDefaultIniFile);
+    const QString lastOpened = ReadDefaultIni();
+    DiscoverGlossaries();
+    for (int i = int(gGlossaries.size()) - 1; i >= 0; --i) {
+        if (gGlossaries[i].IniFile == lastOpened) {
+            gCurGlos = i;
+            gGlossaries[i].Current = true;
+            break;
+        }
+    }
+    gDefaultDataExists = FileExists(gGlossaries[0].DataFile);
+}
+
+}  // namespace lexi

@@ -1,0 +1,84 @@
+#include "state.h"
+
+#include "model.h"
+
+namespace lexi {
+
+QString AuthorCode() {
+    // A setting rather than a built-in secret; three capital letters.
+    const QByteArray code = qgetenv("LEXIVORN_AUTHOR_CODE").trimmed().toUpper();
+    return code.isEmpty() ? QStringLiteral("WUP") : QString::fromLatin1(code);
+}
+
+GlossaryEntry DefaultEntry() {
+    GlossaryEntry e;
+    e.BackupFile = gDefaultBackupFile;
+    e.CreditsFile = gDefaultCreditsFile;
+    e.DataFile = gDefaultDataFile;
+    e.MenuName = gDefaultMenuName;
+    e.Title = gDefaultTitle;
+    e.HelpFile = gDefaultHelpFile;
+    e.IniFile = gDefaultIniFile;
+    e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
+    e.Bookmarks = {0};
+    e.Position = 0;
+    e.Current = false;
+    return e;
+}
+
+void ResetState() {
+    gGlossaries = {GlossaryEntry{}};
+    gCurGlos = -1;
+    gPrevGlos = -1;
+    gItems = QVector<GlossaryItem>(1);
+    gTermAcronyms = QVector<AcronymRef>(1);
+    gDefAcronyms = QVector<AcronymRef>(1);
+    gTermRows = QVector<RowInfo>(1);
+    gStats = Statistics{};
+    gBookmarks = {0};
+    gPrefs = {};
+    gEditSwitches = {};
+    gCurlyMode = 0;
+    gSavedPosition = -1;
+    gTermsWidth = 0;
+    gAppDir.clear();
+    gStartDir.clear();
+    gIniExists = false;
+    gDefaultDataExists = false;
+    gAuthorMode = false;
+    gCreateFirst = false;
+    gListsBusy = false;
+    gEditMode = false;
+    gPrefsOpen = false;
+    gRevisionsPending = false;
+    gKeepDoubleBraces = false;
+    gFormForeColor = gFormBackColor = gDefBackColor = 0;
+    gVersion = QStringLiteral("Version 4.0");
+    gMaxAcronymLen = 8;
+    gGlossaryTruncated = false;
+    gI = gJ = gK = gN = 0;
+    gMsg.clear();
+    gOk = false;
+    gEditCue = 0;
+    gShownRow = 0;
+    gLastShownRow = 0;
+    gForceRedisplay = false;
+    gInstructTicks = 0;
+    gTempText.clear();
+    gTempTextFlag = false;
+    gFocusList.clear();
+    gPopupLeft = gPopupTop = 0;
+    gDefLabelTop = gDefLabelHeight = 0;
+    gHomeLeft = gHomeTop = gHomeLeftOrig = gHomeTopOrig = 0;
+    gMarkEnabledSave = {};
+    gBindFlag = gShowExtractedNote = false;
+
+    GlossaryLists& L = Lists();
+    L.listTerms.clear();
+    L.listAcronym.clear();
+    L.listXRef.clear();
+    L.listXRefKeys.clear();
+    L.lstGathered.clear();
+}
+
+}  // namespace lexi

@@ -1,0 +1,139 @@
+#pragma once
+// The application state that every window of the program reads and writes. The names and
+// start values are the program's shared vocabulary; ResetState() puts them all back to their
+// start values (start-up and tests begin from it).
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+namespace lexi {
+
+using Integer = std::int16_t;  // the 16-bit counts and rows of the file formats
+
+// One known glossary: everything about it except its items.
+struct GlossaryEntry {
+    QString BackupFile;
+    QVector<int> Bookmarks{0};  // element 0: bookmark pointer; 1..: bookmarked rows
+    QString CreditsFile;
+    QString CreditsText;
+    QString DataFile;
+    QString MenuName;
+    QString Title;
+    QString HelpFile;
+    QString IniFile;
+    int Position = 0;
+    bool Current = false;
+    QByteArray Prefs;  // eight preference bytes
+};
+
+struct GlossaryItem {
+    QString Definition;
+    QString Term;  // one space, then the trimmed term text
+    int Row = 0;
+};
+
+struct AcronymRef {
+    QString Text;  // one space, then the acronym in upper case
+    int Item = 0;
+};
+
+struct RowInfo {
+    bool Marked = false;
+    int Item = 0;
+};
+
+struct Statistics {
+    int Acronyms = 0;
+    int Terms = 0;
+    int XRefs = 0;
+};
+
+using PrefRow = std::array<std::uint8_t, 8>;
+
+// Glossaries hold at most this many items: item indices are 16-bit.
+inline constexpr int kMaxItems = 32767;
+inline constexpr int kMaxGlossaries = 10;
+inline constexpr char kFieldEnd = 26;                // Ctrl-Z
+inline constexpr unsigned char kListMark = 255;
+
+// ---- constants of the default glossary ----
+inline const QString gDefaultIniFile = QStringLiteral("KORMATEX.INI");
+inline const QString gDefaultDataFile = QStringLiteral("KORMATEX.TXT");
+inline const QString gDefaultBackupFile = QStringLiteral("KORMATEX.TX$");
+inline const QString gDefaultMenuName = QStringLiteral("Telcom glossary");
+inline const QString gDefaultTitle = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
+inline const QString gDefaultHelpFile = QStringLiteral("LEXIHELP.TXT");
+inline const QString gDefaultCreditsFile = QStringLiteral("AUTHCRED.TXT");
+inline const QString gPublisherLine = QStringLiteral("Published by the LEXIVORN Project.");
+inline const QString gPublisherAddress = QStringLiteral("Free to copy and share.");
+inline const QString gInstructionText = QStringLiteral(
+    "Use a mouse or navigate with the Down, Up, PgDn, PgUp and Tab keys.  Right-click on a "
+    "selection or press Enter to display its definition.");
+inline constexpr PrefRow gDefaultPrefs{229, 20, 3, 0, 0, 0, 0, 0};
+inline const QString gCRLF = QStringLiteral("\r\n");
+
+// ---- shared state ----
+inline QVector<GlossaryEntry> gGlossaries;
+inline int gCurGlos = -1;
+inline int gPrevGlos = -1;
+inline QVector<GlossaryItem> gItems;          // element 0 holds nothing
+inline QVector<AcronymRef> gTermAcronyms;     // element 0 holds nothing
+inline QVector<AcronymRef> gDefAcronyms;      // element 0 holds nothing
+inline QVector<RowInfo> gTermRows;            // one per row of listTerms
+inline Statistics gStats;
+inline QVector<int> gBookmarks{0};
+inline std::array<PrefRow, 4> gPrefs{};
+inline std::array<bool, 3> gEditSwitches{};
+inline int gCurlyMode = 0;
+inline int gSavedPosition = -1;
+inline int gTermsWidth = 0;                   // twips
+inline QString gAppDir;                       // ends in "/"
+inline QString gStartDir;
+inline bool gIniExists = false;
+inline bool gDefaultDataExists = false;
+inline bool gAuthorMode = false;
+inline bool gCreateFirst = false;
+inline bool gListsBusy = false;
+inline bool gEditMode = false;
+inline bool gPrefsOpen = false;
+inline bool gRevisionsPending = false;
+inline bool gKeepDoubleBraces = false;
+inline std::uint32_t gFormForeColor = 0, gFormBackColor = 0, gDefBackColor = 0;  // 0x00BBGGRR
+inline QString gVersion;
+inline int gMaxAcronymLen = 0;
+
+// The loaded data file held more item lines than a glossary can: only the first kMaxItems
+// were loaded, and the program must never write the file back from memory (it would cut it).
+inline bool gGlossaryTruncated = false;
+
+// Scratch values that carry a value between windows.
+inline int gI = 0, gJ = 0, gK = 0, gN = 0;
+inline QString gMsg;
+inline bool gOk = false;
+inline int gEditCue = 0;
+inline int gShownRow = 0;
+inline int gLastShownRow = 0;
+inline bool gForceRedisplay = false;
+inline int gInstructTicks = 0;
+inline QString gTempText;
+inline bool gTempTextFlag = false;
+inline QString gFocusList;
+inline int gPopupLeft = 0, gPopupTop = 0;
+inline int gDefLabelTop = 0, gDefLabelHeight = 0;
+inline int gHomeLeft = 0, gHomeTop = 0, gHomeLeftOrig = 0, gHomeTopOrig = 0;
+inline std::array<bool, 4> gMarkEnabledSave{};
+inline bool gBindFlag = false, gShowExtractedNote = false;
+
+// The author code that turns on author mode when it appears in the command line.
+QString AuthorCode();
+
+// Entry 0 as it is when no default initialization file exists.
+GlossaryEntry DefaultEntry();
+
+// Puts every shared value back to its start value and empties the shared lists.
+void ResetState();
+
+}  // namespace lexi

@@ -1,0 +1,118 @@
+#include "text.h"
+
+#include <array>
+
+namespace lexi {
+
+QString TrimSpaces(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.mid(b, e - b).toString();
+}
+
+QString LTrimSpaces(QStringView s) {
+    qsizetype b = 0;
+    while (b < s.size() && s[b] == u' ') ++b;
+    return s.mid(b).toString();
+}
+
+QString RTrimSpaces(QStringView s) {
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1] == u' ') --e;
+    return s.left(e).toString();
+}
+
+static inline char16_t UpChar(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c < 128) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    return ch.toUpper().unicode();
+}
+
+QString FoldUpper(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(UpChar(s[i]));
+    return out;
+}
+
+QString FoldLower(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        d[i] = c < 128 ? QChar(c >= u'A' && c <= u'Z' ? c + 32 : c) : s[i].toLower();
+    }
+    return out;
+}
+
+int CollateCompare(QStringView a, QStringView b) {
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = a[i].unicode(), cb = b[i].unicode();
+        if (ca == cb) continue;
+        const char16_t ua = UpChar(a[i]), ub = UpChar(b[i]);
+        if (ua != ub) return ua < ub ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+static QString UndoublePairs(QString text, QStringView pair) {
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.indexOf(pair, from);
+        if (p < 0) break;
+        text.remove(p, 1);
+        from = p + 1;
+    }
+    return text;
+}
+
+QString UndoubleBraces(QString text) {
+    return UndoublePairs(UndoublePairs(std::move(text), u"{{"), u"}}");
+}
+
+// Bytes 0x80..0x9F of Windows-1252; 0 marks the five undefined ones.
+static constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QString DecodeCp1252(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
+            d[i] = QChar(kHigh[b - 0x80]);
+        else
+            d[i] = QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray EncodeCp1252(QStringView text) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            d[i] = char(c);
+            continue;
+        }
+        char r = '?';
+        if (c >= 0x80 && c < 0xA0) {
+            r = kHigh[c - 0x80] == 0 ? char(c) : '?';  // the undefined bytes read back as themselves
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (kHigh[k] == c) {
+                    r = char(0x80 + k);
+                    break;
+                }
+        }
+        d[i] = r;
+    }
+    return out;
+}
+
+}  // namespace lexi

@@ -1,0 +1,33 @@
+#pragma once
+// Text rules shared by the loader, the lists, the display and the writers. Trimming in this
+// program means spaces (byte 32) only; upper-casing is one character at a time, so a text
+// never changes its length when folded (list prefixes and search lengths depend on it).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+namespace lexi {
+
+QString TrimSpaces(QStringView s);
+QString LTrimSpaces(QStringView s);
+QString RTrimSpaces(QStringView s);
+
+// Upper case, character by character (simple case mapping).
+QString FoldUpper(QStringView s);
+QString FoldLower(QStringView s);
+
+// The collation of every sorted list and of the alphabetized file: the upper-cased texts
+// compared character by character. Returns <0, 0, >0.
+int CollateCompare(QStringView a, QStringView b);
+
+// Every "{{" becomes "{" and every "}}" becomes "}".
+QString UndoubleBraces(QString text);
+
+// Windows-1252 bytes <-> text. Decoding is total (the five bytes that Windows-1252 leaves
+// undefined map to the control characters of the same value) so reading and writing back
+// a file keeps every byte. Encoding writes "?" for a character the set cannot hold.
+QString DecodeCp1252(QByteArrayView bytes);
+QByteArray EncodeCp1252(QStringView text);
+
+}  // namespace lexi

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing.
+set -euo pipefail
+packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2)
+if [ "${1:-}" = "--run" ]; then
+  packages+=(libgl-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,11 +1,10 @@
 // LEXIVORN: start-up and the end of the program.
 
 #include <QApplication>
-#include <QLockFile>
-#include <memory>
 
 #include "browser/lexildng.h"
 #include "browser/lexivorn.h"
+#include "core/instance.h"
 #include "core/ports.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -21,16 +20,13 @@ int main(int argc, char* argv[]) {
     lexi::SetPlatform(&platform);
 
     const QString appDir = lexi::ProgramDirectory(QCoreApplication::applicationDirPath());
-    // One instance per program directory. A lock left by a run that crashed names a process
-    // that no longer exists, and QLockFile takes it over.
-    auto lock = std::make_unique<QLockFile>(appDir + QStringLiteral("LEXIVORN.LCK"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError) {
+    lexi::InstanceLock lock(appDir);
+    if (lock.acquire() == lexi::InstanceLock::Result::HeldByAnother) {
         lexi::Beep();
         lexi::MsgBox(QStringLiteral("This application is already running."), QStringLiteral(" GLOSSARY"));
         lexi::EndProgram();
     }
-    platform.setEndHandler([&lock] { lock->unlock(); });
+    platform.setEndHandler([&lock] { lock.release(); });
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,195 @@
+// Text rules: trimming of spaces only, upper-casing that keeps the length, the collation of
+// the sorted lists, the Windows-1252 round trip and the reduction of doubled braces.
+
+#include <QSet>
+#include <QTest>
+
+#include "core/sortedlist.h"
+#include "core/text.h"
+
+using namespace lexi;
+
+class TestText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void trimSpaces_data();
+    void trimSpaces();
+    void foldUpperKeepsLength_data();
+    void foldUpperKeepsLength();
+    void collation_data();
+    void collation();
+    void collationAgreesWithSortedList();
+    void cp1252RoundTripOfEveryByte();
+    void cp1252Decoding_data();
+    void cp1252Decoding();
+    void cp1252EncodingOfForeignText();
+    void undoubleBraces_data();
+    void undoubleBraces();
+};
+
+void TestText::trimSpaces_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("both");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("plain") << "ABC" << "ABC" << "ABC" << "ABC";
+    QTest::newRow("spaces both sides") << "   ABC  " << "ABC" << "ABC  " << "   ABC";
+    QTest::newRow("inner spaces kept") << " A  B " << "A  B" << "A  B " << " A  B";
+    QTest::newRow("only spaces") << "    " << "" << "" << "";
+    QTest::newRow("empty") << "" << "" << "" << "";
+    // Only byte 32 counts as a space: tabs, CR, LF and the no-break space stay.
+    QTest::newRow("tab kept") << "\tABC\t" << "\tABC\t" << "\tABC\t" << "\tABC\t";
+    QTest::newRow("tab inside spaces") << " \t A \t " << "\t A \t" << "\t A \t " << " \t A \t";
+    QTest::newRow("CR LF kept") << "ABC\r\n" << "ABC\r\n" << "ABC\r\n" << "ABC\r\n";
+    QTest::newRow("no-break space kept") << QString(u"\u00A0A\u00A0") << QString(u"\u00A0A\u00A0")
+                                         << QString(u"\u00A0A\u00A0") << QString(u"\u00A0A\u00A0");
+}
+
+void TestText::trimSpaces() {
+    QFETCH(QString, in);
+    QFETCH(QString, both);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QCOMPARE(TrimSpaces(in), both);
+    QCOMPARE(LTrimSpaces(in), left);
+    QCOMPARE(RTrimSpaces(in), right);
+}
+
+void TestText::foldUpperKeepsLength_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("ascii") << "abc XYZ 09-{}" << "ABC XYZ 09-{}" << "abc xyz 09-{}";
+    QTest::newRow("latin-1 letters") << QString(u"\u00e9t\u00e9 \u00e0") << QString(u"\u00c9T\u00c9 \u00c0")
+                                     << QString(u"\u00e9t\u00e9 \u00e0");
+    // Sharp s has no one-character capital: it stays, so the text keeps its length.
+    QTest::newRow("sharp s") << QString(u"stra\u00dfe") << QString(u"STRA\u00dfE") << QString(u"stra\u00dfe");
+    QTest::newRow("y diaeresis") << QString(u"\u00ff") << QString(u"\u0178") << QString(u"\u00ff");
+}
+
+void TestText::foldUpperKeepsLength() {
+    QFETCH(QString, in);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QCOMPARE(FoldUpper(in), upper);
+    QCOMPARE(FoldUpper(in).size(), in.size());
+    QCOMPARE(FoldLower(upper), FoldLower(in));
+    QCOMPARE(FoldLower(in), lower);
+}
+
+void TestText::collation_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("sign");
+    QTest::newRow("case ignored") << "abc" << "ABC" << 0;
+    QTest::newRow("alphabetical") << "apple" << "Banana" << -1;
+    QTest::newRow("case does not decide") << "b" << "A" << 1;
+    QTest::newRow("prefix first") << "TEL" << "telephone" << -1;
+    QTest::newRow("empty first") << "" << "A" << -1;
+    QTest::newRow("leading space first") << " Z" << "A" << -1;
+    // Upper-cased character codes decide: '_' (95) sorts after 'Z' (90), '[' (91) too, and
+    // digits and the hyphen before letters.
+    QTest::newRow("underscore after letters") << "A_" << "AZ" << 1;
+    QTest::newRow("digit before letter") << "A1" << "AA" << -1;
+    QTest::newRow("hyphen before digit") << "A-" << "A0" << -1;
+    QTest::newRow("tilde after letters") << "ABC~" << "ABCD" << 1;
+}
+
+void TestText::collation() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, sign);
+    const int c = CollateCompare(a, b);
+    QCOMPARE((c > 0) - (c < 0), sign);
+    const int r = CollateCompare(b, a);
+    QCOMPARE((r > 0) - (r < 0), -sign);
+}
+
+// The sorted lists and the collation must never disagree: the rows of a list are in
+// collation order, and equal texts keep the order in which they were added.
+void TestText::collationAgreesWithSortedList() {
+    const QStringList texts = {" zeta", " Alpha", " alpha", " BETA", " beta-", " Beta", " a_b",
+                               " A1",   " abc~",  " ABCD",  QString(u" \u00e9cho"), " ECHO"};
+    SortedList one, bulk;
+    for (int i = 0; i < texts.size(); ++i) one.add(texts[i], i);
+    bulk.beginFill();
+    for (int i = 0; i < texts.size(); ++i) bulk.append(texts[i], i);
+    bulk.endFill();
+    QCOMPARE(one.count(), int(texts.size()));
+    for (int r = 0; r < one.count(); ++r) {
+        QCOMPARE(bulk.text(r), one.text(r));
+        QCOMPARE(bulk.itemData(r), one.itemData(r));
+    }
+    for (int r = 1; r < one.count(); ++r) {
+        const int c = CollateCompare(one.text(r - 1), one.text(r));
+        QVERIFY2(c <= 0, qPrintable(one.text(r - 1) + " before " + one.text(r)));
+        if (c == 0) QVERIFY(one.itemData(r - 1) < one.itemData(r));
+    }
+}
+
+void TestText::cp1252RoundTripOfEveryByte() {
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i) all[i] = char(i);
+    const QString text = DecodeCp1252(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(EncodeCp1252(text), all);
+    // Every byte gives a different character.
+    QSet<QChar> seen(text.begin(), text.end());
+    QCOMPARE(seen.size(), 256);
+}
+
+void TestText::cp1252Decoding_data() {
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("unicode");
+    QTest::newRow("A") << 0x41 << 0x41;
+    QTest::newRow("Ctrl-Z") << 0x1A << 0x1A;
+    QTest::newRow("euro") << 0x80 << 0x20AC;
+    QTest::newRow("undefined 81") << 0x81 << 0x81;
+    QTest::newRow("left double quote") << 0x93 << 0x201C;
+    QTest::newRow("en dash") << 0x96 << 0x2013;
+    QTest::newRow("trade mark") << 0x99 << 0x2122;
+    QTest::newRow("undefined 9D") << 0x9D << 0x9D;
+    QTest::newRow("Y diaeresis") << 0x9F << 0x0178;
+    QTest::newRow("no-break space") << 0xA0 << 0xA0;
+    QTest::newRow("e acute") << 0xE9 << 0xE9;
+    QTest::newRow("y diaeresis") << 0xFF << 0xFF;
+}
+
+void TestText::cp1252Decoding() {
+    QFETCH(int, byte);
+    QFETCH(int, unicode);
+    const QString s = DecodeCp1252(QByteArray(1, char(byte)));
+    QCOMPARE(s.size(), 1);
+    QCOMPARE(int(s[0].unicode()), unicode);
+}
+
+void TestText::cp1252EncodingOfForeignText() {
+    // Characters the set cannot hold become "?", one byte each.
+    QCOMPARE(EncodeCp1252(QString(u"a\u0416b\u4E2Dc")), QByteArray("a?b?c"));
+    // A C1 control whose byte Windows-1252 uses for a printable character is not that byte.
+    QCOMPARE(EncodeCp1252(QString(u"\u0080")), QByteArray("?"));
+}
+
+void TestText::undoubleBraces_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("nothing") << "plain text" << "plain text";
+    QTest::newRow("single reference kept") << "see {Term}" << "see {Term}";
+    QTest::newRow("doubled pair") << "a {{literal}} b" << "a {literal} b";
+    QTest::newRow("mixed") << "{{x}} and {Ref}" << "{x} and {Ref}";
+    QTest::newRow("four open") << "{{{{" << "{{";
+    QTest::newRow("three open") << "{{{" << "{{";
+    QTest::newRow("four close") << "}}}}" << "}}";
+    QTest::newRow("three close") << "}}}" << "}}";
+    QTest::newRow("reference inside doubled") << "{{{Ref}}}" << "{{Ref}}";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestText::undoubleBraces() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(UndoubleBraces(in), out);
+}
+
+QTEST_GUILESS_MAIN(TestText)
+#include "tst_text.moc"

@@ -1,0 +1,278 @@
+// The main window on a small glossary: lists, search, display, F-keys, Home, opening another
+// glossary and closing.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "browser/lexivorn.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "support/testenv.h"
+#include "ui/look.h"
+#include "ui/sortedlistview.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+class TestLexiVorn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ProgramDir> dir;
+    std::unique_ptr<LexiVorn> window;
+
+    // The glossary rows in order: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY,
+    // 3 DELTA FUNCTION, 4 EPSILON, 5 GAMMA RAY.
+    void start() {
+        PrepareStart(dir->path(), QString());
+        window = std::make_unique<LexiVorn>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QString heading() const { return window->lblDefinition->text(); }
+    QString definition() const { return window->txtDefinition->toPlainText(); }
+    int selected() const { return window->listTerms->selectedRow(); }
+
+private Q_SLOTS:
+    void init() {
+        platform = std::make_unique<ScriptedPlatform>();
+        ResetCore(platform.get(), nullptr);
+        dir = std::make_unique<ProgramDir>();
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
+    }
+    void cleanup() {
+        window.reset();
+        platform->verifyDone();
+        SetPlatform(nullptr);
+        dir.reset();
+    }
+
+    void loadsSortedListsAndShowsFirstRow() {
+        start();
+        QCOMPARE(window->windowTitle(), QStringLiteral("  TELECOMMUNICATIONS GLOSSARY"));
+        const SortedList& terms = Lists().listTerms;
+        QStringList rows;
+        for (int r = 0; r < terms.count(); ++r) rows << terms.text(r);
+        QCOMPARE(rows, (QStringList{" ALPHA PARTICLE (AP)", " ALPHABET", " BETA DECAY", " DELTA FUNCTION",
+                                    " EPSILON", " GAMMA RAY"}));
+        QCOMPARE(Lists().listAcronym.count(), 2);
+        QCOMPARE(Lists().listAcronym.text(0), QStringLiteral(" 1896"));
+        QVERIFY(!window->listAcronym->isHidden());
+        // No initialization file: position 0.
+        QCOMPARE(selected(), 0);
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        QCOMPARE(definition(), QStringLiteral("A helium nucleus; see {symbols} for notation. "));
+        // Cross-references on F1..F4 in alphabetical order of their targets.
+        QCOMPARE(window->txtFKey[0]->text(), QStringLiteral("BETA DECAY"));
+        QCOMPARE(window->txtFKey[1]->text(), QStringLiteral("GAMMA RAY"));
+        QCOMPARE(window->cmdFKey[0]->property("tag").toString(), QStringLiteral("2"));
+        QCOMPARE(window->cmdFKey[1]->property("tag").toString(), QStringLiteral("5"));
+        QVERIFY(window->cmdFKey[1]->isEnabled());
+        QVERIFY(!window->cmdFKey[2]->isEnabled());
+        QCOMPARE(window->txtFKey[2]->text(), QString());
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
+        QVERIFY(window->cmdMark[2]->isEnabled());
+    }
+
+    void functionKeyJumpsToItsTarget() {
+        start();
+        QTest::keyClick(window->listTerms, Qt::Key_F2);
+        QCOMPARE(selected(), 5);
+        QCOMPARE(heading(), QStringLiteral("GAMMA RAY"));
+        QVERIFY(window->listTerms->hasFocus() || !window->isActiveWindow());
+        // Shift+F1 acts like F1; F5 passes through and changes nothing.
+        QTest::keyClick(window->listTerms, Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        QTest::keyClick(window->listTerms, Qt::Key_F5);
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        // F3 has no cross-reference on this term: the key goes on and nothing jumps.
+        QTest::keyClick(window->listTerms, Qt::Key_F3);
+        QCOMPARE(selected(), 0);
+    }
+
+    void fiveCrossReferencesTakeTheFirstFourSorted() {
+        start();
+        window->listTerms->setSelectedRow(3);
+        window->ShowCurrentTerm();
+        QCOMPARE(definition(), QStringLiteral("A distribution of unit area. "));
+        QStringList keys;
+        for (QLineEdit* t : window->txtFKey) keys << t->text();
+        // "zeta" matches no term and lands on the nearest row; "delta", the fifth, is dropped.
+        QCOMPARE(keys, (QStringList{"ALPHA PARTICLE (AP)", "BETA DECAY", "GAMMA RAY", "GAMMA RAY"}));
+        QCOMPARE(window->cmdFKey[0]->property("tag").toString(), QStringLiteral("0"));
+    }
+
+    void crossReferenceModes_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("f1");
+        QTest::newRow("F-keys") << 0 << "A helium nucleus; see {symbols} for notation. " << true;
+        QTest::newRow("ignored") << 1 << "A helium nucleus; see {symbols} for notation. " << false;
+        QTest::newRow("as written") << 2 << "A helium nucleus; see {symbols} for notation. {gamma}{beta decay}"
+                                    << false;
+    }
+    void crossReferenceModes() {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(bool, f1);
+        start();
+        gCurlyMode = mode;
+        window->listTerms->setSelectedRow(0);
+        window->ShowCurrentTerm();
+        QCOMPARE(definition(), text);
+        QCOMPARE(window->cmdFKey[0]->isEnabled(), f1);
+    }
+
+    void searchBoxesFindTheFirstMatch() {
+        start();
+        window->txtSearchTerm->setFocus();
+        QTest::keyClicks(window->txtSearchTerm, QStringLiteral("alpha"));
+        QCOMPARE(selected(), 0);  // ALPHA PARTICLE before ALPHABET
+        QTest::keyClick(window->txtSearchTerm, Qt::Key_B);
+        QCOMPARE(selected(), 1);
+        QCOMPARE(heading(), QStringLiteral("ALPHABET"));
+        QCOMPARE(window->txtSearchTerm->text(), QStringLiteral("alphab"));  // kept as typed
+
+        window->txtSearchAcronym->setFocus();
+        QTest::keyClicks(window->txtSearchAcronym, QStringLiteral("ap"));
+        QCOMPARE(window->txtSearchAcronym->text(), QStringLiteral("AP"));  // shown upper-case
+        QCOMPARE(window->listAcronym->selectedRow(), 1);
+        QCOMPARE(selected(), 0);
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        // Leaving a box empties it, so the next search starts afresh.
+        window->listTerms->setFocus();
+        QCOMPARE(window->txtSearchAcronym->text(), QString());
+        QCOMPARE(gFocusList, QStringLiteral("txtSearchAcronym"));
+    }
+
+    void lettersTypedInTheListStartASearch() {
+        start();
+        window->listTerms->setFocus();
+        QTest::keyClick(window->listTerms, Qt::Key_D);
+        QVERIFY(window->txtSearchTerm->hasFocus());
+        QCOMPARE(window->txtSearchTerm->text(), QStringLiteral("d"));
+        QCOMPARE(heading(), QStringLiteral("DELTA FUNCTION"));
+    }
+
+    void homeReturnsToTheDisplayedTerm() {
+        start();
+        window->listTerms->setFocus();
+        QVERIFY(!window->cmdHome->isEnabled());
+        QTest::keyClick(window->listTerms, Qt::Key_Down);
+        QTest::keyClick(window->listTerms, Qt::Key_Down);
+        QCOMPARE(selected(), 2);
+        // Moving the selection does not change the definition; Home becomes available.
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        QVERIFY(window->cmdHome->isEnabled());
+        QTest::keyClick(window->listTerms, Qt::Key_Home);
+        QCOMPARE(selected(), 0);
+        QVERIFY(!window->cmdHome->isEnabled());
+        // Enter displays the selected row.
+        QTest::keyClick(window->listTerms, Qt::Key_Down);
+        QTest::keyClick(window->listTerms, Qt::Key_Return);
+        QCOMPARE(heading(), QStringLiteral("ALPHABET"));
+    }
+
+    void longHeadingTakesTwoLinesAndMovesHome() {
+        start();
+        const QPoint homeNormal = window->cmdHome->pos();
+        const int labelTop = window->lblDefinition->y();
+        const QString longText(56, u'X');
+        window->ShowHeading(longText);
+        QVERIFY(window->lblDefinition->y() < labelTop);
+        QVERIFY(window->cmdHome->pos() != homeNormal);
+        window->ShowHeading(QStringLiteral("SHORT"));
+        QCOMPARE(window->lblDefinition->y(), labelTop);
+        QCOMPARE(window->cmdHome->pos(), homeNormal);
+    }
+
+    void focusedSearchBoxTurnsCyan() {
+        start();
+        window->txtSearchTerm->setFocus();
+        QCOMPARE(ui::Background(window->txtSearchTerm), ui::kCyan);
+        QCOMPARE(ui::Foreground(window->txtSearchTerm), ui::kBlue);
+        window->listTerms->setFocus();
+        QCOMPARE(ui::Background(window->txtSearchTerm), gFormBackColor);
+        QCOMPARE(ui::Background(window->listTerms), gDefBackColor);
+    }
+
+    void closingWritesTrailerAndSettingsThenEnds() {
+        start();
+        window->listTerms->setSelectedRow(4);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
+        // A file ending in CR LF gets the eight preference bytes, byte 7 first.
+        QVERIFY(data.startsWith(Fixture(QStringLiteral("browse.txt"))));
+        QCOMPARE(data.mid(data.size() - 8), QByteArray("\0\0\0\0\0\x03\x14\xE5", 8));
+        QCOMPARE(data.size(), Fixture(QStringLiteral("browse.txt")).size() + 8);
+
+        IniContent ini;
+        ini.field1 = QStringLiteral("KORMATEX.INI");
+        ini.dataFile = QStringLiteral("KORMATEX.TXT");
+        ini.menuName = QStringLiteral("Telcom glossary");
+        ini.backupFile = QStringLiteral("KORMATEX.TX$");
+        ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
+        ini.helpFile = QStringLiteral("LEXIHELP.TXT");
+        ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
+        ini.publisher = gPublisherLine;
+        ini.bookmarks = {0};
+        ini.position = 4;
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.INI")), IniFile(ini));
+
+        // The next start selects the saved row.
+        window.reset();
+        ResetCore(platform.get(), nullptr);
+        start();
+        QCOMPARE(selected(), 4);
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+    }
+
+    void openingAnotherGlossaryFromTheMenu() {
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter.", "YANKEE - A letter."}));
+        start();
+        QCOMPARE(window->mnuBarGlosOpen[0]->text(), QStringLiteral("&0  Telcom glossary"));
+        QCOMPARE(window->mnuBarGlosOpen[1]->text(), QStringLiteral("&1  Other words"));
+        QVERIFY(window->mnuBarGlosOpen[0]->isChecked());
+        QVERIFY(!window->mnuBarGlosOpen[2]->isVisible());
+        window->mnuBarGlosOpen[1]->trigger();
+        QCOMPARE(gCurGlos, 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  OTHER WORDS"));
+        QCOMPARE(Lists().listTerms.text(0), QStringLiteral(" YANKEE"));
+        QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
+        QVERIFY(!window->mnuBarGlosOpen[0]->isChecked());
+        // No acronyms: the acronym list is hidden and the terms list widened.
+        QVERIFY(window->listAcronym->isHidden());
+        QVERIFY(window->listTerms->width() > window->listAcronym->x() - window->listTerms->x());
+        // The default glossary's settings were saved, and the default file now names OTHER.
+        const QByteArray defaultIni = dir->read(QStringLiteral("KORMATEX.INI"));
+        QCOMPARE(defaultIni.left(13), QByteArray("OTHER.INI   \x1A"));
+        // Choosing the open glossary again does nothing.
+        window->mnuBarGlosOpen[1]->trigger();
+        QCOMPARE(gCurGlos, 1);
+        QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
+    }
+
+    void garbageDataFileEndsWithItsMessage() {
+        QByteArray garbage;
+        for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 251);
+        garbage.replace(" - ", "xxx");
+        dir->write(QStringLiteral("KORMATEX.TXT"), garbage);
+        platform->expect(QStringLiteral("Found no glossary items in file KORMATEX.TXT.  Press any key to quit."),
+                         QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Stop);
+        PrepareStart(dir->path(), QString());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, LexiVorn());
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), garbage);
+    }
+};
+
+QTEST_MAIN(TestLexiVorn)
+#include "tst_lexivorn.moc"

@@ -3,9 +3,26 @@
 #include <QFile>
 
 #include "files.h"
+#include "sortedlist.h"
 #include "state.h"
+#include "text.h"
 
 namespace lexi {
+
+QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRow& prefs) {
+    SortedList order;
+    order.beginFill();
+    for (int i = 1; i < items.size(); ++i) order.append(TrimSpaces(items[i].Term), i);
+    order.endFill();
+    QString text;
+    for (int r = 0; r < order.count(); ++r)
+        text += order.text(r) + QStringLiteral(" - ") + TrimSpaces(items[order.itemData(r)].Definition) +
+                QStringLiteral("\r\n");
+    QByteArray bytes = EncodeCp1252(text);
+    bytes += kFieldEnd;
+    bytes.append(reinterpret_cast<const char*>(prefs.data()), 8);
+    return bytes;
+}
 
 int TrailerStart(QByteArrayView tail) {
     int count = 0;

@@ -2,8 +2,16 @@
 // Writing the glossary's data file back.
 
 #include <QByteArray>
+#include <QVector>
+
+#include "state.h"
 
 namespace lexi {
+
+// The data file as the alphabetized save writes it: one line per item in the order of a sorted
+// list of the trimmed terms (the trimmed term, " - ", the trimmed definition, CR LF), then a
+// Ctrl-Z and the eight preference bytes, byte 0 first. items[0] holds nothing.
+QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRow& prefs);
 
 // Packs the editor switches into preference byte 2 and brings the preference trailer of the
 // current glossary's data file up to date: bytes 7..0 of row 0 overwrite a trailer that

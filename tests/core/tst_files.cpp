@@ -8,6 +8,8 @@
 #include "support/testenv.h"
 
 using namespace lexi;
+
+static QString U(const char16_t* s) { return QString::fromUtf16(s); }
 using namespace lexitest;
 
 class TestFiles : public QObject {
@@ -70,7 +72,7 @@ void TestFiles::validFileName_data() {
     QTest::newRow("slash") << "A/B.TXT" << false << "A/B.TXT";
     QTest::newRow("backslash") << "A\\B.TXT" << false << "A\\B.TXT";
     QTest::newRow("colon") << "C:AB" << false << "C:AB";
-    QTest::newRow("accented letter") << QString(u"\u00c9T\u00c9") << false << QString(u"\u00c9T\u00c9");
+    QTest::newRow("accented letter") << U(u"\u00c9T\u00c9") << false << U(u"\u00c9T\u00c9");
 }
 
 void TestFiles::validFileName() {

@@ -9,6 +9,8 @@
 #include "support/testenv.h"
 
 using namespace lexi;
+
+static QString U(const char16_t* s) { return QString::fromUtf16(s); }
 using namespace lexitest;
 
 namespace {
@@ -119,7 +121,7 @@ void TestModel::extractAcronyms_data() {
     QTest::newRow("leading digit") << "(3G)" << V{" 3G"};
     QTest::newRow("leading full stop") << "(.NET)" << V{};
     QTest::newRow("leading bracket") << "([X])" << V{};
-    QTest::newRow("leading accented letter") << QString(u"(\u00e9t\u00e9)") << V{};
+    QTest::newRow("leading accented letter") << U(u"(\u00e9t\u00e9)") << V{};
     QTest::newRow("only spaces") << "(   ) then (ABC)" << V{" ABC"};
     QTest::newRow("nested gives innermost") << "((INNER))" << V{" INNER"};
     QTest::newRow("nested with outer text") << "(outer (IN) more)" << V{" IN"};

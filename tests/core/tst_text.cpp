@@ -9,6 +9,8 @@
 
 using namespace lexi;
 
+static QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
 class TestText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -41,8 +43,8 @@ void TestText::trimSpaces_data() {
     QTest::newRow("tab kept") << "\tABC\t" << "\tABC\t" << "\tABC\t" << "\tABC\t";
     QTest::newRow("tab inside spaces") << " \t A \t " << "\t A \t" << "\t A \t " << " \t A \t";
     QTest::newRow("CR LF kept") << "ABC\r\n" << "ABC\r\n" << "ABC\r\n" << "ABC\r\n";
-    QTest::newRow("no-break space kept") << QString(u"\u00A0A\u00A0") << QString(u"\u00A0A\u00A0")
-                                         << QString(u"\u00A0A\u00A0") << QString(u"\u00A0A\u00A0");
+    QTest::newRow("no-break space kept") << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0")
+                                         << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0");
 }
 
 void TestText::trimSpaces() {
@@ -60,11 +62,11 @@ void TestText::foldUpperKeepsLength_data() {
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("lower");
     QTest::newRow("ascii") << "abc XYZ 09-{}" << "ABC XYZ 09-{}" << "abc xyz 09-{}";
-    QTest::newRow("latin-1 letters") << QString(u"\u00e9t\u00e9 \u00e0") << QString(u"\u00c9T\u00c9 \u00c0")
-                                     << QString(u"\u00e9t\u00e9 \u00e0");
+    QTest::newRow("latin-1 letters") << U(u"\u00e9t\u00e9 \u00e0") << U(u"\u00c9T\u00c9 \u00c0")
+                                     << U(u"\u00e9t\u00e9 \u00e0");
     // Sharp s has no one-character capital: it stays, so the text keeps its length.
-    QTest::newRow("sharp s") << QString(u"stra\u00dfe") << QString(u"STRA\u00dfE") << QString(u"stra\u00dfe");
-    QTest::newRow("y diaeresis") << QString(u"\u00ff") << QString(u"\u0178") << QString(u"\u00ff");
+    QTest::newRow("sharp s") << U(u"stra\u00dfe") << U(u"STRA\u00dfE") << U(u"stra\u00dfe");
+    QTest::newRow("y diaeresis") << U(u"\u00ff") << U(u"\u0178") << U(u"\u00ff");
 }
 
 void TestText::foldUpperKeepsLength() {
@@ -109,7 +111,7 @@ void TestText::collation() {
 // collation order, and equal texts keep the order in which they were added.
 void TestText::collationAgreesWithSortedList() {
     const QStringList texts = {" zeta", " Alpha", " alpha", " BETA", " beta-", " Beta", " a_b",
-                               " A1",   " abc~",  " ABCD",  QString(u" \u00e9cho"), " ECHO"};
+                               " A1",   " abc~",  " ABCD",  U(u" \u00e9cho"), " ECHO"};
     SortedList one, bulk;
     for (int i = 0; i < texts.size(); ++i) one.add(texts[i], i);
     bulk.beginFill();
@@ -165,9 +167,9 @@ void TestText::cp1252Decoding() {
 
 void TestText::cp1252EncodingOfForeignText() {
     // Characters the set cannot hold become "?", one byte each.
-    QCOMPARE(EncodeCp1252(QString(u"a\u0416b\u4E2Dc")), QByteArray("a?b?c"));
+    QCOMPARE(EncodeCp1252(U(u"a\u0416b\u4E2Dc")), QByteArray("a?b?c"));
     // A C1 control whose byte Windows-1252 uses for a printable character is not that byte.
-    QCOMPARE(EncodeCp1252(QString(u"\u0080")), QByteArray("?"));
+    QCOMPARE(EncodeCp1252(U(u"\u0080")), QByteArray("?"));
 }
 
 void TestText::undoubleBraces_data() {

@@ -33,7 +33,6 @@ int main(int argc, char* argv[]) {
     lexi::PrepareStart(appDir, args.join(u' '));
 
     auto* splash = new lexi::LexiLdng;
-    splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     platform.processEvents();
 

@@ -244,8 +244,12 @@ void LexiVorn::OnActivate() {
     // The "is loading" window closes itself when the main window first becomes active.
     if (!mFirstActivationDone) {
         mFirstActivationDone = true;
+        // Deleted later: Qt is still delivering this activation to the window it replaces.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("LexiLdng")) w->close();
+            if (w->objectName() == QStringLiteral("LexiLdng")) {
+                w->hide();
+                w->deleteLater();
+            }
     }
     gListsBusy = false;
     Timer1.start();

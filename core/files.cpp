@@ -60,7 +60,7 @@ std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes) {
     if (path.isEmpty()) return std::nullopt;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.read(maxBytes);
+    QByteArray bytes = f.size() > maxBytes ? f.read(maxBytes) : f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }

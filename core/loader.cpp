@@ -1,5 +1,6 @@
 #include "loader.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include "files.h"
@@ -10,30 +11,42 @@
 
 namespace lexi {
 
+namespace {
+// Bytes of a line without the spaces at either end. Windows-1252 is one byte a character, so
+// positions in the bytes are positions in the text.
+QByteArrayView TrimmedBytes(QByteArrayView b) {
+    qsizetype s = 0, e = b.size();
+    while (s < e && b[s] == ' ') ++s;
+    while (e > s && b[e - 1] == ' ') --e;
+    return b.sliced(s, e - s);
+}
+}  // namespace
+
 ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     ParsedGlossary out;
     out.items.resize(1);
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
-    static const QString kSep = QStringLiteral(" - ");
+    const QByteArrayView text(bytes.constData(), end);
     qsizetype pos = 0;
     while (pos < end) {
-        qsizetype eol = bytes.indexOf('\n', pos);
-        if (eol < 0 || eol > end) eol = end;
+        qsizetype eol = text.indexOf('\n', pos);
+        if (eol < 0) eol = end;
         qsizetype lineEnd = eol;
-        if (lineEnd > pos && bytes[lineEnd - 1] == '\r') --lineEnd;
-        const QString line = DecodeCp1252(QByteArrayView(bytes.constData() + pos, lineEnd - pos));
+        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        const QByteArrayView line = text.sliced(pos, lineEnd - pos);
         pos = eol + 1;
         if (line.isEmpty()) break;
-        const qsizetype p = line.indexOf(kSep);
+        const qsizetype p = line.indexOf(QByteArrayView(" - "));
         if (p < 0) break;
         if (out.items.size() > kMaxItems) {
             out.truncated = true;
             break;
         }
         GlossaryItem item;
-        item.Term = QStringLiteral(" ") + TrimSpaces(QStringView(line).left(p));
-        item.Definition = TrimSpaces(QStringView(line).mid(p + 3));
+        const QByteArrayView term = TrimmedBytes(line.first(p));
+        item.Term = QStringLiteral(" ") + DecodeCp1252(term);
+        item.Definition = DecodeCp1252(TrimmedBytes(line.sliced(p + 3)));
         out.items.push_back(std::move(item));
     }
     return out;
@@ -126,10 +139,16 @@ void LoadGlossary() {
     // 10. Read the file.
     const auto bytes = ReadAppFile(chosen);
     if (!bytes) {
-        MsgBox(QStringLiteral("Unable to read file ") + gAppDir + chosen + u'.', QStringLiteral("LOADING FILES"),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+        MsgBox(QStringLiteral("Unable to read file ") + gAppDir + chosen + u'.',
+               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Exclamation);
     }
     ParsedGlossary parsed = ParseGlossary(bytes ? *bytes : QByteArray());
+    if (bytes && QFileInfo(AppPath(chosen)).size() > bytes->size() && !parsed.truncated) {
+        // Larger than the program reads: the last line read may be cut short, so it is not
+        // taken, and the file is protected like any other glossary too large to hold.
+        parsed.truncated = true;
+        if (parsed.items.size() > 1) parsed.items.removeLast();
+    }
     gItems = std::move(parsed.items);
     gGlossaryTruncated = parsed.truncated;
 

@@ -60,38 +60,42 @@ int CountCrossReferences(const QString& definition) {
 void FillLists(bool markBookmarks) {
     if (gListsBusy) return;
     GlossaryLists& L = Lists();
+    using Entries = QVector<SortedList::Entry>;
     const int n = int(gItems.size()) - 1;
-    L.listTerms.beginFill();
-    L.listXRef.beginFill();
-    L.listAcronym.beginFill();
-    for (int i = 1; i <= n; ++i) {
-        L.listTerms.append(gItems[i].Term, i);
-        L.listXRef.append(gItems[i].Term, i);
-    }
+    // The terms are put in order once; listXRef holds them alone, listTerms with the melded
+    // acronyms merged in. Merging the sorted runs in the order terms, term acronyms,
+    // definition acronyms gives exactly the rows that adding them one by one would: each
+    // entry lands after the entries whose text it ties with, so an acronym taken from a
+    // definition comes after an equal one taken from a term.
+    Entries terms;
+    terms.reserve(n);
+    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].Term, i));
+    SortedList::sortEntries(terms);
+
     const unsigned b0 = gPrefs[0][0];
-    if (b0 & 1) {
-        for (int k = 1; k < gTermAcronyms.size(); ++k) {
-            const AcronymRef& a = gTermAcronyms[k];
-            if (b0 & 2)
-                L.listTerms.append(a.Text, -a.Item);
-            else
-                L.listAcronym.append(a.Text, a.Item);
-        }
-    }
-    // Definition acronyms come last, so each lands after the entries whose text it ties with
-    // (an acronym of a term sorts before the same acronym taken from a definition).
-    if (b0 & 4) {
-        for (int k = 1; k < gDefAcronyms.size(); ++k) {
-            const AcronymRef& a = gDefAcronyms[k];
-            if (b0 & 16)
-                L.listTerms.append(a.Text, -a.Item);
-            else
-                L.listAcronym.append(a.Text, a.Item);
-        }
-    }
-    L.listTerms.endFill();
-    L.listXRef.endFill();
-    L.listAcronym.endFill();
+    auto acronyms = [](const QVector<AcronymRef>& from, bool negate) {
+        Entries out;
+        out.reserve(from.size());
+        for (int k = 1; k < from.size(); ++k)
+            out.push_back(SortedList::makeEntry(from[k].Text, negate ? -from[k].Item : from[k].Item));
+        SortedList::sortEntries(out);
+        return out;
+    };
+    const Entries termAcr = (b0 & 1) ? acronyms(gTermAcronyms, b0 & 2) : Entries();
+    const Entries defAcr = (b0 & 4) ? acronyms(gDefAcronyms, b0 & 16) : Entries();
+    Entries melded, listed;
+    if (b0 & 2)
+        melded = termAcr;
+    else
+        listed = termAcr;
+    if (b0 & 16)
+        melded = SortedList::mergeEntries(melded, defAcr);
+    else
+        listed = SortedList::mergeEntries(listed, defAcr);
+
+    L.listXRef.mergeSorted(terms);
+    L.listTerms.mergeSorted(SortedList::mergeEntries(terms, melded));
+    L.listAcronym.mergeSorted(listed);
 
     const int rows = L.listTerms.count();
     gTermRows = QVector<RowInfo>(rows);

@@ -20,6 +20,16 @@ QString ListPrefix(int mode, int length, int row) {
     return key.mid(b, length);
 }
 
+namespace {
+// ListPrefix(mode, length, row) compared with text, without building the prefix.
+int ComparePrefix(const SortedList& list, int row, int length, QStringView text) {
+    const QString& key = list.key(row);
+    qsizetype b = 0;
+    while (b < key.size() && key[b] == u' ') ++b;
+    return QStringView(key).mid(b, qMin<qsizetype>(length, key.size() - b)).compare(text, Qt::CaseSensitive);
+}
+}  // namespace
+
 int FindInList(int mode, ListSearchState& st, const QString& text, int compareLength, int upperBound) {
     const SortedList& list = ListOf(mode);
     if (list.count() == 0 || upperBound < 0) return 0;
@@ -32,10 +42,10 @@ int FindInList(int mode, ListSearchState& st, const QString& text, int compareLe
     }
     int high = upperBound;
     low = qBound(0, low, high);
-    auto matches = [&](int row) { return ListPrefix(mode, compareLength, row) == text; };
+    auto matches = [&](int row) { return ComparePrefix(list, row, compareLength, text) == 0; };
     int mid = low + (high - low) / 2;
     do {
-        const int c = ListPrefix(mode, compareLength, mid).compare(text, Qt::CaseSensitive);
+        const int c = ComparePrefix(list, mid, compareLength, text);
         if (c > 0) {
             high = mid;
             mid = low + (mid - low) / 2;

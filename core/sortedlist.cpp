@@ -1,6 +1,7 @@
 #include "sortedlist.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "text.h"
 
@@ -21,8 +22,47 @@ void SortedList::clear() {
     endResetModel();
 }
 
+SortedList::Entry SortedList::makeEntry(const QString& text, std::int32_t data) {
+    return Entry{text, FoldUpperShared(text), data};
+}
+
+void SortedList::sortEntries(QVector<Entry>& entries) {
+    // Sorting small (key, index) pairs and moving each entry once is much quicker than
+    // moving the entries themselves about during the sort.
+    struct Slot {
+        QStringView key;
+        qsizetype index;
+    };
+    std::vector<Slot> slots;
+    slots.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) slots.push_back(Slot{entries[i].key, i});
+    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+        return a.key.compare(b.key, Qt::CaseSensitive) < 0;
+    });
+    QVector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const Slot& s : slots) sorted.push_back(std::move(entries[s.index]));
+    entries = std::move(sorted);
+}
+
+QVector<SortedList::Entry> SortedList::mergeEntries(const QVector<Entry>& first,
+                                                    const QVector<Entry>& second) {
+    if (second.isEmpty()) return first;
+    if (first.isEmpty()) return second;
+    QVector<Entry> out;
+    out.reserve(first.size() + second.size());
+    std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(out), KeyLess);
+    return out;
+}
+
+void SortedList::mergeSorted(const QVector<Entry>& sorted) {
+    beginResetModel();
+    mEntries = mergeEntries(mEntries, sorted);
+    endResetModel();
+}
+
 int SortedList::add(const QString& text, std::int32_t data) {
-    Entry e{text, FoldUpper(text), data};
+    Entry e = makeEntry(text, data);
     const auto it = std::upper_bound(mEntries.begin(), mEntries.end(), e, KeyLess);
     const int row = int(it - mEntries.begin());
     beginInsertRows(QModelIndex(), row, row);
@@ -34,30 +74,22 @@ int SortedList::add(const QString& text, std::int32_t data) {
 void SortedList::setText(int row, const QString& text) {
     if (!validRow(row)) return;
     mEntries[row].text = text;
-    mEntries[row].key = FoldUpper(text);
+    mEntries[row].key = FoldUpperShared(text);
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
 }
 
-void SortedList::beginFill() {
-    beginResetModel();
-    mFillStart = mEntries.size();
-}
+void SortedList::beginFill() { beginResetModel(); }
 
-void SortedList::append(const QString& text, std::int32_t data) {
-    mEntries.push_back(Entry{text, FoldUpper(text), data});
-}
+void SortedList::append(const QString& text, std::int32_t data) { mEntries.push_back(makeEntry(text, data)); }
 
 void SortedList::endFill() {
     // Entries already present come first among equals, and appended ones keep their order.
     std::stable_sort(mEntries.begin(), mEntries.end(), KeyLess);
-    mFillStart = -1;
     endResetModel();
 }
 
-int SortedList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+int SortedList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant SortedList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !validRow(index.row())) return {};

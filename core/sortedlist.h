@@ -40,13 +40,19 @@ public:
     void append(const QString& text, std::int32_t data);
     void endFill();
 
+    // Entries put in order once and merged into the list in one pass: among equal texts the
+    // entries already in the list stay first and the merged ones keep their order.
+    static Entry makeEntry(const QString& text, std::int32_t data);
+    static void sortEntries(QVector<Entry>& entries);
+    static QVector<Entry> mergeEntries(const QVector<Entry>& first, const QVector<Entry>& second);
+    void mergeSorted(const QVector<Entry>& sorted);
+
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     QVector<Entry> mEntries;
-    qsizetype mFillStart = -1;
 };
 
 }  // namespace lexi

@@ -36,6 +36,12 @@ QString FoldUpper(QStringView s) {
     return out;
 }
 
+QString FoldUpperShared(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (UpChar(s[i]) != s[i].unicode()) return FoldUpper(s);
+    return s;
+}
+
 QString FoldLower(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
@@ -68,9 +74,7 @@ static QString UndoublePairs(QString text, QStringView pair) {
     return text;
 }
 
-QString UndoubleBraces(QString text) {
-    return UndoublePairs(UndoublePairs(std::move(text), u"{{"), u"}}");
-}
+QString UndoubleBraces(QString text) { return UndoublePairs(UndoublePairs(std::move(text), u"{{"), u"}}"); }
 
 // Bytes 0x80..0x9F of Windows-1252; 0 marks the five undefined ones.
 static constexpr std::array<char16_t, 32> kHigh = {

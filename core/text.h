@@ -15,6 +15,8 @@ QString RTrimSpaces(QStringView s);
 
 // Upper case, character by character (simple case mapping).
 QString FoldUpper(QStringView s);
+// The same, sharing the text itself when it is upper case already (no copy is made).
+QString FoldUpperShared(const QString& s);
 QString FoldLower(QStringView s);
 
 // The collation of every sorted list and of the alphabetized file: the upper-cased texts

@@ -45,84 +45,115 @@ private:
 
 // Ordinary words of the trade, most common first.
 const char* const kNouns[] = {
-    "SIGNAL", "CHANNEL", "CARRIER", "NETWORK", "DATA", "LINK", "CIRCUIT", "LINE", "CODE", "FRAME",
-    "PACKET", "SERVICE", "ACCESS", "PROTOCOL", "SWITCH", "TERMINAL", "LAYER", "RATE", "CONTROL", "TIME",
-    "FREQUENCY", "MODULATION", "BAND", "NOISE", "ERROR", "FILTER", "ANTENNA", "WAVE", "FIBER", "CABLE",
-    "TRANSMISSION", "RECEIVER", "TRANSMITTER", "REPEATER", "AMPLIFIER", "MULTIPLEXER", "DIVISION",
-    "BIT", "BYTE", "WORD", "BLOCK", "CELL", "SLOT", "BURST", "MESSAGE", "HEADER", "TRAILER", "ADDRESS",
-    "NUMBER", "PLAN", "ROUTING", "TABLE", "QUEUE", "BUFFER", "DELAY", "JITTER", "LOSS", "GAIN", "POWER",
-    "LEVEL", "RATIO", "MARGIN", "INTERFACE", "PORT", "NODE", "HOST", "SERVER", "CLIENT", "SESSION",
-    "TRANSPORT", "GATEWAY", "ROUTER", "BRIDGE", "HUB", "MODEM", "OSCILLATOR", "CLOCK", "TIMING",
-    "SAMPLING", "QUANTIZATION", "COMPRESSION", "ECHO", "CANCELLER", "CROSSTALK", "ATTENUATION",
-    "DISPERSION", "REFLECTION", "IMPEDANCE", "GROUND", "SHIELD", "CONNECTOR", "JACK", "PLUG", "PANEL",
-    "RACK", "SHELF", "CARD", "MODULE", "UNIT", "ELEMENT", "FUNCTION", "ENTITY", "AGENT", "MANAGER",
-    "OBJECT", "ATTRIBUTE", "PARAMETER", "VALUE", "STATE", "MACHINE", "ALARM", "FAULT", "TEST",
-    "MONITOR", "METER", "PROBE", "ANALYZER", "TRUNK", "EXCHANGE", "OFFICE", "LOOP", "TONE", "DIAL",
-    "RING", "BUS", "STAR", "MESH", "TOPOLOGY", "REDUNDANCY", "CHECK", "PARITY", "SEQUENCE", "WINDOW",
-    "FLOW", "CONGESTION", "PRIORITY", "QUALITY", "CLASS", "PROFILE", "STANDARD", "ENCRYPTION", "KEY",
-    "AUTHENTICATION", "SIGNATURE", "CERTIFICATE", "TUNNEL", "PULSE", "VOICE", "VIDEO", "SPECTRUM",
-    "ENVELOPE", "SIDEBAND", "DEMODULATOR", "ENCODER", "DECODER", "TRANSCEIVER", "GUIDE", "BEAM",
-    "REGISTER", "COUNTER", "LATCH", "GATE", "CHIP", "WAFER", "DIODE", "LASER", "GRATING", "PRISM",
+    "SIGNAL",      "CHANNEL",    "CARRIER",        "NETWORK",
+    "DATA",        "LINK",       "CIRCUIT",        "LINE",
+    "CODE",        "FRAME",      "PACKET",         "SERVICE",
+    "ACCESS",      "PROTOCOL",   "SWITCH",         "TERMINAL",
+    "LAYER",       "RATE",       "CONTROL",        "TIME",
+    "FREQUENCY",   "MODULATION", "BAND",           "NOISE",
+    "ERROR",       "FILTER",     "ANTENNA",        "WAVE",
+    "FIBER",       "CABLE",      "TRANSMISSION",   "RECEIVER",
+    "TRANSMITTER", "REPEATER",   "AMPLIFIER",      "MULTIPLEXER",
+    "DIVISION",    "BIT",        "BYTE",           "WORD",
+    "BLOCK",       "CELL",       "SLOT",           "BURST",
+    "MESSAGE",     "HEADER",     "TRAILER",        "ADDRESS",
+    "NUMBER",      "PLAN",       "ROUTING",        "TABLE",
+    "QUEUE",       "BUFFER",     "DELAY",          "JITTER",
+    "LOSS",        "GAIN",       "POWER",          "LEVEL",
+    "RATIO",       "MARGIN",     "INTERFACE",      "PORT",
+    "NODE",        "HOST",       "SERVER",         "CLIENT",
+    "SESSION",     "TRANSPORT",  "GATEWAY",        "ROUTER",
+    "BRIDGE",      "HUB",        "MODEM",          "OSCILLATOR",
+    "CLOCK",       "TIMING",     "SAMPLING",       "QUANTIZATION",
+    "COMPRESSION", "ECHO",       "CANCELLER",      "CROSSTALK",
+    "ATTENUATION", "DISPERSION", "REFLECTION",     "IMPEDANCE",
+    "GROUND",      "SHIELD",     "CONNECTOR",      "JACK",
+    "PLUG",        "PANEL",      "RACK",           "SHELF",
+    "CARD",        "MODULE",     "UNIT",           "ELEMENT",
+    "FUNCTION",    "ENTITY",     "AGENT",          "MANAGER",
+    "OBJECT",      "ATTRIBUTE",  "PARAMETER",      "VALUE",
+    "STATE",       "MACHINE",    "ALARM",          "FAULT",
+    "TEST",        "MONITOR",    "METER",          "PROBE",
+    "ANALYZER",    "TRUNK",      "EXCHANGE",       "OFFICE",
+    "LOOP",        "TONE",       "DIAL",           "RING",
+    "BUS",         "STAR",       "MESH",           "TOPOLOGY",
+    "REDUNDANCY",  "CHECK",      "PARITY",         "SEQUENCE",
+    "WINDOW",      "FLOW",       "CONGESTION",     "PRIORITY",
+    "QUALITY",     "CLASS",      "PROFILE",        "STANDARD",
+    "ENCRYPTION",  "KEY",        "AUTHENTICATION", "SIGNATURE",
+    "CERTIFICATE", "TUNNEL",     "PULSE",          "VOICE",
+    "VIDEO",       "SPECTRUM",   "ENVELOPE",       "SIDEBAND",
+    "DEMODULATOR", "ENCODER",    "DECODER",        "TRANSCEIVER",
+    "GUIDE",       "BEAM",       "REGISTER",       "COUNTER",
+    "LATCH",       "GATE",       "CHIP",           "WAFER",
+    "DIODE",       "LASER",      "GRATING",        "PRISM",
 };
 
 const char* const kModifiers[] = {
-    "DIGITAL", "ANALOG", "OPTICAL", "VIRTUAL", "PRIVATE", "PUBLIC", "LOCAL", "REMOTE", "MOBILE",
-    "CELLULAR", "SATELLITE", "RADIO", "MICROWAVE", "INFRARED", "PRIMARY", "SECONDARY", "EXTENDED",
-    "ENHANCED", "BASIC", "ADAPTIVE", "DIFFERENTIAL", "INTEGRATED", "DISTRIBUTED", "CENTRAL", "DIRECT",
-    "DUAL", "SINGLE", "DOUBLE", "NARROW", "BROAD", "PASSIVE", "ACTIVE", "SYNCHRONOUS", "ASYNCHRONOUS",
-    "LOGICAL", "PHYSICAL", "CYCLIC", "COAXIAL", "TWISTED", "WIDE", "AREA", "METROPOLITAN", "HIGH",
-    "LOW", "FAST", "SLOW", "AUTOMATIC", "MANUAL", "PERMANENT", "SWITCHED", "DEDICATED", "SHARED",
-    "OPEN", "CLOSED", "NATIONAL", "INTERNATIONAL", "TRUNKED", "FIXED", "VARIABLE", "CONSTANT",
+    "DIGITAL",    "ANALOG",      "OPTICAL",  "VIRTUAL",   "PRIVATE",     "PUBLIC",       "LOCAL",
+    "REMOTE",     "MOBILE",      "CELLULAR", "SATELLITE", "RADIO",       "MICROWAVE",    "INFRARED",
+    "PRIMARY",    "SECONDARY",   "EXTENDED", "ENHANCED",  "BASIC",       "ADAPTIVE",     "DIFFERENTIAL",
+    "INTEGRATED", "DISTRIBUTED", "CENTRAL",  "DIRECT",    "DUAL",        "SINGLE",       "DOUBLE",
+    "NARROW",     "BROAD",       "PASSIVE",  "ACTIVE",    "SYNCHRONOUS", "ASYNCHRONOUS", "LOGICAL",
+    "PHYSICAL",   "CYCLIC",      "COAXIAL",  "TWISTED",   "WIDE",        "AREA",         "METROPOLITAN",
+    "HIGH",       "LOW",         "FAST",     "SLOW",      "AUTOMATIC",   "MANUAL",       "PERMANENT",
+    "SWITCHED",   "DEDICATED",   "SHARED",   "OPEN",      "CLOSED",      "NATIONAL",     "INTERNATIONAL",
+    "TRUNKED",    "FIXED",       "VARIABLE", "CONSTANT",
 };
 
 const char* const kHyphenPrefixes[] = {"PRE", "POST", "SELF", "CROSS", "MULTI", "INTER", "SUB", "NON"};
 
 // A few words with the accented letters of the character set, seldom drawn.
 const char16_t* const kForeign[] = {
-    u"R\u00C9SEAU", u"C\u00C2BLE", u"SYST\u00C8ME", u"D\u00C9BIT", u"\u00C9METTEUR", u"FERNMELDET\u00C4TIGKEIT",
-    u"\u00DCBERTRAGUNG", u"LIAISON", u"CENTRALE", u"CORRELAT\u00D6R",
+    u"R\u00C9SEAU",      u"C\u00C2BLE",    u"SYST\u00C8ME",
+    u"D\u00C9BIT",       u"\u00C9METTEUR", u"FERNMELDET\u00C4TIGKEIT",
+    u"\u00DCBERTRAGUNG", u"LIAISON",       u"CENTRALE",
+    u"CORRELAT\u00D6R",
 };
 
 // Words of the definitions' sentences.
 const char* const kFunctionWords[] = {
-    "the", "a", "of", "to", "in", "for", "with", "by", "on", "is", "are", "that", "which", "as", "from",
-    "or", "and", "be", "can", "when", "each", "between", "within", "over", "its", "their", "one", "two",
-    "more", "than", "not", "only", "also", "such", "any", "all", "other", "this", "these", "at", "into",
-    "per", "through", "without", "usually", "often", "where", "may", "must", "some",
+    "the",  "a",       "of",      "to",      "in",      "for",   "with",  "by",   "on",    "is",
+    "are",  "that",    "which",   "as",      "from",    "or",    "and",   "be",   "can",   "when",
+    "each", "between", "within",  "over",    "its",     "their", "one",   "two",  "more",  "than",
+    "not",  "only",    "also",    "such",    "any",     "all",   "other", "this", "these", "at",
+    "into", "per",     "through", "without", "usually", "often", "where", "may",  "must",  "some",
 };
 
 const char* const kVerbs[] = {
-    "transmits", "carries", "provides", "allows", "defines", "measures", "converts", "detects",
-    "reduces", "supports", "controls", "connects", "encodes", "selects", "assigns", "limits", "routes",
-    "stores", "forwards", "receives", "combines", "separates", "shifts", "delays", "corrects",
-    "identifies", "describes", "indicates", "requires", "uses", "replaces", "extends", "protects",
-    "synchronizes", "samples", "amplifies", "filters", "multiplexes", "signals", "terminates",
+    "transmits", "carries", "provides",    "allows",   "defines",    "measures",     "converts",
+    "detects",   "reduces", "supports",    "controls", "connects",   "encodes",      "selects",
+    "assigns",   "limits",  "routes",      "stores",   "forwards",   "receives",     "combines",
+    "separates", "shifts",  "delays",      "corrects", "identifies", "describes",    "indicates",
+    "requires",  "uses",    "replaces",    "extends",  "protects",   "synchronizes", "samples",
+    "amplifies", "filters", "multiplexes", "signals",  "terminates",
 };
 
 const char* const kLongAsides[] = {
-    "(see the notes below)", "(not to be confused with the older usage)", "(rarely used today)",
-    "(in most installations)", "(as opposed to a permanent one)", "(also written in two words)",
+    "(see the notes below)",   "(not to be confused with the older usage)", "(rarely used today)",
+    "(in most installations)", "(as opposed to a permanent one)",           "(also written in two words)",
     "- in practice -",
 };
 
 const char16_t* const kMeasures[] = {
-    u"\u00B13 dB", u"10 \u00B5s", u"90\u00B0 phase", u"2\u20134 km", u"50 ohm", u"64 kbit/s", u"1.544 Mbit/s",
-    u"\u2013 in practice \u2013",
+    u"\u00B13 dB", u"10 \u00B5s", u"90\u00B0 phase", u"2\u20134 km",
+    u"50 ohm",     u"64 kbit/s",  u"1.544 Mbit/s",   u"\u2013 in practice \u2013",
 };
 
 QString Latin(const char* s) { return QString::fromLatin1(s); }
 
-// Pronounceable invented words: two or three syllables and often a learned ending.
+// Pronounceable invented words: one to three open syllables, perhaps a closing consonant,
+// and often a learned ending.
 QVector<QString> InventWords(int count) {
-    static const char* const onsets[] = {"B", "BR", "C",  "CH", "CL", "D", "DR", "F",  "FL", "G", "GR",
-                                         "K", "KL", "L",  "M",  "N",  "P", "PL", "PR", "QU", "R", "S",
-                                         "ST", "STR", "T", "TR", "V", "W", "Z",  "",   "SC", "PH"};
-    static const char* const vowels[] = {"A", "E", "I", "O", "U", "AI", "EA", "OU", "Y", "IO"};
-    static const char* const codas[] = {"", "", "", "N", "R", "L", "S", "X", "M", "ST", "NT", "RN", "CK"};
-    static const char* const endings[] = {"",     "",     "",      "IC",    "ATOR",  "ANCE", "ITY",
-                                          "ION",  "ER",   "ING",   "AL",    "ANT",   "ENT",  "IUM",
-                                          "ISM",  "OID",  "ETTE",  "GRAPH", "PHONE", "SCOPE", "TRON",
-                                          "PLEX", "MATIC", "STAT", "LITH",  "ODE",   "ARY",  "ONICS"};
+    static const char* const onsets[] = {"B", "BR", "C",  "D",  "DR", "F", "FL", "G",  "GR", "K",  "L", "M",
+                                         "N", "P",  "PL", "PR", "QU", "R", "S",  "ST", "T",  "TR", "V", "Z",
+                                         "",  "PH", "CH", "L",  "M",  "N", "R",  "T",  "S",  "D"};
+    static const char* const vowels[] = {"A", "E", "I", "O", "U", "A", "E", "I", "O", "AI", "EA", "OU", "IO"};
+    static const char* const codas[] = {"", "", "", "N", "R", "L", "S", "X", "M", "NT", "RN", "CK"};
+    static const char* const endings[] = {"",     "",      "",     "IC",    "ATOR",  "ANCE",  "ITY",
+                                          "ION",  "ER",    "ING",  "AL",    "ANT",   "ENT",   "IUM",
+                                          "ISM",  "OID",   "ETTE", "GRAPH", "PHONE", "SCOPE", "TRON",
+                                          "PLEX", "MATIC", "STAT", "LITH",  "ODE",   "ARY",   "ONICS"};
     Rng rng(0x4C455849ull);  // the vocabulary is the same for every seed
     QSet<QString> seen;
     QVector<QString> words;
@@ -132,10 +163,10 @@ QVector<QString> InventWords(int count) {
         for (int s = 0; s < syllables; ++s) {
             w += Latin(onsets[rng.below(int(std::size(onsets)))]);
             w += Latin(vowels[rng.below(int(std::size(vowels)))]);
-            w += Latin(codas[rng.below(int(std::size(codas)))]);
         }
+        w += Latin(codas[rng.below(int(std::size(codas)))]);
         w += Latin(endings[rng.below(int(std::size(endings)))]);
-        if (w.size() < 4 || w.size() > 14 || seen.contains(w)) continue;
+        if (w.size() < 4 || w.size() > 13 || seen.contains(w)) continue;
         seen.insert(w);
         words.push_back(w);
     }
@@ -185,7 +216,8 @@ QString TermWord(Rng& rng, const Vocabulary& v, bool head) {
 // Names of recommendations and interfaces: V.34, X.400, 100BASE-TX.
 QString CodeWord(Rng& rng) {
     static const char letters[] = "GHIQTVXY";
-    if (rng.chance(0.7)) return QChar(letters[rng.below(8)]) + QStringLiteral(".") + QString::number(rng.range(1, 999));
+    if (rng.chance(0.7))
+        return QChar(letters[rng.below(8)]) + QStringLiteral(".") + QString::number(rng.range(1, 999));
     static const char* const media[] = {"T", "TX", "FX", "SX", "LX", "CX", "T4", "KR"};
     return QString::number(rng.range(1, 4) == 1 ? 10 : 100 * rng.range(1, 10)) + QStringLiteral("BASE-") +
            Latin(media[rng.below(8)]);
@@ -213,36 +245,33 @@ QString Initials(const QStringList& words, Rng& rng) {
 }
 
 QVector<Term> MakeTerms(Rng& rng, const Vocabulary& v, int count) {
-    static const int wordCounts[] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 5};
+    static const int wordCounts[] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 5};
     QSet<QString> seen;
     QVector<Term> terms;
     terms.reserve(count);
-    int extra = 0;  // grows when unique terms get hard to find
-    int misses = 0;
     while (terms.size() < count) {
-        Term t;
-        const int n = std::min(5, wordCounts[rng.below(int(std::size(wordCounts)))] + extra);
-        const bool code = rng.chance(0.02);
-        for (int k = 0; k < n; ++k) {
-            if (code && k == 0)
-                t.words.push_back(CodeWord(rng));
-            else
-                t.words.push_back(TermWord(rng, v, k == n - 1));
-        }
-        const QString key = lexi::FoldUpper(t.words.join(u' '));
-        if (seen.contains(key)) {
-            if (++misses > 200) {
-                extra = std::min(extra + 1, 4);
-                misses = 0;
+        // A term that exists already is drawn again; after a few misses it gets a word more.
+        const int drawn = wordCounts[rng.below(int(std::size(wordCounts)))];
+        for (int attempt = 0;; ++attempt) {
+            Term t;
+            const int n = std::min(5, drawn + attempt / 8);
+            const bool code = rng.chance(0.02);
+            for (int k = 0; k < n; ++k) {
+                if (code && k == 0)
+                    t.words.push_back(CodeWord(rng));
+                else
+                    t.words.push_back(TermWord(rng, v, k == n - 1));
             }
-            continue;
+            const QString key = lexi::FoldUpper(t.words.join(u' '));
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            if (!code && rng.chance(1.0 / 3.0)) {
+                t.acronym = Initials(t.words, rng);
+                if (t.acronym.size() < 2) t.acronym.clear();
+            }
+            terms.push_back(std::move(t));
+            break;
         }
-        seen.insert(key);
-        if (!code && rng.chance(1.0 / 3.0)) {
-            t.acronym = Initials(t.words, rng);
-            if (t.acronym.size() < 2) t.acronym.clear();
-        }
-        terms.push_back(std::move(t));
     }
     return terms;
 }
@@ -257,8 +286,10 @@ QString ProseWord(Rng& rng, const Vocabulary& v) {
     return lexi::FoldLower(v.invented[rng.skewed(int(v.invented.size()), 1.3)]);
 }
 
-QString Definition(Rng& rng, const Vocabulary& v, const QVector<Term>& terms, const QVector<int>& withAcronym) {
-    const int target = rng.range(15, 80);
+QString Definition(Rng& rng, const Vocabulary& v, const QVector<Term>& terms,
+                   const QVector<int>& withAcronym) {
+    const bool doubled = rng.chance(0.01);  // a literal brace phrase, written doubled
+    const int target = rng.range(15, doubled ? 78 : 80);
     QStringList tokens;
     int sentenceLeft = 0;
     bool startSentence = true;
@@ -271,16 +302,16 @@ QString Definition(Rng& rng, const Vocabulary& v, const QVector<Term>& terms, co
             tokens.push_back(w);
         } else {
             const double r = rng.unit();
-            if (r < 0.06 && !withAcronym.isEmpty()) {
+            if (r < 0.015 && !withAcronym.isEmpty()) {
                 // The acronym of some term of the file, as definitions mention them.
                 tokens.push_back(u'(' + terms[rng.pick(withAcronym)].acronym + u')');
-            } else if (r < 0.075) {
+            } else if (r < 0.021) {
                 tokens.push_back(u'(' + Initials({rng.pick(v.invented), rng.pick(v.nouns)}, rng) + u')');
-            } else if (r < 0.082) {
+            } else if (r < 0.025 && tokens.size() + 8 <= target) {
                 tokens.append(rng.pick(v.longAsides).split(u' '));
-            } else if (r < 0.087) {
+            } else if (r < 0.030) {
                 tokens.push_back(u'[' + lexi::FoldLower(rng.pick(v.modifiers)) + u']');
-            } else if (r < 0.092) {
+            } else if (r < 0.035 && tokens.size() + 4 <= target) {
                 tokens.append(rng.pick(v.measures).split(u' '));
             } else {
                 tokens.push_back(ProseWord(rng, v));
@@ -291,8 +322,7 @@ QString Definition(Rng& rng, const Vocabulary& v, const QVector<Term>& terms, co
             startSentence = true;
         }
     }
-    // Now and then a literal brace, written doubled.
-    if (rng.chance(0.01)) {
+    if (doubled) {
         const int at = rng.range(1, int(tokens.size()) - 1);
         tokens.insert(at, rng.chance(0.5) ? QStringLiteral("{{n}}") : QStringLiteral("{{x, y}}"));
     }

@@ -176,13 +176,19 @@ void LoadGlossary() {
     gTermsWidth = w ? w->termsListDesignWidth() : 0;
 
     // 13. Bookmarks that fit the glossary.
+    // A saved bookmark beyond the glossary is dropped from the list rather than kept as 0,
+    // which would bookmark the first row instead.
     const int items = int(gItems.size()) - 1;
     const QVector<int>& saved = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
-    const int m = int(saved.size()) - 1;
-    gBookmarks = QVector<int>(m + 1, 0);
-    for (int k = 0; k <= m; ++k)
-        if (saved[k] >= 0 && saved[k] <= items) gBookmarks[k] = saved[k];
-    if (gBookmarks[0] > m) gBookmarks[0] = m;  // the pointer names one of the bookmarks
+    gBookmarks = {0};
+    int pointer = 0;  // the current bookmark, or the last kept one before it
+    for (int k = 1; k < saved.size(); ++k) {
+        if (saved[k] < 0 || saved[k] > items) continue;
+        gBookmarks.push_back(saved[k]);
+        if (k <= saved[0]) pointer = int(gBookmarks.size()) - 1;
+    }
+    const int m = int(gBookmarks.size()) - 1;
+    gBookmarks[0] = (pointer == 0 && m > 0) ? 1 : pointer;
 
     // 14.
     gListsBusy = false;

@@ -33,8 +33,11 @@ int TrailerStart(QByteArrayView tail) {
     }
     if (i < 0) return -1;  // no line end or Ctrl-Z before these bytes
     const char before = tail[i];
-    if (before != kFieldEnd && before != '\n') return -1;
-    return count;
+    if (before == kFieldEnd) return count;
+    // After a line end only a whole trailer (one this update appended before) or none: a few
+    // bytes there are the text of a last line that has no line end.
+    if (before == '\n' && (count == 0 || count == 8)) return count;
+    return -1;
 }
 
 void UpdatePrefsTrailer() {

@@ -8,9 +8,9 @@
 #include "support/testenv.h"
 
 using namespace lexi;
+using namespace lexitest;
 
 static QString U(const char16_t* s) { return QString::fromUtf16(s); }
-using namespace lexitest;
 
 class TestFiles : public QObject {
     Q_OBJECT
@@ -116,9 +116,9 @@ void TestFiles::fileExists() {
     env->dir.write(QStringLiteral("SUB/IN.TXT"), "x");
 
     QVERIFY(FileExists(QStringLiteral("HERE.TXT")));
-    QVERIFY(!FileExists(QStringLiteral("here.txt")));    // the name must be the one the directory holds
+    QVERIFY(!FileExists(QStringLiteral("here.txt")));  // the name must be the one the directory holds
     QVERIFY(!FileExists(QStringLiteral("LOWER.TXT")));
-    QVERIFY(!FileExists(QStringLiteral("lower.txt")));   // a lower-case name is never used as a path
+    QVERIFY(!FileExists(QStringLiteral("lower.txt")));  // a lower-case name is never used as a path
     QVERIFY(!FileExists(QStringLiteral("MISSING.TXT")));
     QVERIFY(!FileExists(QStringLiteral("DIR.TXT")));     // a directory is not a file
     QVERIFY(!FileExists(QStringLiteral("SUB/IN.TXT")));  // nor is a name with a directory part

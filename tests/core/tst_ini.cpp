@@ -1,4 +1,554 @@
+// Initialization files: the exact bytes written, reading them back (also damaged ones),
+// saving when a glossary is left or the program ends, the Glossary menu and opening another
+// glossary.
+
+#include <QDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+#include "core/files.h"
+#include "core/ini.h"
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+
+// tests/fixtures/known.ini as the program writes it: its field 11 holds a stand-in for the
+// program's publisher line.
+QByteArray KnownIniBytes() {
+    QByteArray b = Fixture(QStringLiteral("known.ini"));
+    b.replace("<publisher line>", gPublisherLine.toLatin1());
+    return b;
+}
+
+// The entry that tests/fixtures/known.ini describes.
+GlossaryEntry KnownEntry() {
+    GlossaryEntry e;
+    e.IniFile = QStringLiteral("GLOSA.INI");
+    e.DataFile = QStringLiteral("GLOSA.TXT");
+    e.MenuName = QStringLiteral("Physics terms");
+    e.BackupFile = QStringLiteral("GLOSA.TX$");
+    e.Title = QStringLiteral("PHYSICS GLOSSARY");
+    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    e.HelpFile = QStringLiteral("GLOSA.HLP");
+    e.CreditsFile = QString();
+    e.CreditsText = QStringLiteral("Compiled by A. Author\r\nSecond line");
+    e.Bookmarks = {2, 5, 9, 1};
+    e.Position = 7;
+    return e;
+}
+
+void SetRow0(const QByteArray& prefs) {
+    for (int k = 0; k < 8; ++k) gPrefs[0][k] = std::uint8_t(prefs[k]);
+}
+
+// Reads bytes as start-up does: field 1, then the rest into entry index.
+QString ReadInto(const QByteArray& bytes, int index) {
+    IniReader in{bytes, 0};
+    bool found = false;
+    const QString field1 = ReadField(in, found);
+    ReadIni(in, index);
+    return field1;
+}
+
+QByteArray Int16(int v) {
+    const auto u = static_cast<quint16>(static_cast<qint16>(v));
+    return QByteArray(1, char(u & 0xFF)) + char(u >> 8);
+}
+
+}  // namespace
+
+class TestIni : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void readField();
+    void writeIniExactBytes();
+    void defaultEntryGoesToDefaultFile();
+    void bookmarksSavedOrNot_data();
+    void bookmarksSavedOrNot();
+    void width12Fields_data();
+    void width12Fields();
+    void readKnownFile();
+    void roundTrip();
+    void emptyPrefsFieldKeepsPrefs();
+    void truncatedFilesKeepWhatCameBefore();
+    void garbledFilesDoNotCrash();
+    void byte26InTextDoesNotEndField();
+
+    void saveSettingsDefaultGlossary();
+    void saveSettingsOtherGlossary();
+    void saveSettingsWithoutDefaultFile();
+    void saveSettingsPositionAndBookmarksOff();
+    void saveSettingsBeyondLastEntry();
+
+    void buildGlossaryMenu();
+    void newItemWithNineOrTenGlossaries_data();
+    void newItemWithNineOrTenGlossaries();
+    void noCurrentEntryTakesLast();
+    void openGlossary();
+    void openDefaultGlossaryResetsItsIniName();
+    void switchingGlossariesKeepsDefaultFields();
+    void preferenceBytesSurviveSaveAndStart();
+
+private:
+    std::unique_ptr<CoreEnv> env;
+    QString cwd;
+};
+
+void TestIni::init() {
+    cwd = QDir::currentPath();  // start-up makes the program directory the current one
+    env = std::make_unique<CoreEnv>();
+}
+
+void TestIni::cleanup() {
+    env->finish();
+    QDir::setCurrent(cwd);
+    env.reset();
+}
+
+void TestIni::readField() {
+    IniReader in{QByteArray("abc\x1a\x1a"
+                            "def",
+                            8),
+                 0};
+    bool found = false;
+    QCOMPARE(ReadField(in, found), QStringLiteral("abc"));
+    QVERIFY(found);
+    QCOMPARE(ReadField(in, found), QString());
+    QVERIFY(found);  // an empty field is still a field
+    QCOMPARE(ReadField(in, found), QString());
+    QVERIFY(!found);  // "def" is not terminated
+    QVERIFY(in.atEnd());
+    QCOMPARE(ReadField(in, found), QString());
+    QVERIFY(!found);
+}
+
+void TestIni::writeIniExactBytes() {
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    QVERIFY(WriteIni(1));
+    const QByteArray want = KnownIniBytes();
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), want);
+    QCOMPARE(IniFileBytes(1), want);
+}
+
+void TestIni::defaultEntryGoesToDefaultFile() {
+    gGlossaries = {DefaultEntry()};
+    gGlossaries[0].IniFile = QStringLiteral("GLOSB.INI");  // the glossary open last
+    QVERIFY(WriteIni(0));
+    const QByteArray b = env->dir.read(gDefaultIniFile);
+    QVERIFY(
+        b.startsWith("GLOSB.INI   \x1a"
+                     "KORMATEX.TXT\x1a"
+                     "Telcom glossary\x1a"
+                     "KORMATEX.TX$\x1a"));
+    QVERIFY(!env->dir.exists(QStringLiteral("GLOSB.INI")));
+}
+
+void TestIni::bookmarksSavedOrNot_data() {
+    QTest::addColumn<int>("byte0");
+    QTest::addColumn<QByteArray>("tail");  // from the byte 255 to the end
+    QTest::newRow("saved") << 229
+                           << (QByteArray("\xff") + Int16(2) + Int16(5) + Int16(9) + Int16(1) + Int16(-1) +
+                               Int16(7));
+    QTest::newRow("not saved") << (229 & ~64) << (QByteArray("\xff") + Int16(0) + Int16(-1) + Int16(7));
+}
+
+void TestIni::bookmarksSavedOrNot() {
+    QFETCH(int, byte0);
+    QFETCH(QByteArray, tail);
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    SetRow0(PrefBytes({byte0, 20, 3, 0, 0, 0, 0, 0}));
+    const QByteArray b = IniFileBytes(1);
+    QVERIFY(b.endsWith(tail));
+    QCOMPARE(b.lastIndexOf('\x1a'), b.size() - tail.size() - 1);
+}
+
+void TestIni::width12Fields_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("short, padded") << "A.TXT" << QByteArray("A.TXT       \x1a");
+    QTest::newRow("exactly 12, no padding") << "ABCDEFGH.TXT" << QByteArray("ABCDEFGH.TXT\x1a");
+    QTest::newRow("longer, cut") << "ABCDEFGHIJ.TXT" << QByteArray("ABCDEFGHIJ.T\x1a");
+    QTest::newRow("empty") << "" << QByteArray("            \x1a");
+}
+
+void TestIni::width12Fields() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, field);
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gGlossaries[1].IniFile = name;
+    gGlossaries[1].DataFile = name;
+    gGlossaries[1].BackupFile = name;
+    gGlossaries[1].HelpFile = name;
+    gGlossaries[1].CreditsFile = name;
+    gGlossaries[1].MenuName = name;  // as is
+    const QByteArray b = IniFileBytes(1);
+    QCOMPARE(b.mid(0, 13), field);                                   // field 1
+    QCOMPARE(b.mid(13, 13), field);                                  // field 2
+    QCOMPARE(b.mid(26, name.size() + 1), name.toLatin1() + '\x1a');  // field 3, not padded
+    QCOMPARE(b.mid(26 + name.size() + 1, 13), field);                // field 4
+    QCOMPARE(Width12(name).size(), 12);
+}
+
+void TestIni::readKnownFile() {
+    gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+    QCOMPARE(ReadInto(KnownIniBytes(), 1), QStringLiteral("GLOSA.INI   "));
+    const GlossaryEntry& e = gGlossaries[1];
+    const GlossaryEntry k = KnownEntry();
+    QCOMPARE(e.DataFile, k.DataFile);
+    QCOMPARE(e.MenuName, k.MenuName);
+    QCOMPARE(e.BackupFile, k.BackupFile);
+    QCOMPARE(e.Title, k.Title);
+    QCOMPARE(e.Prefs, k.Prefs);
+    QCOMPARE(e.HelpFile, k.HelpFile);
+    QCOMPARE(e.CreditsFile, QString());
+    QCOMPARE(e.CreditsText, k.CreditsText);
+    QCOMPARE(e.Bookmarks, (QVector<int>{2, 5, 9, 1}));
+    QCOMPARE(e.Position, 7);
+}
+
+// Three bookmarks with the pointer on the second one, texts with spaces kept where the format
+// keeps them.
+void TestIni::roundTrip() {
+    GlossaryEntry w = KnownEntry();
+    w.MenuName = QStringLiteral("  Spaced menu  ");
+    w.Title = QStringLiteral(" A TITLE ");
+    w.CreditsText = QStringLiteral(" Credits\r\nline two ");
+    w.Prefs = PrefBytes({229, 20, 3, 1, 2, 3, 4, 5});
+    w.Bookmarks = {2, 10, 20, 30};
+    w.Position = 12;
+    gGlossaries = {DefaultEntry(), w, GlossaryEntry{}};
+    SetRow0(w.Prefs);
+    QVERIFY(WriteIni(1));
+    QCOMPARE(ReadInto(env->dir.read(QStringLiteral("GLOSA.INI")), 2), QStringLiteral("GLOSA.INI   "));
+    const GlossaryEntry& r = gGlossaries[2];
+    QCOMPARE(r.DataFile, w.DataFile);
+    QCOMPARE(r.MenuName, w.MenuName);
+    QCOMPARE(r.BackupFile, w.BackupFile);
+    QCOMPARE(r.Title, w.Title);
+    QCOMPARE(r.Prefs, w.Prefs);
+    QCOMPARE(r.HelpFile, w.HelpFile);
+    QCOMPARE(r.CreditsFile, w.CreditsFile);
+    QCOMPARE(r.CreditsText, w.CreditsText);
+    QCOMPARE(r.Bookmarks, (QVector<int>{2, 10, 20, 30}));
+    QCOMPARE(r.Bookmarks[0], 2);
+    QCOMPARE(r.Position, 12);
+}
+
+void TestIni::emptyPrefsFieldKeepsPrefs() {
+    IniContent c = GlossaryIni(QStringLiteral("GLOSA"), QStringLiteral("menu"), QStringLiteral("title"));
+    c.prefs.clear();
+    gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+    gGlossaries[1].Prefs = PrefBytes({1, 2, 3, 4, 5, 6, 7, 0});
+    ReadInto(IniFile(c), 1);
+    QCOMPARE(gGlossaries[1].Prefs, PrefBytes({1, 2, 3, 4, 5, 6, 7, 0}));
+    QCOMPARE(gGlossaries[1].HelpFile, QStringLiteral("GLOSA.HLP"));  // the fields after it still line up
+}
+
+// A file cut anywhere: the fields read so far are taken, the rest keeps what the entry held;
+// an entry whose file ends before the byte 255 keeps its bookmarks and position.
+void TestIni::truncatedFilesKeepWhatCameBefore() {
+    const QByteArray full = KnownIniBytes();
+    const qsizetype mark = full.indexOf('\xff');
+    QVERIFY(mark > 0);
+    for (qsizetype cut = 0; cut <= full.size(); ++cut) {
+        gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+        gGlossaries[1].Bookmarks = {1, 42};
+        gGlossaries[1].Position = -1;
+        gGlossaries[1].Prefs = PrefBytes({5, 0, 0, 0, 0, 0, 0, 0});
+        ReadInto(full.left(cut), 1);
+        const GlossaryEntry& e = gGlossaries[1];
+        const QString at = QStringLiteral("cut at %1").arg(cut);
+        if (cut <= mark) {
+            QVERIFY2(e.Bookmarks == (QVector<int>{1, 42}), qPrintable(at));
+            QVERIFY2(e.Position == -1, qPrintable(at));
+        }
+        if (cut < full.size()) QVERIFY2(e.Position == -1, qPrintable(at));  // the position is the last value
+        if (cut > mark) QVERIFY2(!e.Bookmarks.isEmpty(), qPrintable(at));
+        QVERIFY2(e.Prefs.size() == 8, qPrintable(at));
+        if (cut < 12) QVERIFY2(e.DataFile.isEmpty(), qPrintable(at));
+    }
+    // Cut right after the list's end mark: the bookmarks are there, the position is not.
+    gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+    gGlossaries[1].Position = 99;
+    ReadInto(full.left(full.size() - 2), 1);
+    QCOMPARE(gGlossaries[1].Bookmarks, (QVector<int>{2, 5, 9, 1}));
+    QCOMPARE(gGlossaries[1].Position, 99);
+    // An empty bookmark list still leaves the pointer element.
+    ReadInto(full.left(mark + 1), 1);
+    QCOMPARE(gGlossaries[1].Bookmarks, QVector<int>{0});
+}
+
+void TestIni::garbledFilesDoNotCrash() {
+    const QByteArray known = KnownIniBytes();
+    QVector<QByteArray> files = {Fixture(QStringLiteral("garbage.bin")), QByteArray(300, '\x1a'),
+                                 QByteArray(300, '\xff'), QByteArray(11, '\x1a') + QByteArray(7, '\xff')};
+    // The known file with single bytes damaged.
+    for (qsizetype i = 0; i < known.size(); i += 7) {
+        QByteArray b = known;
+        b[i] = char(~b[i]);
+        files.push_back(b);
+    }
+    for (const QByteArray& f : files) {
+        gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+        ReadInto(f, 1);
+        const GlossaryEntry& e = gGlossaries[1];
+        QVERIFY(!e.Bookmarks.isEmpty());
+        QVERIFY(e.Prefs.size() <= 8);
+        for (char c : e.Prefs) QVERIFY2(!(c & 8), "a preference byte with bit value 8 set was taken in");
+    }
+}
+
+// A text holding a byte 26 cannot end its field early: the fields after it stay in place.
+void TestIni::byte26InTextDoesNotEndField() {
+    GlossaryEntry w = KnownEntry();
+    w.Title = QStringLiteral("BEFORE") + QChar(26) + QStringLiteral("AFTER");
+    w.MenuName = QChar(26) + QStringLiteral("menu");
+    w.CreditsText = QStringLiteral("a") + QChar(26);
+    gGlossaries = {DefaultEntry(), w, GlossaryEntry{}};
+    SetRow0(w.Prefs);
+    ReadInto(IniFileBytes(1), 2);
+    const GlossaryEntry& r = gGlossaries[2];
+    QCOMPARE(r.Title.size(), w.Title.size());
+    QVERIFY(r.Title.startsWith(QStringLiteral("BEFORE")) && r.Title.endsWith(QStringLiteral("AFTER")));
+    QCOMPARE(r.MenuName.size(), w.MenuName.size());
+    QCOMPARE(r.Prefs, w.Prefs);
+    QCOMPARE(r.HelpFile, w.HelpFile);
+    QCOMPARE(r.CreditsText.size(), 2);
+    QCOMPARE(r.Bookmarks, w.Bookmarks);
+    QCOMPARE(r.Position, w.Position);
+}
+
+void TestIni::saveSettingsDefaultGlossary() {
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gGlossaries[0].IniFile = QStringLiteral("GLOSA.INI");  // as read at start: GLOSA was open last
+    gCurGlos = 0;
+    env->dir.write(gDefaultIniFile, "old contents");
+    SetRow0(PrefBytes({229, 21, 3, 0, 0, 0, 0, 9 & ~8}));
+    gBookmarks = {1, 4, 2};
+    env->window.selectedRow = 3;
+    SaveSettings();
+    const GlossaryEntry& e = gGlossaries[0];
+    QCOMPARE(e.Prefs, PrefBytes({229, 21, 3, 0, 0, 0, 0, 1}));
+    QCOMPARE(e.Bookmarks, (QVector<int>{1, 4, 2}));
+    QCOMPARE(e.Position, 3);
+    QCOMPARE(env->dir.read(gDefaultIniFile), IniFileBytes(0));
+    // Read back as start-up would.
+    gGlossaries.push_back(GlossaryEntry{});
+    QCOMPARE(ReadInto(env->dir.read(gDefaultIniFile), 2), QStringLiteral("GLOSA.INI   "));
+    QCOMPARE(gGlossaries[2].Bookmarks, (QVector<int>{1, 4, 2}));
+    QCOMPARE(gGlossaries[2].Position, 3);
+    QVERIFY(!env->dir.exists(QStringLiteral("GLOSA.INI")));  // only the current glossary is written
+}
+
+// Another glossary is current: its own file is rewritten and only field 1 of the default file
+// changes; the rest of the default file is kept byte for byte.
+void TestIni::saveSettingsOtherGlossary() {
+    IniContent d;
+    d.field1 = gDefaultIniFile;
+    d.dataFile = gDefaultDataFile;
+    d.menuName = gDefaultMenuName;
+    d.backupFile = gDefaultBackupFile;
+    d.title = gDefaultTitle;
+    d.helpFile = gDefaultHelpFile;
+    d.creditsFile = gDefaultCreditsFile;
+    d.bookmarks = {1, 3, 8};
+    d.position = 5;
+    const QByteArray defaultBytes = IniFile(d);
+    env->dir.write(gDefaultIniFile, defaultBytes);
+    env->dir.write(QStringLiteral("GLOSA.INI"), "stale");
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gCurGlos = 1;
+    SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    gBookmarks = {1, 6};
+    env->window.selectedRow = 4;
+    SaveSettings();
+    const QByteArray after = env->dir.read(gDefaultIniFile);
+    QCOMPARE(after.size(), defaultBytes.size());
+    QCOMPARE(after.left(12), QByteArray("GLOSA.INI   "));
+    QCOMPARE(after.mid(12), defaultBytes.mid(12));
+    QCOMPARE(gGlossaries[1].Bookmarks, (QVector<int>{1, 6}));
+    QCOMPARE(gGlossaries[1].Position, 4);
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
+    QVERIFY(env->dir.read(QStringLiteral("GLOSA.INI")).startsWith("GLOSA.INI   \x1aGLOSA.TXT   \x1a"));
+}
+
+void TestIni::saveSettingsWithoutDefaultFile() {
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gCurGlos = 1;
+    SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    SaveSettings();
+    QVERIFY(env->dir.exists(gDefaultIniFile));
+    QCOMPARE(env->dir.read(gDefaultIniFile), IniFileBytes(0));
+    QVERIFY(env->dir.read(gDefaultIniFile).startsWith("KORMATEX.INI\x1a"));  // entry 0's own IniFile
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
+}
+
+void TestIni::saveSettingsPositionAndBookmarksOff() {
+    gGlossaries = {DefaultEntry()};
+    gCurGlos = 0;
+    SetRow0(PrefBytes({229 & ~(32 | 64), 20, 3, 0, 0, 0, 0, 0}));
+    gBookmarks = {1, 4, 2};
+    env->window.selectedRow = 3;
+    SaveSettings();
+    const QByteArray b = env->dir.read(gDefaultIniFile);
+    QVERIFY(b.endsWith(QByteArray("\x1a\xff") + Int16(0) + Int16(-1) + Int16(-1)));
+    QCOMPARE(quint8(b[b.size() - 1]), quint8(255));
+    QCOMPARE(quint8(b[b.size() - 2]), quint8(255));
+    QCOMPARE(gGlossaries[0].Position, -1);
+    QCOMPARE(gGlossaries[0].Bookmarks, QVector<int>{0});
+}
+
+void TestIni::saveSettingsBeyondLastEntry() {
+    gGlossaries = {DefaultEntry()};
+    gCurGlos = 1;
+    SaveSettings();
+    gCurGlos = -1;
+    SaveSettings();
+    QVERIFY(!env->dir.exists(gDefaultIniFile));
+}
+
+void TestIni::buildGlossaryMenu() {
+    gGlossaries = {DefaultEntry(), KnownEntry(), KnownEntry()};
+    gGlossaries[2].MenuName = QStringLiteral("Chemistry");
+    gGlossaries[2].Current = true;
+    BuildGlossaryMenu();
+    QCOMPARE(gCurGlos, 2);
+    const auto& s = env->window.glossarySlots;
+    QCOMPARE(s[0].caption, QStringLiteral("&0  Telcom glossary"));
+    QCOMPARE(s[1].caption, QStringLiteral("&1  Physics terms"));
+    QCOMPARE(s[2].caption, QStringLiteral("&2  Chemistry"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(s[i].visible);
+        QCOMPARE(s[i].checked, i == 2);
+    }
+    for (int i = 3; i < 10; ++i) {
+        QVERIFY(s[i].set);
+        QVERIFY(!s[i].visible);
+    }
+    QCOMPARE(env->window.newGlossaryMenuVisible, std::optional<bool>(true));
+}
+
+void TestIni::newItemWithNineOrTenGlossaries_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("newShown");
+    QTest::newRow("nine") << 9 << true;
+    QTest::newRow("ten") << 10 << false;
+}
+
+void TestIni::newItemWithNineOrTenGlossaries() {
+    QFETCH(int, count);
+    QFETCH(bool, newShown);
+    gGlossaries = {DefaultEntry()};
+    for (int i = 1; i < count; ++i) {
+        gGlossaries.push_back(KnownEntry());
+        gGlossaries[i].MenuName = QStringLiteral("G%1").arg(i);
+    }
+    gGlossaries[0].Current = true;
+    BuildGlossaryMenu();
+    QCOMPARE(env->window.newGlossaryMenuVisible, std::optional<bool>(newShown));
+    QCOMPARE(env->window.glossarySlots[count - 1].caption, QStringLiteral("&%1  G%1").arg(count - 1));
+    QCOMPARE(env->window.glossarySlots[9].visible, count == 10);
+    QCOMPARE(gCurGlos, 0);
+}
+
+void TestIni::noCurrentEntryTakesLast() {
+    gGlossaries = {DefaultEntry(), KnownEntry(), KnownEntry()};
+    gCurGlos = 0;
+    BuildGlossaryMenu();
+    QCOMPARE(gCurGlos, 2);
+    for (int i = 0; i < 3; ++i) QVERIFY(!env->window.glossarySlots[i].checked);
+}
+
+void TestIni::openGlossary() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), QStringLiteral("GLOSA.TXT"));
+    env->dir.write(gDefaultIniFile, KnownIniBytes());  // any file: only field 1 matters
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gGlossaries[0].Current = true;
+    gCurGlos = 0;
+    OpenGlossary(1, 1);
+    QCOMPARE(gCurGlos, 1);
+    QVERIFY(!gGlossaries[0].Current);
+    QVERIFY(gGlossaries[1].Current);
+    QVERIFY(env->window.glossarySlots[1].checked);
+    QCOMPARE(env->window.blueHeadings,
+             QStringList{QStringLiteral("Loading ") + env->dir.path() + "GLOSA.TXT."});
+    QCOMPARE(env->window.restoreHeadingCalls, 1);
+    QCOMPARE(gItems.size(), 6);
+    QVERIFY(gIniExists);
+    QCOMPARE(env->dir.read(gDefaultIniFile).left(13), QByteArray("GLOSA.INI   \x1a"));
+    QCOMPARE(env->window.focusTermSearchCalls, 1);
+    QVERIFY(env->window.showCurrentTermCalls >= 1);
+    QCOMPARE(env->window.log.last(), QStringLiteral("focusTermSearch"));
+}
+
+void TestIni::openDefaultGlossaryResetsItsIniName() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gGlossaries[0].IniFile = QStringLiteral("GLOSA.INI");  // GLOSA was open when the program started
+    gGlossaries[1].Current = true;
+    gCurGlos = 1;
+    OpenGlossary(0, 1);
+    QCOMPARE(gCurGlos, 0);
+    QCOMPARE(gGlossaries[0].IniFile, gDefaultIniFile);
+    QVERIFY(!gIniExists);
+    QVERIFY(!env->dir.exists(gDefaultIniFile));  // no default file: nothing to patch
+}
+
+// Switching from the default glossary to another one and ending the program: the default
+// file's field 1 names the other glossary, its other fields are those of the last time the
+// default glossary was current.
+void TestIni::switchingGlossariesKeepsDefaultFields() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    env->dir.copyFixture(QStringLiteral("five.txt"), QStringLiteral("GLOSB.TXT"));
+    GlossaryEntry b = KnownEntry();
+    b.IniFile = QStringLiteral("GLOSB.INI");
+    b.DataFile = QStringLiteral("GLOSB.TXT");
+    gGlossaries = {DefaultEntry(), KnownEntry(), b};
+    gGlossaries[0].Current = true;
+    gCurGlos = 0;
+    SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    gBookmarks = {1, 2};
+    env->window.selectedRow = 1;
+    SaveSettings();  // leaving the default glossary
+    const QByteArray written = env->dir.read(gDefaultIniFile);
+    OpenGlossary(2, 2);
+    gBookmarks = {1, 4};
+    env->window.selectedRow = 3;
+    SaveSettings();  // ending the program
+    const QByteArray after = env->dir.read(gDefaultIniFile);
+    QCOMPARE(after.left(12), QByteArray("GLOSB.INI   "));
+    QCOMPARE(after.mid(12), written.mid(12));
+    IniReader in{env->dir.read(QStringLiteral("GLOSB.INI")), 0};
+    bool found = false;
+    QCOMPARE(ReadField(in, found), QStringLiteral("GLOSB.INI   "));
+    gGlossaries.push_back(GlossaryEntry{});
+    ReadIni(in, 3);
+    QCOMPARE(gGlossaries[3].Bookmarks, (QVector<int>{1, 4}));
+    QCOMPARE(gGlossaries[3].Position, 3);
+}
+
+// Bytes 3 to 7 have no meaning but are kept: saved, read at the next start, loaded.
+void TestIni::preferenceBytesSurviveSaveAndStart() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    gGlossaries = {DefaultEntry()};
+    gCurGlos = 0;
+    SetRow0(PrefBytes({229, 20, 3, 0x77, 0x70, 0x01, 0xF4, 0x65}));
+    SaveSettings();
+    PrepareStart(env->dir.path(), QString());
+    LoadGlossary();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8),
+             PrefBytes({229, 20, 3, 0x77, 0x70, 0x01, 0xF4, 0x65}));
+}
+
+QTEST_GUILESS_MAIN(TestIni)
 #include "tst_ini.moc"

@@ -9,9 +9,9 @@
 #include "support/testenv.h"
 
 using namespace lexi;
+using namespace lexitest;
 
 static QString U(const char16_t* s) { return QString::fromUtf16(s); }
-using namespace lexitest;
 
 namespace {
 
@@ -62,10 +62,10 @@ void VerifySorted(const SortedList& l) {
 
 }  // namespace
 
-#define COMPARE_ROWS(list, ...)                                                                  \
-    do {                                                                                         \
-        const QVector<Row> got_ = RowsOf(list);                                                 \
-        const QVector<Row> want_ = __VA_ARGS__;                                                 \
+#define COMPARE_ROWS(list, ...)                                                                \
+    do {                                                                                       \
+        const QVector<Row> got_ = RowsOf(list);                                                \
+        const QVector<Row> want_ = __VA_ARGS__;                                                \
         QVERIFY2(got_ == want_, qPrintable("got " + Show(got_) + "\n   want " + Show(want_))); \
     } while (false)
 
@@ -84,6 +84,7 @@ private Q_SLOTS:
     void fillListsMelded();
     void definitionAcronymAfterEqualTermAcronym_data();
     void definitionAcronymAfterEqualTermAcronym();
+    void meldedAcronymAfterEqualTerm();
     void extractionSwitchedOff();
     void termRowsAndItemRows();
     void bookmarksMarked_data();
@@ -184,7 +185,8 @@ void TestModel::fillListsWithoutMelding() {
 void TestModel::fillListsMelded() {
     SetItems({{"Zulu", "last (ZU)"}, {"alpha (AL)", "first"}, {"Mike", "middle"}});
     Build(1 | 2 | 4 | 16);
-    COMPARE_ROWS(Lists().listTerms, {{" AL", -2}, {" alpha (AL)", 2}, {" Mike", 3}, {" ZU", -1}, {" Zulu", 1}});
+    COMPARE_ROWS(Lists().listTerms,
+                 {{" AL", -2}, {" alpha (AL)", 2}, {" Mike", 3}, {" ZU", -1}, {" Zulu", 1}});
     // The cross-reference list never holds acronyms.
     COMPARE_ROWS(Lists().listXRef, {{" alpha (AL)", 2}, {" Mike", 3}, {" Zulu", 1}});
     QCOMPARE(Lists().listAcronym.count(), 0);
@@ -209,7 +211,8 @@ void TestModel::definitionAcronymAfterEqualTermAcronym() {
     QFETCH(bool, melded);
     // Item 1's definition holds "abc", item 2's term holds "ABC", item 3 is the term ABCD and
     // its term acronym ABCD; item 4's definition holds "ABC" again.
-    SetItems({{"First", "see (abc)"}, {"Second (ABC)", "text"}, {"ABCD (ABCD)", "text"}, {"Fourth", "(ABC) too"}});
+    SetItems(
+        {{"First", "see (abc)"}, {"Second (ABC)", "text"}, {"ABCD (ABCD)", "text"}, {"Fourth", "(ABC) too"}});
     Build(byte0);
     const SortedList& l = melded ? Lists().listTerms : Lists().listAcronym;
     VerifySorted(l);
@@ -229,6 +232,15 @@ void TestModel::definitionAcronymAfterEqualTermAcronym() {
                                          {" Fourth", 4},
                                          {" Second (ABC)", 2}});
     }
+}
+
+// An acronym melded into the terms list lands after a term of the same text.
+void TestModel::meldedAcronymAfterEqualTerm() {
+    SetItems({{"Code (abc)", "see (ABC)"}, {"ABC", "a term"}, {"abc", "the same term in lower case"}});
+    Build(1 | 2 | 4 | 16);
+    COMPARE_ROWS(Lists().listTerms,
+                 {{" ABC", 2}, {" abc", 3}, {" ABC", -1}, {" ABC", -1}, {" Code (abc)", 1}});
+    VerifySorted(Lists().listTerms);
 }
 
 void TestModel::extractionSwitchedOff() {

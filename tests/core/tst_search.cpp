@@ -175,8 +175,8 @@ void TestSearch::noMatchGivesNearestRow() {
 // the place where the text would sort.
 void TestSearch::nearestRowEverywhere() {
     const QStringList terms = {"B", "BB", "BD", "D", "DB", "DD", "DDD", "F", "FB", "H"};
-    const QStringList probes = {"A", "B", "BA", "BC", "BE", "C", "D", "DA", "DC", "DDA", "DE", "E", "F", "FA",
-                                "FC", "G", "H", "HA", "I", "Z"};
+    const QStringList probes = {"A",  "B", "BA", "BC", "BE", "C", "D", "DA", "DC", "DDA",
+                                "DE", "E", "F",  "FA", "FC", "G", "H", "HA", "I",  "Z"};
     for (int n = 1; n <= terms.size(); ++n) {
         FillTerms(terms.mid(0, n));
         const SortedList& l = Lists().listTerms;
@@ -185,7 +185,8 @@ void TestSearch::nearestRowEverywhere() {
             const int found = Find(kTermsList, st, p);
             const int first = FirstMatch(l, p);
             if (first >= 0) {
-                QVERIFY2(found == first, qPrintable(QStringLiteral("%1 rows, %2: %3").arg(n).arg(p).arg(found)));
+                QVERIFY2(found == first,
+                         qPrintable(QStringLiteral("%1 rows, %2: %3").arg(n).arg(p).arg(found)));
             } else {
                 const int ins = InsertionRow(l, p);
                 const bool near = found == qMin(ins, n - 1) || found == ins - 1;

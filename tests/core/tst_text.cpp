@@ -34,17 +34,41 @@ void TestText::trimSpaces_data() {
     QTest::addColumn<QString>("both");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
-    QTest::newRow("plain") << "ABC" << "ABC" << "ABC" << "ABC";
-    QTest::newRow("spaces both sides") << "   ABC  " << "ABC" << "ABC  " << "   ABC";
-    QTest::newRow("inner spaces kept") << " A  B " << "A  B" << "A  B " << " A  B";
-    QTest::newRow("only spaces") << "    " << "" << "" << "";
-    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("plain") << "ABC"
+                           << "ABC"
+                           << "ABC"
+                           << "ABC";
+    QTest::newRow("spaces both sides") << "   ABC  "
+                                       << "ABC"
+                                       << "ABC  "
+                                       << "   ABC";
+    QTest::newRow("inner spaces kept") << " A  B "
+                                       << "A  B"
+                                       << "A  B "
+                                       << " A  B";
+    QTest::newRow("only spaces") << "    "
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
     // Only byte 32 counts as a space: tabs, CR, LF and the no-break space stay.
-    QTest::newRow("tab kept") << "\tABC\t" << "\tABC\t" << "\tABC\t" << "\tABC\t";
-    QTest::newRow("tab inside spaces") << " \t A \t " << "\t A \t" << "\t A \t " << " \t A \t";
-    QTest::newRow("CR LF kept") << "ABC\r\n" << "ABC\r\n" << "ABC\r\n" << "ABC\r\n";
-    QTest::newRow("no-break space kept") << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0")
-                                         << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0");
+    QTest::newRow("tab kept") << "\tABC\t"
+                              << "\tABC\t"
+                              << "\tABC\t"
+                              << "\tABC\t";
+    QTest::newRow("tab inside spaces") << " \t A \t "
+                                       << "\t A \t"
+                                       << "\t A \t "
+                                       << " \t A \t";
+    QTest::newRow("CR LF kept") << "ABC\r\n"
+                                << "ABC\r\n"
+                                << "ABC\r\n"
+                                << "ABC\r\n";
+    QTest::newRow("no-break space kept")
+        << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0") << U(u"\u00A0A\u00A0");
 }
 
 void TestText::trimSpaces() {
@@ -61,7 +85,9 @@ void TestText::foldUpperKeepsLength_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("lower");
-    QTest::newRow("ascii") << "abc XYZ 09-{}" << "ABC XYZ 09-{}" << "abc xyz 09-{}";
+    QTest::newRow("ascii") << "abc XYZ 09-{}"
+                           << "ABC XYZ 09-{}"
+                           << "abc xyz 09-{}";
     QTest::newRow("latin-1 letters") << U(u"\u00e9t\u00e9 \u00e0") << U(u"\u00c9T\u00c9 \u00c0")
                                      << U(u"\u00e9t\u00e9 \u00e0");
     // Sharp s has no one-character capital: it stays, so the text keeps its length.
@@ -83,18 +109,28 @@ void TestText::collation_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
-    QTest::newRow("case ignored") << "abc" << "ABC" << 0;
-    QTest::newRow("alphabetical") << "apple" << "Banana" << -1;
-    QTest::newRow("case does not decide") << "b" << "A" << 1;
-    QTest::newRow("prefix first") << "TEL" << "telephone" << -1;
-    QTest::newRow("empty first") << "" << "A" << -1;
-    QTest::newRow("leading space first") << " Z" << "A" << -1;
+    QTest::newRow("case ignored") << "abc"
+                                  << "ABC" << 0;
+    QTest::newRow("alphabetical") << "apple"
+                                  << "Banana" << -1;
+    QTest::newRow("case does not decide") << "b"
+                                          << "A" << 1;
+    QTest::newRow("prefix first") << "TEL"
+                                  << "telephone" << -1;
+    QTest::newRow("empty first") << ""
+                                 << "A" << -1;
+    QTest::newRow("leading space first") << " Z"
+                                         << "A" << -1;
     // Upper-cased character codes decide: '_' (95) sorts after 'Z' (90), '[' (91) too, and
     // digits and the hyphen before letters.
-    QTest::newRow("underscore after letters") << "A_" << "AZ" << 1;
-    QTest::newRow("digit before letter") << "A1" << "AA" << -1;
-    QTest::newRow("hyphen before digit") << "A-" << "A0" << -1;
-    QTest::newRow("tilde after letters") << "ABC~" << "ABCD" << 1;
+    QTest::newRow("underscore after letters") << "A_"
+                                              << "AZ" << 1;
+    QTest::newRow("digit before letter") << "A1"
+                                         << "AA" << -1;
+    QTest::newRow("hyphen before digit") << "A-"
+                                         << "A0" << -1;
+    QTest::newRow("tilde after letters") << "ABC~"
+                                         << "ABCD" << 1;
 }
 
 void TestText::collation() {
@@ -110,8 +146,8 @@ void TestText::collation() {
 // The sorted lists and the collation must never disagree: the rows of a list are in
 // collation order, and equal texts keep the order in which they were added.
 void TestText::collationAgreesWithSortedList() {
-    const QStringList texts = {" zeta", " Alpha", " alpha", " BETA", " beta-", " Beta", " a_b",
-                               " A1",   " abc~",  " ABCD",  U(u" \u00e9cho"), " ECHO"};
+    const QStringList texts = {" zeta", " Alpha", " alpha", " BETA", " beta-",         " Beta",
+                               " a_b",  " A1",    " abc~",  " ABCD", U(u" \u00e9cho"), " ECHO"};
     SortedList one, bulk;
     for (int i = 0; i < texts.size(); ++i) one.add(texts[i], i);
     bulk.beginFill();
@@ -175,16 +211,26 @@ void TestText::cp1252EncodingOfForeignText() {
 void TestText::undoubleBraces_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("nothing") << "plain text" << "plain text";
-    QTest::newRow("single reference kept") << "see {Term}" << "see {Term}";
-    QTest::newRow("doubled pair") << "a {{literal}} b" << "a {literal} b";
-    QTest::newRow("mixed") << "{{x}} and {Ref}" << "{x} and {Ref}";
-    QTest::newRow("four open") << "{{{{" << "{{";
-    QTest::newRow("three open") << "{{{" << "{{";
-    QTest::newRow("four close") << "}}}}" << "}}";
-    QTest::newRow("three close") << "}}}" << "}}";
-    QTest::newRow("reference inside doubled") << "{{{Ref}}}" << "{{Ref}}";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("nothing") << "plain text"
+                             << "plain text";
+    QTest::newRow("single reference kept") << "see {Term}"
+                                           << "see {Term}";
+    QTest::newRow("doubled pair") << "a {{literal}} b"
+                                  << "a {literal} b";
+    QTest::newRow("mixed") << "{{x}} and {Ref}"
+                           << "{x} and {Ref}";
+    QTest::newRow("four open") << "{{{{"
+                               << "{{";
+    QTest::newRow("three open") << "{{{"
+                                << "{{";
+    QTest::newRow("four close") << "}}}}"
+                                << "}}";
+    QTest::newRow("three close") << "}}}"
+                                 << "}}";
+    QTest::newRow("reference inside doubled") << "{{{Ref}}}"
+                                              << "{{Ref}}";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestText::undoubleBraces() {

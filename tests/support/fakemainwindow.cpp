@@ -57,7 +57,8 @@ void FakeMainWindow::setAboutMenuVisible(bool visible) {
 }
 
 void FakeMainWindow::setGlossarySlot(int index, const QString& c, bool visible, bool checked) {
-    if (index >= 0 && index < int(glossarySlots.size())) glossarySlots[index] = GlossarySlot{true, c, visible, checked};
+    if (index >= 0 && index < int(glossarySlots.size()))
+        glossarySlots[index] = GlossarySlot{true, c, visible, checked};
     log.push_back(QStringLiteral("setGlossarySlot"));
 }
 

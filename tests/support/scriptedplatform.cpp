@@ -25,31 +25,44 @@ QString Visible(const QString& s) {
 
 QString ButtonsName(MsgButtons b) {
     switch (b) {
-    case MsgButtons::Ok: return QStringLiteral("OK");
-    case MsgButtons::OkCancel: return QStringLiteral("OK+Cancel");
-    case MsgButtons::YesNo: return QStringLiteral("Yes+No");
-    case MsgButtons::YesNoCancel: return QStringLiteral("Yes+No+Cancel");
+        case MsgButtons::Ok:
+            return QStringLiteral("OK");
+        case MsgButtons::OkCancel:
+            return QStringLiteral("OK+Cancel");
+        case MsgButtons::YesNo:
+            return QStringLiteral("Yes+No");
+        case MsgButtons::YesNoCancel:
+            return QStringLiteral("Yes+No+Cancel");
     }
     return QStringLiteral("?");
 }
 
 QString IconName(MsgIcon i) {
     switch (i) {
-    case MsgIcon::None: return QStringLiteral("no icon");
-    case MsgIcon::Question: return QStringLiteral("question");
-    case MsgIcon::Information: return QStringLiteral("information");
-    case MsgIcon::Exclamation: return QStringLiteral("exclamation");
-    case MsgIcon::Stop: return QStringLiteral("stop");
+        case MsgIcon::None:
+            return QStringLiteral("no icon");
+        case MsgIcon::Question:
+            return QStringLiteral("question");
+        case MsgIcon::Information:
+            return QStringLiteral("information");
+        case MsgIcon::Exclamation:
+            return QStringLiteral("exclamation");
+        case MsgIcon::Stop:
+            return QStringLiteral("stop");
     }
     return QStringLiteral("?");
 }
 
 QString AnswerName(MsgAnswer a) {
     switch (a) {
-    case MsgAnswer::Ok: return QStringLiteral("OK");
-    case MsgAnswer::Cancel: return QStringLiteral("Cancel");
-    case MsgAnswer::Yes: return QStringLiteral("Yes");
-    case MsgAnswer::No: return QStringLiteral("No");
+        case MsgAnswer::Ok:
+            return QStringLiteral("OK");
+        case MsgAnswer::Cancel:
+            return QStringLiteral("Cancel");
+        case MsgAnswer::Yes:
+            return QStringLiteral("Yes");
+        case MsgAnswer::No:
+            return QStringLiteral("No");
     }
     return QStringLiteral("?");
 }
@@ -98,7 +111,8 @@ MsgAnswer ScriptedPlatform::messageBox(const lexi::MessageRequest& r) {
 
 void ScriptedPlatform::verifyDone() {
     if (!mQueue.isEmpty()) {
-        QString report = QStringLiteral("%1 EXPECTED MESSAGE BOX(ES) NEVER SHOWN; the first:\n").arg(mQueue.size());
+        QString report =
+            QStringLiteral("%1 EXPECTED MESSAGE BOX(ES) NEVER SHOWN; the first:\n").arg(mQueue.size());
         const ExpectedMessage& e = mQueue.first();
         report += Describe(e.text, e.title, e.buttons, e.icon, e.defaultButton);
         mQueue.clear();

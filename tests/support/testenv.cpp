@@ -22,8 +22,7 @@ QByteArray Fixture(const QString& name) {
 }
 
 ProgramDir::ProgramDir() {
-    if (!mDir.isValid())
-        QTest::qFail("cannot create a temporary program directory", __FILE__, __LINE__);
+    if (!mDir.isValid()) QTest::qFail("cannot create a temporary program directory", __FILE__, __LINE__);
     lexi::gAppDir = path();
 }
 

@@ -55,8 +55,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, QRect r, const QFont&
 
 LexiVorn::LexiVorn() {
     setObjectName(QStringLiteral("LexiVorn"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFont(ui::SerifFont(9.75, true));  // the window's own font: the bookmark markers
     buildControls();
     buildMenus();
@@ -147,8 +148,8 @@ void LexiVorn::buildControls() {
     const std::array<QRect, 4> boxAt{QRect(2070, 5610, 2235, 285), QRect(2070, 6030, 2235, 285),
                                      QRect(4740, 5610, 2205, 285), QRect(4740, 6030, 2205, 285)};
     for (int k = 0; k < 4; ++k) {
-        cmdFKey[k] = MakeButton(c, QStringLiteral("F%1").arg(k + 1), TwRect(keyAt[k].x(), keyAt[k].y(), 375, 345),
-                                serifBold);
+        cmdFKey[k] = MakeButton(c, QStringLiteral("F%1").arg(k + 1),
+                                TwRect(keyAt[k].x(), keyAt[k].y(), 375, 345), serifBold);
         cmdFKey[k]->setVisible(false);
         cmdFKey[k]->setEnabled(false);
         const QRect& b = boxAt[k];
@@ -167,10 +168,9 @@ void LexiVorn::buildControls() {
     connect(cmdVar, &QPushButton::clicked, this, &LexiVorn::onQuit);
 
     // The tab order of the design.
-    QWidget* order[] = {txtSearchTerm, listTerms,  txtSearchAcronym, listAcronym, cmdHome,
-                        cmdMark[0],    cmdMark[1], cmdMark[2],       cmdMark[3],  txtDefinition,
-                        cmdPrint,      cmdFKey[0], cmdFKey[1],       cmdFKey[2],  cmdFKey[3],
-                        cmdVar};
+    QWidget* order[] = {txtSearchTerm, listTerms,  txtSearchAcronym, listAcronym,   cmdHome,  cmdMark[0],
+                        cmdMark[1],    cmdMark[2], cmdMark[3],       txtDefinition, cmdPrint, cmdFKey[0],
+                        cmdFKey[1],    cmdFKey[2], cmdFKey[3],       cmdVar};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -269,7 +269,8 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* w = qobject_cast<QWidget*>(watched);
-            if (w && w->isWidgetType() && w->window() == this && handleWindowKey(static_cast<QKeyEvent*>(event)))
+            if (w && w->isWidgetType() && w->window() == this &&
+                handleWindowKey(static_cast<QKeyEvent*>(event)))
                 return true;
             break;
         }

@@ -21,9 +21,7 @@ QByteArray ReadFieldBytes(IniReader& in, bool& found) {
     return field;
 }
 
-QString ReadField(IniReader& in, bool& found) {
-    return DecodeCp1252(ReadFieldBytes(in, found));
-}
+QString ReadField(IniReader& in, bool& found) { return DecodeCp1252(ReadFieldBytes(in, found)); }
 
 std::optional<int> ReadInteger(IniReader& in) {
     if (in.pos + 2 > in.bytes.size()) {
@@ -68,9 +66,7 @@ void ReadIni(IniReader& in, int index) {
     if (const auto pos = ReadInteger(in)) e.Position = *pos;
 }
 
-QString Width12(const QString& s) {
-    return s.left(12).leftJustified(12, u' ');
-}
+QString Width12(const QString& s) { return s.left(12).leftJustified(12, u' '); }
 
 namespace {
 
@@ -180,7 +176,8 @@ void BuildGlossaryMenu() {
     for (int i = 0; i <= last; ++i) {
         const GlossaryEntry& e = gGlossaries[i];
         if (w)
-            w->setGlossarySlot(i, QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") + e.MenuName,
+            w->setGlossarySlot(i,
+                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") + e.MenuName,
                                true, e.Current);
         if (e.Current) gCurGlos = i;
     }

@@ -5,13 +5,9 @@
 
 namespace lexi {
 
-void CopyPrefRow(int dest, int src) {
-    gPrefs[dest] = gPrefs[src];
-}
+void CopyPrefRow(int dest, int src) { gPrefs[dest] = gPrefs[src]; }
 
-int CurlyModeFromPrefs() {
-    return (gPrefs[0][1] & 3) % 3;
-}
+int CurlyModeFromPrefs() { return (gPrefs[0][1] & 3) % 3; }
 
 void FormTemporaryPrefs() {
     gPrefs[3] = gPrefs[0];

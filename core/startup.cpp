@@ -53,8 +53,8 @@ QString ReadDefaultIni() {
 }
 
 void DiscoverGlossaries() {
-    const QStringList names = QDir(gAppDir).entryList({QStringLiteral("*.INI")},
-                                                      QDir::Files | QDir::CaseSensitive, QDir::Name);
+    const QStringList names =
+        QDir(gAppDir).entryList({QStringLiteral("*.INI")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString& name : names) {
         if (gGlossaries.size() >= kMaxGlossaries) break;
         if (name == gDefaultIniFile || !IsUsableFileName(name)) continue;

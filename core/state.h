@@ -56,7 +56,7 @@ using PrefRow = std::array<std::uint8_t, 8>;
 // Glossaries hold at most this many items: item indices are 16-bit.
 inline constexpr int kMaxItems = 32767;
 inline constexpr int kMaxGlossaries = 10;
-inline constexpr char kFieldEnd = 26;                // Ctrl-Z
+inline constexpr char kFieldEnd = 26;  // Ctrl-Z
 inline constexpr unsigned char kListMark = 255;
 
 // ---- constants of the default glossary ----
@@ -79,18 +79,18 @@ inline const QString gCRLF = QStringLiteral("\r\n");
 inline QVector<GlossaryEntry> gGlossaries;
 inline int gCurGlos = -1;
 inline int gPrevGlos = -1;
-inline QVector<GlossaryItem> gItems;          // element 0 holds nothing
-inline QVector<AcronymRef> gTermAcronyms;     // element 0 holds nothing
-inline QVector<AcronymRef> gDefAcronyms;      // element 0 holds nothing
-inline QVector<RowInfo> gTermRows;            // one per row of listTerms
+inline QVector<GlossaryItem> gItems;       // element 0 holds nothing
+inline QVector<AcronymRef> gTermAcronyms;  // element 0 holds nothing
+inline QVector<AcronymRef> gDefAcronyms;   // element 0 holds nothing
+inline QVector<RowInfo> gTermRows;         // one per row of listTerms
 inline Statistics gStats;
 inline QVector<int> gBookmarks{0};
 inline std::array<PrefRow, 4> gPrefs{};
 inline std::array<bool, 3> gEditSwitches{};
 inline int gCurlyMode = 0;
 inline int gSavedPosition = -1;
-inline int gTermsWidth = 0;                   // twips
-inline QString gAppDir;                       // ends in "/"
+inline int gTermsWidth = 0;  // twips
+inline QString gAppDir;      // ends in "/"
 inline QString gStartDir;
 inline bool gIniExists = false;
 inline bool gDefaultDataExists = false;

@@ -25,7 +25,8 @@ PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin) {
         if (open == 0 && !alwaysJoin)
             text = TrimSpaces(QStringView(text).mid(close + 1));
         else
-            text = RTrimSpaces(QStringView(text).left(open)) + u' ' + LTrimSpaces(QStringView(text).mid(close + 1));
+            text = RTrimSpaces(QStringView(text).left(open)) + u' ' +
+                   LTrimSpaces(QStringView(text).mid(close + 1));
     }
     out.text = text;
     return out;

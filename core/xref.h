@@ -8,8 +8,8 @@
 namespace lexi {
 
 struct PreparedDefinition {
-    QString text;        // the definition as displayed
-    QStringList refs;    // the non-empty texts between the braces, in text order (raw)
+    QString text;      // the definition as displayed
+    QStringList refs;  // the non-empty texts between the braces, in text order (raw)
 };
 
 // Removes every {..} cross-reference from the text (collecting the references), as the

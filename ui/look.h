@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kYellow = 0x00FFFF;  // RGB 255, 255, 0
 inline constexpr std::uint32_t kCyan = 0xFFFF00;    // RGB 0, 255, 255
 inline constexpr std::uint32_t kRed = 0x0000FF;     // RGB 255, 0, 0
 inline constexpr std::uint32_t kBlack = 0x000000;
-inline constexpr std::uint32_t kFace = 0xC8D0D4;    // the window face: RGB 212, 208, 200
+inline constexpr std::uint32_t kFace = 0xC8D0D4;  // the window face: RGB 212, 208, 200
 
 // The design fonts, mapped to the Liberation families.
 void InstallFontSubstitutes();

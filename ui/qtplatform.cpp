@@ -12,10 +12,14 @@ namespace {
 
 QMessageBox::StandardButton ToButton(MsgAnswer a) {
     switch (a) {
-        case MsgAnswer::Ok: return QMessageBox::Ok;
-        case MsgAnswer::Cancel: return QMessageBox::Cancel;
-        case MsgAnswer::Yes: return QMessageBox::Yes;
-        case MsgAnswer::No: return QMessageBox::No;
+        case MsgAnswer::Ok:
+            return QMessageBox::Ok;
+        case MsgAnswer::Cancel:
+            return QMessageBox::Cancel;
+        case MsgAnswer::Yes:
+            return QMessageBox::Yes;
+        case MsgAnswer::No:
+            return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -31,22 +35,39 @@ QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
     switch (r.icon) {
-        case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
-        case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
-        case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Stop: box->setIcon(QMessageBox::Critical); break;
+        case MsgIcon::None:
+            box->setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Question:
+            box->setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Information:
+            box->setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Exclamation:
+            box->setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Stop:
+            box->setIcon(QMessageBox::Critical);
+            break;
     }
     QMessageBox::StandardButtons buttons;
     switch (r.buttons) {
-        case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
-        case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case MsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case MsgButtons::Ok:
+            buttons = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
     }
     box->setStandardButtons(buttons);
-    if (buttons.testFlag(ToButton(r.defaultButton)))
-        box->setDefaultButton(ToButton(r.defaultButton));
+    if (buttons.testFlag(ToButton(r.defaultButton))) box->setDefaultButton(ToButton(r.defaultButton));
     if (r.buttons == MsgButtons::YesNo) box->setEscapeButton(QMessageBox::No);
     return box;
 }
@@ -59,17 +80,25 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& request) {
     delete box;
     if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
     switch (result) {
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        default: break;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        default:
+            break;
     }
     // Closed by the title bar: the box's escape answer.
     switch (request.buttons) {
-        case MsgButtons::Ok: return MsgAnswer::Ok;
-        case MsgButtons::YesNo: return MsgAnswer::No;
-        default: return MsgAnswer::Cancel;
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
     }
 }
 

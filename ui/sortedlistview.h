@@ -22,8 +22,8 @@ public:
     int visibleRows() const;
 
 Q_SIGNALS:
-    void rowSelected(int row);     // by the user or by setSelectedRow
-    void rowActivated();           // double-click, Enter, right button down
+    void rowSelected(int row);            // by the user or by setSelectedRow
+    void rowActivated();                  // double-click, Enter, right button down
     void charTyped(const QString& text);  // a letter or digit typed in the list
     void focusEntered();
     void focusLeft();

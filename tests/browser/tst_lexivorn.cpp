@@ -114,7 +114,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("f1");
         QTest::newRow("F-keys") << 0 << "A helium nucleus; see {symbols} for notation. " << true;
         QTest::newRow("ignored") << 1 << "A helium nucleus; see {symbols} for notation. " << false;
-        QTest::newRow("as written") << 2 << "A helium nucleus; see {symbols} for notation. {gamma}{beta decay}"
+        QTest::newRow("as written") << 2
+                                    << "A helium nucleus; see {symbols} for notation. {gamma}{beta decay}"
                                     << false;
     }
     void crossReferenceModes() {
@@ -266,8 +267,9 @@ private Q_SLOTS:
         for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 251);
         garbage.replace(" - ", "xxx");
         dir->write(QStringLiteral("KORMATEX.TXT"), garbage);
-        platform->expect(QStringLiteral("Found no glossary items in file KORMATEX.TXT.  Press any key to quit."),
-                         QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Stop);
+        platform->expect(
+            QStringLiteral("Found no glossary items in file KORMATEX.TXT.  Press any key to quit."),
+            QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Stop);
         PrepareStart(dir->path(), QString());
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, LexiVorn());
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), garbage);

@@ -95,12 +95,15 @@ private Q_SLOTS:
                 QVERIFY2(def.endsWith(u' ' + tail), qPrintable(def));
             }
             for (const QString& ref : p.refs) {
-                QVERIFY2(ref == FoldLower(TrimSpaces(ref)), qPrintable(QStringLiteral("{%1} is not lower case").arg(ref)));
+                QVERIFY2(ref == FoldLower(TrimSpaces(ref)),
+                         qPrintable(QStringLiteral("{%1} is not lower case").arg(ref)));
                 ListSearchState scratch;
-                const int row = FindInList(kXRefList, scratch, FoldUpper(ref), int(ref.size()), xref.count() - 1);
+                const int row =
+                    FindInList(kXRefList, scratch, FoldUpper(ref), int(ref.size()), xref.count() - 1);
                 const QString reached = TrimSpaces(xref.text(row));
-                QVERIFY2(FoldUpper(reached).startsWith(FoldUpper(ref)),
-                         qPrintable(QStringLiteral("{%1} in %2 reaches %3").arg(ref, gItems[i].Term, reached)));
+                QVERIFY2(
+                    FoldUpper(reached).startsWith(FoldUpper(ref)),
+                    qPrintable(QStringLiteral("{%1} in %2 reaches %3").arg(ref, gItems[i].Term, reached)));
                 QVERIFY2(xref.itemData(row) != i,
                          qPrintable(QStringLiteral("%1 refers to itself").arg(gItems[i].Term)));
             }
@@ -111,8 +114,9 @@ private Q_SLOTS:
     void isExactlyWhatTheAlphabetizedSaveWrites() {
         const ParsedGlossary parsed = ParseGlossary(mBytes);
         for (int i = 2; i < parsed.items.size(); ++i)
-            QVERIFY2(CollateCompare(TrimSpaces(parsed.items[i - 1].Term), TrimSpaces(parsed.items[i].Term)) < 0,
-                     qPrintable(parsed.items[i].Term + QStringLiteral(" is out of order")));
+            QVERIFY2(
+                CollateCompare(TrimSpaces(parsed.items[i - 1].Term), TrimSpaces(parsed.items[i].Term)) < 0,
+                qPrintable(parsed.items[i].Term + QStringLiteral(" is out of order")));
         const QByteArray saved = AlphabetizedGlossary(parsed.items, gDefaultPrefs);
         QCOMPARE(saved.left(saved.indexOf(char(26))), mText);
     }
@@ -125,12 +129,15 @@ private Q_SLOTS:
         int pageLines = 0;
         for (int n = 0; n < lines.size(); ++n) {
             QByteArray line = lines[n];
-            QVERIFY2(line.endsWith('\r') || n == lines.size() - 1, qPrintable(QStringLiteral("line %1 lacks CR LF").arg(n + 1)));
+            QVERIFY2(line.endsWith('\r') || n == lines.size() - 1,
+                     qPrintable(QStringLiteral("line %1 lacks CR LF").arg(n + 1)));
             if (line.endsWith('\r')) line.chop(1);
-            QVERIFY2(line.size() <= 70, qPrintable(QStringLiteral("line %1 has %2 characters").arg(n + 1).arg(line.size())));
+            QVERIFY2(line.size() <= 70,
+                     qPrintable(QStringLiteral("line %1 has %2 characters").arg(n + 1).arg(line.size())));
             QVERIFY2(!line.contains('\t'), qPrintable(QStringLiteral("line %1 holds a tab").arg(n + 1)));
             pageLines = line.contains('\f') ? 0 : pageLines + 1;
-            QVERIFY2(pageLines <= 57, qPrintable(QStringLiteral("page ending at line %1 is too long").arg(n + 1)));
+            QVERIFY2(pageLines <= 57,
+                     qPrintable(QStringLiteral("page ending at line %1 is too long").arg(n + 1)));
         }
     }
 

@@ -413,6 +413,10 @@ int main(int argc, char** argv) {
 
     // Loading: one warm-up (the file in the page cache), then the timed runs.
     LoadOnce(appDir, name);
+    if (lexi::gItems.size() <= 1) {
+        std::fprintf(stderr, "lexi_bench: no glossary items in %s\n", qPrintable(origin));
+        return 1;
+    }
     const long rssFirst = StatusKb("VmRSS");
     std::vector<double> total, read, parse, extract, fill;
     for (int r = 0; r < kLoadRuns; ++r) {

@@ -29,10 +29,16 @@ public:
     int range(int lo, int hi) { return lo + below(hi - lo + 1); }
     double unit() { return double(next() >> 11) * 0x1.0p-53; }
     bool chance(double p) { return unit() < p; }
-    // Skewed towards the front of a list: a few words are common, most are rare.
-    int skewed(int n, double power) {
-        const int i = int(double(n) * std::pow(unit(), power));
-        return std::min(i, n - 1);
+    // An index skewed towards the front of a list of n, so that a few words are common and
+    // most are rare: u^1.25, u^1.5 or u^2 for a uniform u, by how strong the skew is (0, 1, 2).
+    // Built from products and square roots only, which IEEE arithmetic rounds the same way
+    // everywhere (std::pow need not).
+    int skewed(int n, int strength) {
+        const double u = unit();
+        const double f = strength == 0   ? u * std::sqrt(std::sqrt(u))
+                         : strength == 1 ? u * std::sqrt(u)
+                                         : u * u;
+        return std::min(int(double(n) * f), n - 1);
     }
     template <typename T>
     const T& pick(const QVector<T>& v) {
@@ -205,10 +211,10 @@ QString TermWord(Rng& rng, const Vocabulary& v, bool head) {
     if (r < 0.01)
         w = rng.pick(v.foreign);
     else if (r < 0.45)
-        w = head || rng.chance(0.5) ? v.nouns[rng.skewed(int(v.nouns.size()), 1.7)]
-                                    : v.modifiers[rng.skewed(int(v.modifiers.size()), 1.5)];
+        w = head || rng.chance(0.5) ? v.nouns[rng.skewed(int(v.nouns.size()), 2)]
+                                    : v.modifiers[rng.skewed(int(v.modifiers.size()), 1)];
     else
-        w = v.invented[rng.skewed(int(v.invented.size()), 1.3)];
+        w = v.invented[rng.skewed(int(v.invented.size()), 0)];
     if (rng.chance(0.03)) w = rng.pick(v.hyphenPrefixes) + u'-' + w;
     return w;
 }
@@ -257,10 +263,13 @@ QVector<Term> MakeTerms(Rng& rng, const Vocabulary& v, int count) {
             const int n = std::min(5, drawn + attempt / 8);
             const bool code = rng.chance(0.02);
             for (int k = 0; k < n; ++k) {
-                if (code && k == 0)
+                if (code && k == 0) {
                     t.words.push_back(CodeWord(rng));
-                else
-                    t.words.push_back(TermWord(rng, v, k == n - 1));
+                } else {
+                    QString w = TermWord(rng, v, k == n - 1);
+                    while (t.words.contains(w)) w = TermWord(rng, v, k == n - 1);  // no word twice
+                    t.words.push_back(w);
+                }
             }
             const QString key = lexi::FoldUpper(t.words.join(u' '));
             if (seen.contains(key)) continue;
@@ -279,11 +288,11 @@ QVector<Term> MakeTerms(Rng& rng, const Vocabulary& v, int count) {
 // A lower-case word of a definition's prose.
 QString ProseWord(Rng& rng, const Vocabulary& v) {
     const double r = rng.unit();
-    if (r < 0.45) return v.functionWords[rng.skewed(int(v.functionWords.size()), 1.5)];
+    if (r < 0.45) return v.functionWords[rng.skewed(int(v.functionWords.size()), 1)];
     if (r < 0.60) return rng.pick(v.verbs);
-    if (r < 0.85) return lexi::FoldLower(v.nouns[rng.skewed(int(v.nouns.size()), 1.5)]);
+    if (r < 0.85) return lexi::FoldLower(v.nouns[rng.skewed(int(v.nouns.size()), 1)]);
     if (r < 0.93) return lexi::FoldLower(rng.pick(v.modifiers));
-    return lexi::FoldLower(v.invented[rng.skewed(int(v.invented.size()), 1.3)]);
+    return lexi::FoldLower(v.invented[rng.skewed(int(v.invented.size()), 0)]);
 }
 
 QString Definition(Rng& rng, const Vocabulary& v, const QVector<Term>& terms,

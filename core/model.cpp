@@ -28,10 +28,16 @@ void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item)
             }
         }
         if (close <= start) return;  // no closing parenthesis, or "()"
-        const QString a = FoldUpper(TrimSpaces(QStringView(text).mid(start, close - start)));
-        if (!a.isEmpty() && (a.size() <= gMaxAcronymLen || a == kHolyGrail)) {
+        // The length is known before anything is copied: most bracketed remarks are too long.
+        qsizetype b = start, e = close;
+        while (b < e && text[b] == u' ') ++b;
+        while (e > b && text[e - 1] == u' ') --e;
+        const qsizetype len = e - b;
+        if (len > 0 && (len <= gMaxAcronymLen || len == kHolyGrail.size())) {
+            const QString a = FoldUpper(QStringView(text).mid(b, len));
             const QChar c = a[0];
-            if (c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            if ((len <= gMaxAcronymLen || a == kHolyGrail) &&
+                (c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
                 target.push_back(AcronymRef{QStringLiteral(" ") + a, item});
         }
         s = close;

@@ -42,7 +42,6 @@ int FindInList(int mode, ListSearchState& st, const QString& text, int compareLe
     }
     int high = upperBound;
     low = qBound(0, low, high);
-    auto matches = [&](int row) { return ComparePrefix(list, row, compareLength, text) == 0; };
     int mid = low + (high - low) / 2;
     do {
         const int c = ComparePrefix(list, mid, compareLength, text);
@@ -53,16 +52,19 @@ int FindInList(int mode, ListSearchState& st, const QString& text, int compareLe
             low = mid;
             mid = mid + (high - mid + 1) / 2;
         } else {
-            if (matches(low)) {
-                while (low > 0 && matches(low - 1)) --low;
-                mid = low;
-            } else {
-                for (int r = low + 1; r <= mid; ++r)
-                    if (matches(r)) {
-                        mid = r;
-                        break;
-                    }
+            // The first matching row. Matching rows stand together in a sorted list and every
+            // row before low sorts before the text unless low matches too, so the first row of
+            // the run is the first row up to mid that does not sort before the text; a
+            // bisection finds it where a walk row by row would take thousands of steps.
+            int first = 0, last = mid;
+            while (first < last) {
+                const int m = first + (last - first) / 2;
+                if (ComparePrefix(list, m, compareLength, text) < 0)
+                    first = m + 1;
+                else
+                    last = m;
             }
+            mid = first;
             break;
         }
     } while (high - low >= 2);

@@ -29,14 +29,26 @@ SortedList::Entry SortedList::makeEntry(const QString& text, std::int32_t data) 
 void SortedList::sortEntries(QVector<Entry>& entries) {
     // Sorting small (key, index) pairs and moving each entry once is much quicker than
     // moving the entries themselves about during the sort.
+    // The first four characters packed into one number settle most comparisons; the full
+    // comparison runs only on a tie. Padding with 0 keeps the order of shorter keys right.
     struct Slot {
+        std::uint64_t head;
         QStringView key;
         qsizetype index;
     };
+    auto head = [](QStringView k) {
+        std::uint64_t h = 0;
+        for (qsizetype i = 0; i < 4; ++i) h = (h << 16) | (i < k.size() ? k[i].unicode() : 0);
+        return h;
+    };
     std::vector<Slot> slots;
     slots.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) slots.push_back(Slot{entries[i].key, i});
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QStringView k(entries[i].key);
+        slots.push_back(Slot{head(k), k, i});
+    }
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+        if (a.head != b.head) return a.head < b.head;
         return a.key.compare(b.key, Qt::CaseSensitive) < 0;
     });
     QVector<Entry> sorted;

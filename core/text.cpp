@@ -83,14 +83,12 @@ static constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QString DecodeCp1252(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar* d = out.data();
+    // Latin-1 everywhere but 0x80..0x9F, which are patched afterwards.
+    QString out = QString::fromLatin1(bytes);
+    const char* b = bytes.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(char16_t(b));
+        const auto c = static_cast<unsigned char>(b[i]);
+        if ((c & 0xE0) == 0x80 && kHigh[c - 0x80] != 0) out[i] = QChar(kHigh[c - 0x80]);
     }
     return out;
 }

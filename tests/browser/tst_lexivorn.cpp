@@ -28,8 +28,9 @@ class TestLexiVorn : public QObject {
 
     // The glossary rows in order: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY,
     // 3 DELTA FUNCTION, 4 EPSILON, 5 GAMMA RAY.
-    void start() {
+    void start(int prefByte0 = -1) {
         PrepareStart(dir->path(), QString());
+        if (prefByte0 >= 0) gGlossaries[0].Prefs[0] = char(prefByte0);
         window = std::make_unique<LexiVorn>();
         window->show();
         window->activateWindow();
@@ -201,6 +202,44 @@ private Q_SLOTS:
         window->listTerms->setFocus();
         QCOMPARE(ui::Background(window->txtSearchTerm), gFormBackColor);
         QCOMPARE(ui::Background(window->listTerms), gDefBackColor);
+    }
+
+    // The publisher strip counts down on the timer; with the brief instructions on, the
+    // instruction line stays up until the count ends and then gives way to the F-key row.
+    void stripCountsDownThenFKeysReplaceInstructions_data() {
+        QTest::addColumn<int>("byte0");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("keysAtOnce");
+        QTest::newRow("brief instructions") << 229 << 45 << false;
+        QTest::newRow("no instructions") << (229 & ~128) << 20 << true;
+    }
+    void stripCountsDownThenFKeysReplaceInstructions() {
+        QFETCH(int, byte0);
+        QFETCH(int, ticks);
+        QFETCH(bool, keysAtOnce);
+        start(byte0);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->Timer1.stop();  // ticks are driven by hand
+        QVERIFY(!window->txtTemporary->isHidden());
+        QCOMPARE(window->txtTemporary->text(),
+                 QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress);
+        QCOMPARE(!window->cmdFKey[0]->isHidden(), keysAtOnce);
+        QCOMPARE(!window->lblInstruct->isHidden(), !keysAtOnce);
+        window->TimerTick();  // starts the count
+        for (int t = 1; t < ticks; ++t) window->TimerTick();
+        QVERIFY(!window->txtTemporary->isHidden());
+        window->TimerTick();
+        QVERIFY(window->txtTemporary->isHidden());
+        QVERIFY(!window->cmdFKey[0]->isHidden());
+        QVERIFY(window->lblInstruct->isHidden());
+    }
+
+    void focusedFKeyNamesItsTargetInTheStrip() {
+        start();
+        window->ShowFKeyText(1);
+        QCOMPARE(window->txtTemporary->text(), QStringLiteral(" F2 - GAMMA RAY"));
+        QVERIFY(window->txtTemporary->font().bold());
+        QCOMPARE(gInstructTicks, 0);
     }
 
     void closingWritesTrailerAndSettingsThenEnds() {

@@ -21,11 +21,7 @@ int main(int argc, char* argv[]) {
 
     const QString appDir = lexi::ProgramDirectory(QCoreApplication::applicationDirPath());
     lexi::InstanceLock lock(appDir);
-    if (lock.acquire() == lexi::InstanceLock::Result::HeldByAnother) {
-        lexi::Beep();
-        lexi::MsgBox(QStringLiteral("This application is already running."), QStringLiteral(" GLOSSARY"));
-        lexi::EndProgram();
-    }
+    lexi::RefuseSecondInstance(lock);
     platform.setEndHandler([&lock] { lock.release(); });
 
     QStringList args = QCoreApplication::arguments();

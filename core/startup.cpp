@@ -4,6 +4,8 @@
 
 #include "files.h"
 #include "ini.h"
+#include "instance.h"
+#include "ports.h"
 #include "state.h"
 #include "text.h"
 
@@ -11,6 +13,13 @@ namespace lexi {
 
 bool CommandLineHasAuthorCode(const QString& commandLine) {
     return FoldUpper(commandLine).contains(AuthorCode());
+}
+
+void RefuseSecondInstance(InstanceLock& lock) {
+    if (lock.acquire() != InstanceLock::Result::HeldByAnother) return;
+    Beep();
+    MsgBox(QStringLiteral("This application is already running."), QStringLiteral(" GLOSSARY"));
+    EndProgram();
 }
 
 QString ProgramDirectory(const QString& programFileDir) {

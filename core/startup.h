@@ -5,6 +5,12 @@
 
 namespace lexi {
 
+class InstanceLock;
+
+// Takes the instance lock of the program directory; when another copy holds it, says so and
+// ends the program.
+void RefuseSecondInstance(InstanceLock& lock);
+
 // The author code anywhere in the command line, in any case.
 bool CommandLineHasAuthorCode(const QString& commandLine);
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/instance.h"
+#include "core/startup.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void secondCopyRefused();
     void releasedLockCanBeTaken();
     void lockOfDeadProcessTakenOver();
+    void secondCopyIsToldAndEnds();
 };
 
 void TestInstance::secondCopyRefused() {
@@ -50,6 +52,27 @@ void TestInstance::lockOfDeadProcessTakenOver() {
     dir.write(InstanceLock::fileName(), "999999999\nlexivorn\n" + host + "\n");
     InstanceLock lock(dir.path());
     QCOMPARE(lock.acquire(), InstanceLock::Result::Acquired);
+}
+
+void TestInstance::secondCopyIsToldAndEnds() {
+    ScriptedPlatform platform;
+    ResetCore(&platform, nullptr);
+    ProgramDir dir;
+    InstanceLock running(dir.path());
+    QCOMPARE(running.acquire(), InstanceLock::Result::Acquired);
+    InstanceLock second(dir.path());
+    platform.expect(QStringLiteral("This application is already running."), QStringLiteral(" GLOSSARY"),
+                    MsgButtons::Ok, MsgIcon::None);
+    QVERIFY_THROWS_EXCEPTION(ProgramEnded, RefuseSecondInstance(second));
+    QCOMPARE(platform.log.first(), QStringLiteral("beep"));  // the beep comes first
+    platform.verifyDone();
+    // The copy that runs alone goes on.
+    running.release();
+    platform.ended = false;
+    InstanceLock alone(dir.path());
+    RefuseSecondInstance(alone);
+    QVERIFY(!platform.ended);
+    SetPlatform(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestInstance)

@@ -199,10 +199,8 @@ void LexiVorn::loadWindow() {
     }
     ui::SetBackground(txtDefinition, gDefBackColor);
     ui::SetForeground(txtDefinition, ui::kYellow);
-    for (ui::SortedListView* l : {listTerms, listAcronym}) {
-        ui::SetBackground(l, gFormBackColor);
-        ui::SetForeground(l, gFormForeColor);
-    }
+    for (ui::SortedListView* l : {listTerms, listAcronym})
+        ui::SetListColours(l, gFormBackColor, gFormForeColor);
     for (QFrame* f : {picSearchTerm, picSearchAcronym}) ui::SetBackground(f, gFormBackColor);
     ui::SetBackground(picDefinitions, gDefBackColor);
 

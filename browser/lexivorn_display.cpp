@@ -66,6 +66,8 @@ void LexiVorn::ShowCurrentTerm() {
             cmdFKey[k]->setEnabled(on);
             txtFKey[k]->setEnabled(on);
             txtFKey[k]->setText(on ? FoldUpper(L.listXRefKeys.text(k)) : QString());
+            txtFKey[k]->setCursorPosition(0);  // a long target shows its beginning
+            txtFKey[k]->setToolTip(txtFKey[k]->text());
             cmdFKey[k]->setProperty("tag", on ? QString::number(L.listXRefKeys.itemData(k)) : QString());
         }
         if (count > 0) ShowFKeyButtons();

@@ -105,13 +105,11 @@ void LexiVorn::onSearchBoxFocus(QLineEdit* box, QFrame* panel, bool entering) {
 
 void LexiVorn::onListFocus(ui::SortedListView* list, bool entering) {
     if (entering) {
-        ui::SetBackground(list, gDefBackColor);
-        ui::SetForeground(list, ui::kYellow);
+        ui::SetListColours(list, gDefBackColor, ui::kYellow);
         if (list == listAcronym && listAcronym->selectedRow() < 0 && Lists().listAcronym.count() > 0)
             listAcronym->setSelectedRow(0);
     } else {
-        ui::SetBackground(list, gFormBackColor);
-        ui::SetForeground(list, gFormForeColor);
+        ui::SetListColours(list, gFormBackColor, gFormForeColor);
         if (!gListsBusy) gFocusList = list->objectName();
     }
 }

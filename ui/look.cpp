@@ -52,7 +52,14 @@ void SetForeground(QWidget* w, std::uint32_t bgr) {
     w->setPalette(p);
 }
 
-std::uint32_t Background(const QWidget* w) { return ToColorValue(w->palette().color(QPalette::Window)); }
+void SetListColours(QWidget* list, std::uint32_t back, std::uint32_t fore) {
+    QPalette p = list->palette();
+    p.setColor(QPalette::Base, FromColorValue(back));
+    p.setColor(QPalette::Text, FromColorValue(fore));
+    list->setPalette(p);
+}
+
+std::uint32_t Background(const QWidget* w) { return ToColorValue(w->palette().color(QPalette::Base)); }
 std::uint32_t Foreground(const QWidget* w) { return ToColorValue(w->palette().color(QPalette::WindowText)); }
 
 }  // namespace lexi::ui

@@ -26,6 +26,8 @@ QFont FixedFont(double points);             // "Fixedsys"
 
 void SetBackground(QWidget* w, std::uint32_t bgr);
 void SetForeground(QWidget* w, std::uint32_t bgr);
+// A list's rows only: its scroll bar keeps the window's colours.
+void SetListColours(QWidget* list, std::uint32_t back, std::uint32_t fore);
 std::uint32_t Background(const QWidget* w);
 std::uint32_t Foreground(const QWidget* w);
 

@@ -131,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(window->cmdFKey[0]->isEnabled(), f1);
     }
 
+    // With term acronyms melded into the terms list, an acronym row shows its term first.
+    void meldedAcronymRowShowsItsTerm() {
+        start(229 | 2);
+        const SortedList& terms = Lists().listTerms;
+        int row = -1;
+        for (int r = 0; r < terms.count(); ++r)
+            if (terms.text(r) == QStringLiteral(" AP")) row = r;
+        QVERIFY(row >= 0);
+        QVERIFY(terms.itemData(row) < 0);
+        window->listTerms->setSelectedRow(row);
+        window->ShowCurrentTerm();
+        QCOMPARE(heading(), QStringLiteral("AP"));
+        QCOMPARE(definition(),
+                 QStringLiteral("ALPHA PARTICLE (AP) - A helium nucleus; see {symbols} for notation. "));
+        QCOMPARE(window->txtFKey[0]->text(), QStringLiteral("BETA DECAY"));
+    }
+
     void searchBoxesFindTheFirstMatch() {
         start();
         window->txtSearchTerm->setFocus();

@@ -397,7 +397,6 @@ void LexiVorn::setTimerEnabled(bool enabled) {
 void LexiVorn::setCaption(const QString& caption) { setWindowTitle(caption); }
 void LexiVorn::clearDefinitionText() { txtDefinition->clear(); }
 void LexiVorn::clearHeading() { lblDefinition->clear(); }
-int LexiVorn::termsListWidth() const { return ui::ToTwips(listTerms->width()); }
 int LexiVorn::termsListDesignWidth() const { return 6165; }
 int LexiVorn::definitionsPanelWidth() const { return 7815; }
 void LexiVorn::setTermsListWidth(int twips) { listTerms->resize(Tw(twips), listTerms->height()); }

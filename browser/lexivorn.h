@@ -65,7 +65,6 @@ public:
     void setCaption(const QString& caption) override;
     void clearDefinitionText() override;
     void clearHeading() override;
-    int termsListWidth() const override;
     int termsListDesignWidth() const override;
     int definitionsPanelWidth() const override;
     void setTermsListWidth(int twips) override;

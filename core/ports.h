@@ -45,7 +45,6 @@ public:
 
     virtual void clearDefinitionText() = 0;  // txtDefinition := ""
     virtual void clearHeading() = 0;         // lblDefinition := ""
-    virtual int termsListWidth() const = 0;
     virtual int termsListDesignWidth() const = 0;
     virtual int definitionsPanelWidth() const = 0;
     virtual void setTermsListWidth(int twips) = 0;

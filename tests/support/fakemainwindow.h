@@ -59,7 +59,6 @@ public:
     void setCaption(const QString& c) override;
     void clearDefinitionText() override;
     void clearHeading() override;
-    int termsListWidth() const override { return termsWidth; }
     int termsListDesignWidth() const override { return designTermsWidth; }
     int definitionsPanelWidth() const override { return panelWidth; }
     void setTermsListWidth(int twips) override;

@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include "files.h"
+#include "loader.h"
 #include "ports.h"
 #include "text.h"
 
@@ -134,8 +135,8 @@ bool PatchDefaultIniName(const QString& name) {
         ReportWriteFailure(gDefaultIniFile);
         return false;
     }
-    QByteArray bytes = EncodeCp1252(Width12(name));
-    bytes.replace(kFieldEnd, ' ');
+    QByteArray bytes = FieldBytes(Width12(name));
+    bytes.chop(1);  // the field's own byte 26 stays in the file
     if (old->size() > 12) bytes += old->mid(12);
     if (WriteAppFile(gDefaultIniFile, bytes)) return true;
     ReportWriteFailure(gDefaultIniFile);
@@ -186,8 +187,6 @@ void BuildGlossaryMenu() {
     w->setNewGlossaryMenuVisible(last < kMaxGlossaries - 1);
     for (int i = last + 1; i < kMaxGlossaries; ++i) w->setGlossarySlot(i, QString(), false, false);
 }
-
-void LoadGlossary();
 
 void OpenGlossary(int index, int lastIndex) {
     for (int i = 0; i <= lastIndex && i < gGlossaries.size(); ++i) gGlossaries[i].Current = false;

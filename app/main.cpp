@@ -6,9 +6,11 @@
 #include "browser/lexivorn.h"
 #include "core/instance.h"
 #include "core/ports.h"
+#include "core/printing.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "ui/look.h"
+#include "ui/printer.h"
 #include "ui/qtplatform.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +20,8 @@ int main(int argc, char* argv[]) {
 
     lexi::ui::QtPlatform platform;
     lexi::SetPlatform(&platform);
+    lexi::ui::QtPrintService printing;
+    lexi::SetPrintService(&printing);
 
     const QString appDir = lexi::ProgramDirectory(QCoreApplication::applicationDirPath());
     lexi::InstanceLock lock(appDir);

@@ -63,6 +63,8 @@ LexiVorn::LexiVorn() {
     buildMenus();
     connectSearch();
     connectFKeys();
+    connectBookmarks();
+    connect(cmdPrint, &QPushButton::clicked, this, &LexiVorn::onPrintTerm);
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &LexiVorn::TimerTick);
     SetMainWindow(this);
@@ -71,6 +73,15 @@ LexiVorn::LexiVorn() {
 
 LexiVorn::~LexiVorn() {
     qApp->removeEventFilter(this);
+    Timer1.stop();
+    // The children outlive this destructor's body, when the object is no longer a LexiVorn:
+    // destroying them moves the focus and would call the handlers bound to this window.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->blockSignals(true);
+    }
+    closeHelpWindow();
+    closeBindWindow();
     if (mainWindow() == this) SetMainWindow(nullptr);
 }
 
@@ -185,6 +196,7 @@ void LexiVorn::loadWindow() {
     gHomeLeft = (kClientWidth - 855) / 2;
     gHomeTop = 750 + 1815 + 60;
     cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
+    picMarkers->setGeometry(Tw(gPopupLeft), listTerms->y(), Tw(175), listTerms->height());
 
     // Colours of the design, captured as the program's colour values.
     gFormForeColor = ui::kBlack;
@@ -233,8 +245,22 @@ void LexiVorn::loadWindow() {
 }
 
 bool LexiVorn::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) OnActivate();
+    // A window manager activates the main window again after every message box; only the
+    // first activation and the one after a window of the program's own has closed count.
+    if (e->type() == QEvent::WindowActivate && mBusyDepth == 0 &&
+        (!mFirstActivationDone || mActivationPending)) {
+        mActivationPending = false;
+        OnActivate();
+    }
     return QMainWindow::event(e);
+}
+
+void LexiVorn::dialogClosed() {
+    mActivationPending = true;
+    if (isActiveWindow() && mBusyDepth == 0) {
+        mActivationPending = false;
+        OnActivate();
+    }
 }
 
 void LexiVorn::OnActivate() {
@@ -265,6 +291,18 @@ void LexiVorn::OnActivate() {
 // Key preview and the search boxes' focus, seen before the control that has the focus.
 bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // The menu shortcuts come before what a text box would do with the same keys
+            // (Ctrl+C clears the bookmarks, Ctrl+A shows the about view): the key is claimed
+            // here and goes to the menu item as the window previews the key press.
+            auto* w = qobject_cast<QWidget*>(watched);
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (w && w->window() == this && menuShortcut(QKeySequence(k->keyCombination()))) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
         case QEvent::KeyPress: {
             auto* w = qobject_cast<QWidget*>(watched);
             if (w && w->isWidgetType() && w->window() == this &&
@@ -299,6 +337,10 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool LexiVorn::handleWindowKey(QKeyEvent* e) {
+    if (QAction* a = menuShortcut(QKeySequence(e->keyCombination()))) {
+        a->trigger();
+        return true;
+    }
     switch (e->key()) {
         case Qt::Key_Home:
             if (cmdHome->isEnabled()) {
@@ -328,7 +370,7 @@ bool LexiVorn::handleWindowKey(QKeyEvent* e) {
 void LexiVorn::TimerTick() {
     if (gPrefsOpen) return;
     if (!isActiveWindow()) return;
-    // The bookmark markers and the bookmark buttons are refreshed here once bookmarks exist.
+    RefreshBookmarks();
     if (!txtTemporary->isHidden()) {
         if (gInstructTicks > 0) {
             if (gEditMode) {
@@ -372,7 +414,7 @@ void LexiVorn::ShowFKeyButtons() {
 }
 
 void LexiVorn::closeEvent(QCloseEvent* e) {
-    // Unsaved revisions are offered for saving here once the glossary can be edited.
+    offerPendingRevisions();
     e->accept();
     UnloadWindow();
 }
@@ -411,9 +453,6 @@ void LexiVorn::setAcronymAreaShown(bool shown) {
 int LexiVorn::selectedTermRow() const { return listTerms->selectedRow(); }
 void LexiVorn::selectTermRow(int row) { listTerms->setSelectedRow(row); }
 void LexiVorn::setMarkButtonEnabled(int index, bool enabled) { cmdMark[index]->setEnabled(enabled); }
-void LexiVorn::setAboutMenuVisible(bool) {
-    // The Help menu, with its About item, is built with the menus of a later stage.
-}
 void LexiVorn::showBlueHeading(const QString& text) {
     ui::SetForeground(lblDefinition, ui::kBlue);
     ShowHeading(text);
@@ -421,6 +460,8 @@ void LexiVorn::showBlueHeading(const QString& text) {
 void LexiVorn::restoreHeadingColour() { ui::SetForeground(lblDefinition, gFormForeColor); }
 void LexiVorn::focusTermSearch() { txtSearchTerm->setFocus(); }
 void LexiVorn::clearAllBookmarks() {
+    // The rows are about to move: the bookmarks go before the lists are refilled, and the
+    // term is displayed again once they are.
     gBookmarks = {0};
     for (RowInfo& r : gTermRows) r.Marked = false;
     for (QPushButton* b : cmdMark) b->setEnabled(false);

@@ -2,14 +2,18 @@
 // LexiVorn, the main window: the glossary browser. Its handlers are spread over several
 // files by area: lexivorn.cpp (layout, load, activation, keys, timer, closing),
 // lexivorn_search.cpp (lists, search boxes, Home, focus), lexivorn_display.cpp (definition,
-// heading, F-keys) and lexivorn_menus.cpp (the menu bar).
+// heading, F-keys, printing the displayed term), lexivorn_bookmarks.cpp (bookmark buttons,
+// markers, the bookmarked-terms window) and lexivorn_menus.cpp (the menu bar, the about view,
+// quitting).
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 
 #include "core/ports.h"
 #include "core/search.h"
+#include "editing/lexihelp.h"
 
 class QFrame;
 class QLabel;
@@ -24,6 +28,7 @@ namespace lexi {
 namespace ui {
 class SortedListView;
 }
+class LexiBind;
 
 // The main window's own state.
 struct BrowserState {
@@ -46,16 +51,30 @@ public:
 
     void ShowCurrentTerm();
     void ShowHeading(const QString& text);
+    void ClearBookmarks();
+    // Toggles the about view (the glossary's statistics and credits).
+    void ShowAbout();
     void ShowInstructionLine();
     void ShowFKeyButtons();
     void RestoreFocus();
 
     // The close path: preference trailer, settings, end of the program.
     void UnloadWindow();
-    // The first activation's work (runs on every activation outside edit mode and while the
-    // Preferences window is closed).
+    // The activation work: at the first activation, and when the main window becomes active
+    // again after one of the program's own windows has closed (never after a message box, and
+    // never while a glossary is being loaded or saved). Does nothing in edit mode or while the
+    // Preferences window is open.
     void OnActivate();
+    // One of the program's own windows has closed: the next activation does the activation
+    // work (at once when the main window is already active).
+    void dialogClosed();
     void TimerTick();
+    // Step 3 of the tick: markers, bookmark buttons, the Clear bookmarks menu, LexiBind.
+    void RefreshBookmarks();
+    // A bookmark button (0 Back, 1 Forward, 2 Mark/Unmark, 3 Gather) was pressed.
+    void MarkButtonPressed(int index);
+    // What is done before a menu drops down: the items that depend on the glossary's files.
+    void PrepareMenus();
 
     BrowserState& state() { return mState; }
 
@@ -110,10 +129,25 @@ public:
     QPushButton* cmdVar = nullptr;
     QTimer Timer1;
 
-    QMenu* mnuBarGlos = nullptr;
+    QWidget* picMarkers = nullptr;  // where the bookmark markers are painted
+
+    // The menu bar, named as designed: mnuBar(0..2) are the three top-level menus.
+    std::array<QMenu*, 3> mnuBar{};
     QMenu* mnuBarGlosOpenMenu = nullptr;
     std::array<QAction*, 10> mnuBarGlosOpen{};
-    QAction* mnuBarGlosQuit = nullptr;
+    QAction* mnuBarGlosBackup = nullptr;  // mnuBarGlos(10)
+    QAction* mnuBarGlosNew = nullptr;     // mnuBarGlos(20)
+    QMenu* mnuBarGlosEditMenu = nullptr;  // mnuBarGlos(40)
+    std::array<QAction*, 2> mnuBarGlosEdit{};
+    QMenu* mnuBarGlosDeleteMenu = nullptr;  // mnuBarGlos(50)
+    std::array<QAction*, 2> mnuBarGlosDelete{};
+    QAction* mnuBarGlosPrefs = nullptr;  // mnuBarGlos(70)
+    QAction* mnuBarGlosQuit = nullptr;   // mnuBarGlos(90)
+    QAction* mnuBarClear = nullptr;      // mnuBarClear(0)
+    std::array<QAction*, 3> mnuBarHelp{};
+
+    LexiBind* bindWindow() const { return mBind; }
+    LexiHelp* helpWindow() const { return mHelp; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +159,8 @@ private:
     void buildMenus();
     void loadWindow();
     bool handleWindowKey(QKeyEvent* e);
+    // The enabled menu item whose shortcut key is, if any.
+    QAction* menuShortcut(const QKeySequence& key) const;
 
     // search and lists
     void connectSearch();
@@ -143,14 +179,31 @@ private:
     void onFKeyPressed(int k);
     void onFKeyFocus(int k, bool entering);
 
+    // display and printing
+    void onPrintTerm();
+
+    // bookmarks
+    void connectBookmarks();
+    void onGather();
+    void closeBindWindow();
+
     // menus
     void onOpenSlot(int slot);
     void onQuit();
+    void onHelp();
+    void withdrawAbout();
+    void closeHelpWindow();
+    // Offers to save unsaved revisions before the glossary goes (closing, opening another).
+    void offerPendingRevisions();
 
     QWidget* mClient = nullptr;
     BrowserState mState;
     bool mFirstActivationDone = false;
+    bool mActivationPending = false;
+    int mBusyDepth = 0;  // > 0 while a glossary is being loaded or saved
     bool mUnloading = false;
+    LexiBind* mBind = nullptr;
+    QPointer<LexiHelp> mHelp;
 };
 
 }  // namespace lexi

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/model.h"
+#include "core/printing.h"
 #include "core/text.h"
 #include "core/xref.h"
 #include "lexivorn.h"
@@ -31,6 +32,9 @@ void LexiVorn::ShowCurrentTerm() {
     const int row = listTerms->selectedRow();
     if (row < 0 || row >= L.listTerms.count() || row >= gTermRows.size()) return;
     gShownRow = row;
+    // Showing a term ends the about view: withdrawing it later must not bring back the text
+    // of another term.
+    gTempTextFlag = false;
     listTerms->setTopRow(row > 3 ? row - 4 : 0);
     ShowHeading(LTrimSpaces(L.listTerms.text(row)));
     const int item = gTermRows[row].Item;
@@ -121,6 +125,26 @@ void LexiVorn::onFKeyFocus(int k, bool entering) {
     QFont f = txtTemporary->font();
     f.setBold(false);
     txtTemporary->setFont(f);
+}
+
+void LexiVorn::onPrintTerm() {
+    const QString definition = txtDefinition->toPlainText();
+    if (definition.isEmpty()) return;
+    const QString heading = lblDefinition->text();
+    if (gPrefs[0][1] & 4) {
+        const QString shortHeading = heading.size() > 21 ? heading.left(21) + QStringLiteral("...") : heading;
+        const bool yes = PrinterReady(QStringLiteral("  Print  '") + shortHeading + QStringLiteral("'"));
+        RestoreFocus();
+        if (!yes) return;
+    }
+    PrintService* service = printService();
+    if (!service) return;
+    platform().setBusyPointer(true);
+    std::unique_ptr<LinePrinter> printer = service->startDocument(TrimSpaces(windowTitle()));
+    LayoutDisplayedTerm(*printer, windowTitle(), heading, definition,
+                        gTempTextFlag ? txtTemporary->text() : QString());
+    platform().setBusyPointer(false);
+    FinishDocument(*printer);
 }
 
 }  // namespace lexi

@@ -1,29 +1,128 @@
-// The menu bar of the main window.
+// The menu bar of the main window, the about view and quitting.
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/files.h"
+#include "core/gathered.h"
 #include "core/ini.h"
 #include "core/model.h"
+#include "editing/lexihelp.h"
+#include "lexibind.h"
+#include "lexisure.h"
 #include "lexivorn.h"
 
 namespace lexi {
 
+namespace {
+// Windows that arrive with later work. Until then their menu items are absent (hidden and
+// disabled, shortcut included) rather than offered and dead.
+constexpr bool kBackupWindow = false;
+constexpr bool kNewGlossaryWizard = false;
+constexpr bool kEditMode = false;
+constexpr bool kDeleting = false;
+constexpr bool kPreferencesWindow = false;
+
+// A hidden item is disabled too, so that its shortcut cannot reach it.
+void ShowItem(QAction* a, bool shown) {
+    a->setVisible(shown);
+    a->setEnabled(shown);
+}
+
+QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence key = {}) {
+    QAction* a = menu->addAction(caption);
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+}
+}  // namespace
+
 void LexiVorn::buildMenus() {
-    mnuBarGlos = menuBar()->addMenu(QStringLiteral("Glo&ssary...   "));
-    mnuBarGlosOpenMenu = mnuBarGlos->addMenu(QStringLiteral("&Open..."));
+    QMenu* glos = menuBar()->addMenu(QStringLiteral("Glo&ssary...   "));
+    mnuBar[0] = glos;
+    mnuBarGlosOpenMenu = glos->addMenu(QStringLiteral("&Open..."));
     for (int i = 0; i < 10; ++i) {
         mnuBarGlosOpen[i] = mnuBarGlosOpenMenu->addAction(QStringLiteral("&%1").arg(i));
         mnuBarGlosOpen[i]->setCheckable(true);
-        mnuBarGlosOpen[i]->setVisible(false);
+        ShowItem(mnuBarGlosOpen[i], false);
         connect(mnuBarGlosOpen[i], &QAction::triggered, this, [this, i] { onOpenSlot(i); });
     }
-    mnuBarGlos->addSeparator();
-    mnuBarGlosQuit = mnuBarGlos->addAction(QStringLiteral("&Quit"));
-    mnuBarGlosQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(mnuBarGlosQuit, &QAction::triggered, this, [this] { cmdVar->click(); });
+    mnuBarGlosBackup =
+        AddItem(glos, QStringLiteral("&Backup/restore..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    glos->addSeparator();
+    mnuBarGlosEditMenu = glos->addMenu(QStringLiteral("&Edit..."));
+    mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
+    mnuBarGlosEdit[1] =
+        AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
+    mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));
+    mnuBarGlosDelete[0] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete my &backup file only."));
+    mnuBarGlosDelete[1] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete this &entire glossary."));
+    glos->addSeparator();
+    mnuBarGlosPrefs = AddItem(glos, QStringLiteral("&Preferences..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    glos->addSeparator();
+    mnuBarGlosQuit = AddItem(glos, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(mnuBarGlosQuit, &QAction::triggered, this, [this] {
+        withdrawAbout();
+        cmdVar->click();
+    });
+
+    ShowItem(mnuBarGlosBackup, kBackupWindow);
+    ShowItem(mnuBarGlosNew, kNewGlossaryWizard);
+    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode);
+    ShowItem(mnuBarGlosDeleteMenu->menuAction(), kDeleting);
+    ShowItem(mnuBarGlosPrefs, kPreferencesWindow);
+
+    mnuBar[1] = menuBar()->addMenu(QStringLiteral("&Clear bookmarks...   "));
+    mnuBarClear = AddItem(mnuBar[1], QStringLiteral("&Clear all bookmarks.       "),
+                          QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(mnuBarClear, &QAction::triggered, this, [this] { ClearBookmarks(); });
+    // Shown once there are bookmarks (the timer keeps it in step).
+    ShowItem(mnuBar[1]->menuAction(), false);
+    mnuBarClear->setEnabled(false);
+
+    mnuBar[2] = menuBar()->addMenu(QStringLiteral("He&lp...   "));
+    mnuBarHelp[0] =
+        AddItem(mnuBar[2], QStringLiteral("He&lp               "), QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuBarHelp[1] = mnuBar[2]->addSeparator();
+    mnuBarHelp[2] =
+        AddItem(mnuBar[2], QStringLiteral("&About              "), QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(mnuBarHelp[0], &QAction::triggered, this, &LexiVorn::onHelp);
+    connect(mnuBarHelp[2], &QAction::triggered, this, &LexiVorn::ShowAbout);
+
+    for (QMenu* m : mnuBar) connect(m, &QMenu::aboutToShow, this, &LexiVorn::PrepareMenus);
+}
+
+QAction* LexiVorn::menuShortcut(const QKeySequence& key) const {
+    for (QAction* a : {mnuBarClear, mnuBarHelp[0], mnuBarHelp[2], mnuBarGlosQuit, mnuBarGlosBackup,
+                       mnuBarGlosNew, mnuBarGlosPrefs})
+        if (a && a->isEnabled() && a->isVisible() && a->shortcut() == key) return a;
+    return nullptr;
+}
+
+// Before a menu drops down: the items that depend on the files of the current glossary.
+void LexiVorn::PrepareMenus() {
+    bool captionItem = kNewGlossaryWizard;
+    bool whole = false;
+    bool backup = false;
+    if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) {
+        const GlossaryEntry& e = gGlossaries[gCurGlos];
+        whole = kDeleting && FileExists(e.DataFile);
+        backup = whole && FileExists(e.BackupFile);
+        // The default glossary's names and credits are the author's to change.
+        if (gCurGlos == 0) captionItem = captionItem && gAuthorMode;
+    }
+    ShowItem(mnuBarGlosDelete[1], whole);
+    ShowItem(mnuBarGlosDelete[0], backup);
+    ShowItem(mnuBarGlosDeleteMenu->menuAction(), whole);
+    ShowItem(mnuBarGlosEdit[0], kEditMode);
+    ShowItem(mnuBarGlosEdit[1], captionItem);
+    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode || captionItem);
 }
 
 void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, bool checked) {
@@ -31,19 +130,28 @@ void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, 
     QAction* a = mnuBarGlosOpen[index];
     if (!caption.isEmpty()) a->setText(caption);
     a->setVisible(visible);
+    // The default glossary's slot stays listed but greyed while its data file is missing.
+    a->setEnabled(visible && (index != 0 || gDefaultDataExists));
     a->setChecked(checked);
 }
 
-void LexiVorn::setNewGlossaryMenuVisible(bool) {
-    // "&New..." arrives with the new-glossary wizard.
+void LexiVorn::setNewGlossaryMenuVisible(bool visible) {
+    ShowItem(mnuBarGlosNew, visible && kNewGlossaryWizard);
 }
+
+void LexiVorn::setAboutMenuVisible(bool visible) { ShowItem(mnuBarHelp[2], visible); }
 
 void LexiVorn::onOpenSlot(int slot) {
     // A checkable action flips itself when chosen; its check mark follows the Current flags.
     mnuBarGlosOpen[slot]->setChecked(slot < gGlossaries.size() && gGlossaries[slot].Current);
     if (slot == gCurGlos) return;
+    offerPendingRevisions();
     platform().setBusyPointer(true);
+    closeBindWindow();
     if (slot < gGlossaries.size()) {
+        // The help shown is the old glossary's.
+        closeHelpWindow();
+        ++mBusyDepth;
         if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
         for (int k = 0; k < 4; ++k) {
             cmdMark[k]->setEnabled(false);
@@ -51,13 +159,114 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
+        gForceRedisplay = true;
+        --mBusyDepth;
     }
     platform().setBusyPointer(false);
 }
 
+void LexiVorn::offerPendingRevisions() {
+    // Unsaved revisions are offered for saving here once the glossary can be edited; until
+    // then there are none.
+}
+
 void LexiVorn::onQuit() {
-    // The confirmation before quitting arrives with the rest of the menus.
+    // "&Finished" (edit mode) arrives with edit mode.
+    if (gEditMode) return;
+    if (gPrefs[0][1] & 16) {
+        bool yes = false;
+        {
+            LexiSure sure(this);
+            yes = sure.exec() == QDialog::Accepted;
+        }
+        if (!yes) {
+            RestoreFocus();
+            dialogClosed();
+            return;
+        }
+    }
     close();
+}
+
+void LexiVorn::onHelp() {
+    if (mHelp) {
+        // One viewer: choosing Help again brings the open one forward.
+        mHelp->show();
+        mHelp->raise();
+        mHelp->activateWindow();
+        return;
+    }
+    platform().setBusyPointer(true);
+    gK = 0;
+    auto* help = new LexiHelp(this);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    mHelp = help;
+    connect(help, &QObject::destroyed, this, [this] { dialogClosed(); });
+    help->show();
+}
+
+void LexiVorn::closeHelpWindow() {
+    if (!mHelp) return;
+    LexiHelp* help = mHelp;
+    mHelp = nullptr;
+    help->disconnect(this);
+    delete help;
+}
+
+void LexiVorn::withdrawAbout() {
+    if (gTempTextFlag) ShowAbout();
+}
+
+void LexiVorn::ShowAbout() {
+    QString heading = AboutHeading(gStats);
+    QFont f = txtTemporary->font();
+    f.setBold(false);
+    txtTemporary->setFont(f);
+    auto showStrip = [this] {
+        txtTemporary->setText(gTempText);
+        txtTemporary->setCursorPosition(0);
+        txtTemporary->setVisible(true);
+        gInstructTicks = 0;
+    };
+    auto setDefinition = [this](QString text) {
+        text.replace(gCRLF, QStringLiteral("\n"));
+        txtDefinition->setPlainText(text);
+    };
+    const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size();
+    const GlossaryEntry empty;
+    const GlossaryEntry& e = haveEntry ? gGlossaries[gCurGlos] : empty;
+    if (gTempTextFlag) {
+        gTempTextFlag = false;
+        txtTemporary->setText(gTempText);
+        txtTemporary->setCursorPosition(0);
+        txtDefinition->setPlainText(mState.SavedDefinition);
+        ShowHeading(mState.SavedHeading);
+        return;
+    }
+    if (e.CreditsFile.isEmpty()) {
+        mState.SavedHeading = lblDefinition->text();
+        mState.SavedDefinition = txtDefinition->toPlainText();
+        setDefinition(e.CreditsText);
+        showStrip();
+        gTempTextFlag = true;
+    } else if (std::optional<QString> credits = ReadCreditsFile(e.CreditsFile)) {
+        mState.SavedHeading = lblDefinition->text();
+        mState.SavedDefinition = txtDefinition->toPlainText();
+        setDefinition(*credits);
+        showStrip();
+        cmdMark[2]->setEnabled(false);
+        gTempTextFlag = true;
+    } else {
+        // Only the message: the term shown stays as it was, heading included.
+        Beep();
+        MsgBox(QStringLiteral("Credits file ") + e.CreditsFile +
+                   QStringLiteral(" not found.  It must be in directory ") + gAppDir +
+                   QStringLiteral(" along with this application."),
+               QStringLiteral("APPLICATION LEXIVORN.EXE"));
+        return;
+    }
+    // The label shows text as it is; the doubled ampersand stands for one.
+    ShowHeading(heading.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 }  // namespace lexi

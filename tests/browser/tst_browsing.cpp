@@ -1,0 +1,657 @@
+// The reader's side of the main window: bookmarks and the bookmarked-terms window, the menus,
+// the about view, quitting, printing the displayed term and when the activation work runs.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "browser/lexibind.h"
+#include "browser/lexisure.h"
+#include "browser/lexivorn.h"
+#include "core/gathered.h"
+#include "core/ini.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "support/fakeprinter.h"
+#include "support/testenv.h"
+#include "ui/sortedlistview.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+// Runs action on the next modal window to come up (a dialog's exec() blocks the test). A
+// window the action leaves open (a check in it failed) is closed, so the test goes on.
+void WhenModal(std::function<void(QWidget*)> action) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            QPointer<QWidget> alive(w);
+            action(w);
+            if (alive && alive->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(alive.data())) d->reject();
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+IniContent DefaultIni(const QVector<int>& bookmarks, int position) {
+    IniContent ini;
+    ini.field1 = QStringLiteral("KORMATEX.INI");
+    ini.dataFile = QStringLiteral("KORMATEX.TXT");
+    ini.menuName = QStringLiteral("Telcom glossary");
+    ini.backupFile = QStringLiteral("KORMATEX.TX$");
+    ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
+    ini.helpFile = QStringLiteral("LEXIHELP.TXT");
+    ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
+    ini.publisher = gPublisherLine;
+    ini.bookmarks = bookmarks;
+    ini.position = position;
+    return ini;
+}
+}  // namespace
+
+class TestBrowsing : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ProgramDir> dir;
+    std::unique_ptr<LexiVorn> window;
+    FakePrintService printer;
+
+    // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY, 3 DELTA FUNCTION, 4 EPSILON,
+    // 5 GAMMA RAY.
+    void start(int prefByte0 = -1, int prefByte1 = -1) {
+        PrepareStart(dir->path(), QString());
+        if (prefByte0 >= 0) gGlossaries[0].Prefs[0] = char(prefByte0);
+        if (prefByte1 >= 0) gGlossaries[0].Prefs[1] = char(prefByte1);
+        window = std::make_unique<LexiVorn>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void show(int row) {
+        window->listTerms->setSelectedRow(row);
+        window->ShowCurrentTerm();
+    }
+    void mark(int row) {
+        show(row);
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
+        QVERIFY(window->cmdMark[2]->isEnabled());
+        window->cmdMark[2]->click();
+    }
+    QString heading() const { return window->lblDefinition->text(); }
+    int selected() const { return window->listTerms->selectedRow(); }
+    QVector<int> marks() const { return gBookmarks; }
+    QByteArray savedIni() {
+        SaveSettings();
+        return dir->read(QStringLiteral("KORMATEX.INI"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        platform = std::make_unique<ScriptedPlatform>();
+        ResetCore(platform.get(), nullptr);
+        dir = std::make_unique<ProgramDir>();
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
+        printer = FakePrintService();
+        SetPrintService(&printer);
+    }
+    void cleanup() {
+        window.reset();
+        platform->verifyDone();
+        SetPrintService(nullptr);
+        SetPlatform(nullptr);
+        dir.reset();
+    }
+
+    // ---- bookmarks ----
+
+    void backAndForwardWalkTheBookmarks() {
+        start();
+        mark(0);
+        mark(2);
+        mark(4);
+        QCOMPARE(marks(), (QVector<int>{3, 0, 2, 4}));
+        QCOMPARE(savedIni(), IniFile(DefaultIni({3, 0, 2, 4}, 4)));
+        QVERIFY(window->cmdMark[0]->isEnabled());
+        QVERIFY(!window->cmdMark[1]->isEnabled());
+
+        window->cmdMark[0]->click();
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+        window->cmdMark[0]->click();
+        QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+        QVERIFY(!window->cmdMark[0]->isEnabled());
+        QVERIFY(window->cmdMark[1]->isEnabled());
+        QCOMPARE(savedIni(), IniFile(DefaultIni({1, 0, 2, 4}, 0)));
+        window->cmdMark[1]->click();
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+        QCOMPARE(marks(), (QVector<int>{2, 0, 2, 4}));
+    }
+
+    void unmarkClosesTheGap_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QVector<int>>("after");
+        // Marked 0, 2, 4 with the pointer at 3.
+        QTest::newRow("middle") << 2 << QVector<int>{2, 0, 4};
+        QTest::newRow("last") << 4 << QVector<int>{2, 0, 2};
+        QTest::newRow("first") << 0 << QVector<int>{1, 2, 4};
+    }
+    void unmarkClosesTheGap() {
+        QFETCH(int, row);
+        QFETCH(QVector<int>, after);
+        start();
+        mark(0);
+        mark(2);
+        mark(4);
+        show(row);
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Unmark"));
+        window->cmdMark[2]->click();
+        QCOMPARE(marks(), after);
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
+        QVERIFY(!gTermRows[row].Marked);
+        // Unmarking stays on the unmarked term.
+        QCOMPARE(selected(), row);
+        QCOMPARE(savedIni(), IniFile(DefaultIni(after, row)));
+    }
+
+    void unmarkingTheOnlyBookmarkLeavesNone() {
+        start();
+        mark(1);
+        show(1);
+        window->cmdMark[2]->click();
+        QCOMPARE(marks(), QVector<int>{0});
+        QVERIFY(!window->cmdMark[0]->isEnabled());
+        QVERIFY(!window->cmdMark[1]->isEnabled());
+    }
+
+    // Faults of the literal button table, each of which moved or lost a bookmark.
+    void bookmarkButtonsWithNothingToActOnChangeNothing() {
+        start();
+        // No bookmarks: Back and Forward go nowhere (the pointer would name row 0).
+        show(3);
+        window->MarkButtonPressed(0);
+        window->MarkButtonPressed(1);
+        QCOMPARE(marks(), QVector<int>{0});
+        QCOMPARE(selected(), 3);
+        // A marked row that is not among the bookmarks: nothing is removed.
+        mark(1);
+        mark(5);
+        gTermRows[3].Marked = true;
+        show(3);
+        window->MarkButtonPressed(2);
+        QCOMPARE(marks(), (QVector<int>{2, 1, 5}));
+        // No selected row: nothing to mark.
+        window->listTerms->setSelectedRow(-1);
+        window->MarkButtonPressed(2);
+        QCOMPARE(marks(), (QVector<int>{2, 1, 5}));
+    }
+
+    void enterOnTheDisplayedTermTogglesItsBookmark() {
+        start();
+        show(2);
+        window->listTerms->setFocus();
+        QTest::keyClick(window->listTerms, Qt::Key_Return);
+        QCOMPARE(marks(), (QVector<int>{1, 2}));
+        QTest::keyClick(window->listTerms, Qt::Key_Return);
+        QCOMPARE(marks(), QVector<int>{0});
+    }
+
+    void clearingTheBookmarksFromTheMenu() {
+        start();
+        mark(0);
+        mark(3);
+        window->RefreshBookmarks();
+        QVERIFY(window->mnuBar[1]->menuAction()->isVisible());
+        QVERIFY(window->mnuBarClear->isEnabled());
+        // Ctrl+C clears them, even from the definition box where it would copy.
+        window->txtDefinition->setFocus();
+        QTest::keyClick(window->txtDefinition, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(marks(), QVector<int>{0});
+        for (const RowInfo& r : gTermRows) QVERIFY(!r.Marked);
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
+        QVERIFY(window->cmdMark[2]->isEnabled());
+        window->RefreshBookmarks();
+        QVERIFY(!window->mnuBar[1]->menuAction()->isVisible());
+        QVERIFY(!window->mnuBarClear->isEnabled());
+        QCOMPARE(savedIni(), IniFile(DefaultIni({0}, 3)));
+    }
+
+    void savedBookmarksComeBackAtTheNextStart() {
+        start();
+        mark(5);
+        mark(1);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        window.reset();
+        ResetCore(platform.get(), nullptr);
+        start();
+        QCOMPARE(marks(), (QVector<int>{2, 5, 1}));
+        QVERIFY(gTermRows[5].Marked && gTermRows[1].Marked);
+    }
+
+    // The markers stand beside the marked rows the list shows, and erasing leaves nothing.
+    void markersStandBesideTheMarkedRows() {
+        start();
+        mark(1);
+        mark(4);
+        window->RefreshBookmarks();
+        auto inked = [this](int row) {
+            QImage img(window->picMarkers->size(), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            window->picMarkers->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+            p.end();
+            const QRect r = window->listTerms->visualRect(Lists().listTerms.index(row));
+            const int top =
+                window->listTerms->viewport()->mapTo(window->picMarkers->parentWidget(), r.topLeft()).y() -
+                window->picMarkers->y();
+            int dark = 0;
+            for (int y = qMax(0, top); y < qMin(img.height(), top + r.height()); ++y)
+                for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+            return dark;
+        };
+        window->listTerms->setTopRow(0);
+        QVERIFY(inked(1) > 0);
+        QVERIFY(inked(4) > 0);
+        QCOMPARE(inked(0), 0);
+        QCOMPARE(inked(2), 0);
+        show(4);
+        window->cmdMark[2]->click();
+        window->RefreshBookmarks();
+        QCOMPARE(inked(4), 0);
+        QVERIFY(inked(1) > 0);
+    }
+
+    // ---- the bookmarked-terms window ----
+
+    void gatherNeedsTwoBookmarks() {
+        start();
+        mark(0);
+        window->RefreshBookmarks();
+        QVERIFY(!window->cmdMark[3]->isEnabled());
+        mark(2);
+        window->RefreshBookmarks();
+        QVERIFY(window->cmdMark[3]->isEnabled());
+    }
+
+    void gatheredTextAndItsWindow() {
+        start(229 | 2);  // term acronyms melded into the terms list
+        // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 AP (melded), 3 BETA DECAY, ...
+        QCOMPARE(Lists().listTerms.text(2), QStringLiteral(" AP"));
+        mark(3);
+        mark(2);
+        window->RefreshBookmarks();
+        QString text;
+        WhenModal([&](QWidget* w) {
+            auto* bind = qobject_cast<LexiBind*>(w);
+            QVERIFY(bind);
+            QCOMPARE(bind->windowTitle(), QStringLiteral("BOOKMARKED TERMS"));
+            QVERIFY(!bind->lblExtracted->isHidden());
+            QCOMPARE(bind->focusWidget(), bind->txtGathered);
+            text = bind->gatheredText();
+            bind->cmdClose->click();
+        });
+        window->cmdMark[3]->click();
+        QCOMPARE(text,
+                 QStringLiteral(
+                     "\r\nAP <<  ALPHA PARTICLE (AP) - A helium nucleus; see {symbols} for notation. \r\n"
+                     "\r\nBETA DECAY - Decay that emits an electron (1896). \r\n"));
+        QVERIFY(!gBindFlag);
+        QCOMPARE(window->bindWindow(), nullptr);
+        // Gather comes back to the current bookmark.
+        QCOMPARE(selected(), 2);
+    }
+
+    void withdrawnWindowFollowsTheBookmarks() {
+        start();
+        mark(0);
+        mark(4);
+        window->RefreshBookmarks();
+        WhenModal([](QWidget* w) { qobject_cast<LexiBind*>(w)->cmdWithdraw->click(); });
+        window->cmdMark[3]->click();
+        QVERIFY(gBindFlag);
+        LexiBind* bind = window->bindWindow();
+        QVERIFY(bind && bind->isHidden());
+        QVERIFY(!bind->lblExtracted->isVisible());
+        QVERIFY(bind->gatheredText().contains(QStringLiteral("EPSILON")));
+        // Same count, other terms: the text follows.
+        show(4);
+        window->cmdMark[2]->click();
+        mark(5);
+        window->RefreshBookmarks();
+        QVERIFY(!bind->gatheredText().contains(QStringLiteral("EPSILON")));
+        QVERIFY(bind->gatheredText().contains(QStringLiteral("GAMMA RAY - High-energy radiation")));
+        // One bookmark left: the window goes.
+        show(5);
+        window->cmdMark[2]->click();
+        window->RefreshBookmarks();
+        QVERIFY(!gBindFlag);
+        QCOMPARE(window->bindWindow(), nullptr);
+    }
+
+    void printingTheGatheredTerms() {
+        start(-1, 20);  // confirm before printing
+        mark(0);
+        mark(4);
+        window->RefreshBookmarks();
+        platform->expect("IS THE PRINTER READY ?", "BOOKMARKED TERMS", MsgButtons::YesNoCancel,
+                         MsgIcon::Question, MsgAnswer::Yes);
+        WhenModal([](QWidget* w) {
+            auto* bind = qobject_cast<LexiBind*>(w);
+            bind->cmdPrint->click();
+            bind->cmdClose->click();
+        });
+        window->cmdMark[3]->click();
+        QCOMPARE(printer.documents.size(), 1);
+        const QStringList lines = printer.lastLines();
+        QCOMPARE(lines.mid(0, 6), (QStringList{"", "", "", "", QString(32, ' ') + "BOOKMARKED TERMS", ""}));
+        QVERIFY(lines.contains(QString(9, ' ') + "EPSILON - A small quantity."));
+        QCOMPARE(lines.last(), QString(37, ' ') + "- 1 -");
+        QCOMPARE(platform->log.filter(QStringLiteral("beep")).size(), 1);
+    }
+
+    // ---- printing the displayed term ----
+
+    void printingTheDisplayedTerm_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("documents");
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << 1;
+        QTest::newRow("no") << int(MsgAnswer::No) << 0;
+        QTest::newRow("cancel") << int(MsgAnswer::Cancel) << 0;
+    }
+    void printingTheDisplayedTerm() {
+        QFETCH(int, answer);
+        QFETCH(int, documents);
+        start(-1, 20);
+        show(3);
+        window->txtSearchTerm->setFocus();
+        window->listTerms->setFocus();
+        platform->expect("IS THE PRINTER READY ?", "  Print  'DELTA FUNCTION'", MsgButtons::YesNoCancel,
+                         MsgIcon::Question, MsgAnswer(answer));
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), documents);
+        if (documents) {
+            QCOMPARE(printer.documents[0]->title, QStringLiteral("TELECOMMUNICATIONS GLOSSARY"));
+            QCOMPARE(
+                printer.lastLines(),
+                (QStringList{"", "", "", "", "", QString(9 + 31 - 14, ' ') + "  TELECOMMUNICATIONS GLOSSARY",
+                             "", QString(9, ' ') + "DELTA FUNCTION", "",
+                             QString(9, ' ') + "A distribution of unit area.", ""}));
+        }
+    }
+
+    void longHeadingIsCutInTheQuestion() {
+        dir->write(QStringLiteral("KORMATEX.TXT"),
+                   DataFile({"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 - Thirty characters of heading."}));
+        start(-1, 20);
+        platform->expect("IS THE PRINTER READY ?", "  Print  'ABCDEFGHIJKLMNOPQRSTU...'",
+                         MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::No);
+        window->cmdPrint->click();
+        QVERIFY(printer.documents.isEmpty());
+    }
+
+    void nothingToPrintAsksNothing() {
+        dir->write(QStringLiteral("KORMATEX.TXT"), DataFile({"EMPTY - "}));
+        start(-1, 20);
+        QCOMPARE(window->txtDefinition->toPlainText(), QString());
+        window->cmdPrint->click();
+        QVERIFY(printer.documents.isEmpty());
+    }
+
+    void printingWithTheAboutViewIncludesTheStrip() {
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start(-1, 16);  // no confirmation
+        window->ShowAbout();
+        window->cmdPrint->click();
+        const QStringList lines = printer.lastLines();
+        QVERIFY(lines.contains(QString(9, ' ') + "These credits run on."));
+        QCOMPARE(lines.at(lines.size() - 2), QString(9, ' ') + gTempText);
+        // "&&" of the heading is printed as the label shows it: one ampersand.
+        QVERIFY(lines.contains(QString(9, ' ') + "& Dates;  11 Cross-references."));
+    }
+
+    // ---- the about view ----
+
+    void aboutViewTogglesOverTheTerm() {
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start();
+        show(4);
+        window->ShowAbout();
+        QVERIFY(gTempTextFlag);
+        QCOMPARE(heading(),
+                 QStringLiteral("ABOUT THIS GLOSSARY -- 6 Terms;  2 Acronyms, Abbreviations & Dates;  "
+                                "11 Cross-references."));
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("These credits run on."));
+        QVERIFY(!window->txtTemporary->isHidden());
+        QCOMPARE(window->txtTemporary->text(), gTempText);
+        QVERIFY(!window->txtTemporary->font().bold());
+        QVERIFY(!window->cmdMark[2]->isEnabled());
+        // Ctrl+A again withdraws it, even from a search box where it would select all.
+        window->txtDefinition->setFocus();
+        QTest::keyClick(window->txtDefinition, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!gTempTextFlag);
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("A small quantity."));
+    }
+
+    void aboutViewEndsWhenATermIsShown() {
+        start();
+        gGlossaries[0].CreditsFile.clear();
+        gGlossaries[0].CreditsText = QStringLiteral("Line one\r\nLine two");
+        show(4);
+        window->ShowAbout();
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("Line one\nLine two"));
+        // Jumping to another term ends the about view; toggling again starts it anew
+        // instead of bringing back EPSILON.
+        QTest::keyClick(window->listTerms, Qt::Key_F1);  // no F-key here: nothing happens
+        show(2);
+        QVERIFY(!gTempTextFlag);
+        window->ShowAbout();
+        QVERIFY(gTempTextFlag);
+        window->ShowAbout();
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+    }
+
+    void missingCreditsFileChangesNothing() {
+        start();
+        show(4);
+        platform->expect("Credits file AUTHCRED.TXT not found.  It must be in directory " + dir->path() +
+                             " along with this application.",
+                         "APPLICATION LEXIVORN.EXE", MsgButtons::Ok, MsgIcon::None);
+        window->ShowAbout();
+        QVERIFY(!gTempTextFlag);
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("A small quantity."));
+        QCOMPARE(platform->log.filter(QStringLiteral("beep")).size(), 1);
+    }
+
+    void countsAreGroupedInEveryLocale_data() {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("0") << 0 << "0";
+        QTest::newRow("999") << 999 << "999";
+        QTest::newRow("1000") << 1000 << "1,000";
+        QTest::newRow("1234") << 1234 << "1,234";
+        QTest::newRow("32767") << 32767 << "32,767";
+        QTest::newRow("1234567") << 1234567 << "1,234,567";
+    }
+    void countsAreGroupedInEveryLocale() {
+        QFETCH(int, n);
+        QFETCH(QString, shown);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(FormatCount(n), shown);
+        QLocale::setDefault(before);
+    }
+
+    // ---- menus ----
+
+    void menuCaptionsAndShortcuts() {
+        start();
+        QStringList bar;
+        for (QMenu* m : window->mnuBar) bar << m->title();
+        QCOMPARE(bar, (QStringList{"Glo&ssary...   ", "&Clear bookmarks...   ", "He&lp...   "}));
+        QCOMPARE(window->mnuBarClear->text(), QStringLiteral("&Clear all bookmarks.       "));
+        QCOMPARE(window->mnuBarClear->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(window->mnuBarHelp[0]->text(), QStringLiteral("He&lp               "));
+        QCOMPARE(window->mnuBarHelp[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+        QVERIFY(window->mnuBarHelp[1]->isSeparator());
+        QCOMPARE(window->mnuBarHelp[2]->text(), QStringLiteral("&About              "));
+        QCOMPARE(window->mnuBarHelp[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+        QCOMPARE(window->mnuBarGlosQuit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(window->mnuBarGlosBackup->text(), QStringLiteral("&Backup/restore..."));
+        QCOMPARE(window->mnuBarGlosBackup->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+        QCOMPARE(window->mnuBarGlosNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(window->mnuBarGlosPrefs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+        QCOMPARE(window->mnuBarGlosEdit[1]->text(),
+                 QStringLiteral("&Caption, ID, helpfile name, and credits."));
+        QCOMPARE(window->mnuBarGlosDelete[0]->text(), QStringLiteral("Delete my &backup file only."));
+        QCOMPARE(window->mnuBarGlosDelete[1]->text(), QStringLiteral("Delete this &entire glossary."));
+    }
+
+    // An item that is not shown cannot be reached by its shortcut either.
+    void hiddenItemsAreDisabled() {
+        start();
+        window->PrepareMenus();
+        for (QMenu* m : window->findChildren<QMenu*>())
+            for (QAction* a : m->actions())
+                if (!a->isVisible() && !a->isSeparator()) QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        QVERIFY(!window->mnuBarClear->isEnabled());
+        // Ctrl+C with no bookmarks is the definition box's copy again, and changes nothing.
+        window->txtDefinition->setFocus();
+        QTest::keyClick(window->txtDefinition, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(marks(), QVector<int>{0});
+    }
+
+    void aboutItemFollowsTheCredits() {
+        start();
+        QVERIFY(window->mnuBarHelp[2]->isVisible() && window->mnuBarHelp[2]->isEnabled());
+        window->setAboutMenuVisible(false);
+        QVERIFY(!window->mnuBarHelp[2]->isVisible());
+        QVERIFY(!window->mnuBarHelp[2]->isEnabled());
+    }
+
+    // ---- quitting ----
+
+    void quitWithoutQuestionEnds() {
+        start(-1, 4);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->cmdVar->click());
+    }
+
+    void stopAskingThenNo() {
+        start();  // byte 1 = 20: the question is on
+        bool asked = false;
+        WhenModal([&](QWidget* w) {
+            auto* sure = qobject_cast<LexiSure*>(w);
+            QVERIFY(sure);
+            asked = true;
+            QCOMPARE(sure->windowTitle(), QStringLiteral("QUIT"));
+            QCOMPARE(sure->cmdResponse[0]->text(), QStringLiteral("&Yes"));
+            QCOMPARE(sure->cmdResponse[1]->text(), QStringLiteral("&No"));
+            QVERIFY(sure->cmdResponse[0]->isDefault());
+            QCOMPARE(sure->chkStopAsking->text(), QStringLiteral(" &Stop asking!"));
+            QVERIFY(!sure->chkStopAsking->isChecked());
+            QVERIFY(sure->isModal());
+            sure->chkStopAsking->click();
+            QCOMPARE(int(gPrefs[0][1]), 4);
+            sure->chkStopAsking->click();
+            QCOMPARE(int(gPrefs[0][1]), 20);
+            sure->chkStopAsking->click();
+            sure->cmdResponse[1]->click();
+        });
+        window->cmdVar->click();
+        QVERIFY(asked);
+        QVERIFY(window->isEnabled());
+        QCOMPARE(gPrefs[1], gPrefs[0]);
+        QCOMPARE(int(gPrefs[0][1]), 4);
+        // The next Quit closes without asking.
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->cmdVar->click());
+    }
+
+    void closingTheQuestionByItsTitleBarIsNo_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("title bar") << 0;
+        QTest::newRow("Esc") << 1;
+    }
+    void closingTheQuestionByItsTitleBarIsNo() {
+        QFETCH(int, how);
+        start();
+        WhenModal([how](QWidget* w) {
+            if (how == 0)
+                w->close();
+            else
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        window->cmdVar->click();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isEnabled());
+    }
+
+    void yesEndsTheProgram() {
+        start();
+        WhenModal([](QWidget* w) { qobject_cast<LexiSure*>(w)->cmdResponse[0]->click(); });
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->cmdVar->click());
+    }
+
+    // ---- activation ----
+
+    // A window manager activates the main window after every message box; only the first
+    // activation and the one after a window of the program's own runs the activation work.
+    void activationAfterAMessageBoxChangesNothing() {
+        start();
+        show(4);
+        window->listTerms->setSelectedRow(1);
+        window->Timer1.stop();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window.get(), &activate);
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+        QVERIFY(!window->Timer1.isActive());
+        // After one of the program's own windows has closed, it does run.
+        window->dialogClosed();
+        QApplication::sendEvent(window.get(), &activate);
+        QCOMPARE(heading(), QStringLiteral("ALPHABET"));
+        QVERIFY(window->Timer1.isActive());
+    }
+
+    // Destroying the window while a list has the focus must not run its handlers.
+    void destroyingTheWindowWithAFocusedList() {
+        start();
+        window->listTerms->setFocus();
+        window.reset();
+    }
+
+    void openingAnotherGlossaryClosesTheBookmarkedTermsWindow() {
+        IniContent other =
+            GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"), QStringLiteral("OTHER"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter.", "YANKEE - A letter."}));
+        start();
+        mark(0);
+        mark(1);
+        window->RefreshBookmarks();
+        WhenModal([](QWidget* w) { qobject_cast<LexiBind*>(w)->cmdWithdraw->click(); });
+        window->cmdMark[3]->click();
+        QVERIFY(window->bindWindow());
+        window->mnuBarGlosOpen[1]->trigger();
+        QCOMPARE(window->bindWindow(), nullptr);
+        QVERIFY(!gBindFlag);
+        QCOMPARE(marks(), QVector<int>{0});
+        for (int k : {0, 1, 3}) QVERIFY(!window->cmdMark[k]->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestBrowsing)
+#include "tst_browsing.moc"

@@ -47,14 +47,19 @@ void LexiVorn::onSearchTermChanged(const QString& typed) {
     ListSearchState& st = mState.TermSearch;
     if (length > 0) {
         const int upper = Lists().listTerms.count() - 1;
-        if (upper != st.LastTop) st = ListSearchState{0, upper, upper, 0};
+        if (upper != st.LastTop) {
+            st = ListSearchState{};
+            st.Hi = st.LastTop = upper;
+        }
         const int found = FindInList(kTermsList, st, text, length, upper);
         if (Lists().listTerms.count() == 0) return;
         listTerms->setSelectedRow(found);
         ShowCurrentTerm();
     } else {
+        // The next text starts afresh, whatever it is.
         st.Lo = 0;
         st.Hi = st.LastTop;
+        st.PrevText.clear();
     }
 }
 
@@ -68,7 +73,10 @@ void LexiVorn::onSearchAcronymChanged(const QString& typed) {
     if (length > 0) {
         const SortedList& acr = Lists().listAcronym;
         const int upper = acr.count() - 1;
-        if (upper != st.LastTop) st = ListSearchState{0, upper, upper, 0};
+        if (upper != st.LastTop) {
+            st = ListSearchState{};
+            st.Hi = st.LastTop = upper;
+        }
         if (acr.count() > 0) {
             const int found = FindInList(kAcronymList, st, text, length, upper);
             scrollAcronymTo(found);
@@ -83,14 +91,16 @@ void LexiVorn::onSearchAcronymChanged(const QString& typed) {
             txtSearchAcronym->setCursorPosition(int(text.size()));
         }
     } else {
+        // The next text starts afresh, whatever it is.
         st.Lo = 0;
         st.Hi = st.LastTop;
+        st.PrevText.clear();
     }
 }
 
 void LexiVorn::onSearchBoxFocus(QLineEdit* box, QFrame* panel, bool entering) {
     if (entering) {
-        // The about view (menus stage) is withdrawn here before the search starts.
+        withdrawAbout();
         ui::SetBackground(box, ui::kCyan);
         ui::SetForeground(box, ui::kBlue);
         ui::SetBackground(panel, ui::kCyan);
@@ -105,6 +115,7 @@ void LexiVorn::onSearchBoxFocus(QLineEdit* box, QFrame* panel, bool entering) {
 
 void LexiVorn::onListFocus(ui::SortedListView* list, bool entering) {
     if (entering) {
+        withdrawAbout();
         ui::SetListColours(list, gDefBackColor, ui::kYellow);
         if (list == listAcronym && listAcronym->selectedRow() < 0 && Lists().listAcronym.count() > 0)
             listAcronym->setSelectedRow(0);

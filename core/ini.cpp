@@ -146,6 +146,11 @@ bool PatchDefaultIniName(const QString& name) {
 void SaveSettings() {
     const int k = gCurGlos;
     if (k < 0 || k >= gGlossaries.size()) return;
+    // Nothing was loaded (the load gave up and asked to create a glossary): gPrefs,
+    // gBookmarks and the selected row belong to no glossary, and writing them would put
+    // empty preferences, no bookmarks and no position over the entry's file. No file is
+    // written, the default one included: it still describes the last glossary that was open.
+    if (!gGlossaryLoaded) return;
     GlossaryEntry& e = gGlossaries[k];
     e.Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
     if (gPrefs[0][0] & 64)

@@ -67,6 +67,9 @@ void LoadGlossary() {
     gItems = QVector<GlossaryItem>(1);
     gTermRows = QVector<RowInfo>(1);
     gGlossaryTruncated = false;
+    // The glossary that was in memory is gone; until this load succeeds there is nothing
+    // to save (a load that asks to create a glossary leaves gPrefs as it found them).
+    gGlossaryLoaded = false;
     const bool timerWasOn = w && w->timerEnabled();
     if (w) w->setTimerEnabled(false);
     L.listAcronym.clear();
@@ -175,24 +178,15 @@ void LoadGlossary() {
     // the widened one of a glossary without acronyms.
     gTermsWidth = w ? w->termsListDesignWidth() : 0;
 
-    // 13. Bookmarks that fit the glossary.
-    // A saved bookmark beyond the glossary is dropped from the list rather than kept as 0,
-    // which would bookmark the first row instead.
-    const int items = int(gItems.size()) - 1;
-    const QVector<int>& saved = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
-    gBookmarks = {0};
-    int pointer = 0;  // the current bookmark, or the last kept one before it
-    for (int k = 1; k < saved.size(); ++k) {
-        if (saved[k] < 0 || saved[k] > items) continue;
-        gBookmarks.push_back(saved[k]);
-        if (k <= saved[0]) pointer = int(gBookmarks.size()) - 1;
-    }
-    const int m = int(gBookmarks.size()) - 1;
-    gBookmarks[0] = (pointer == 0 && m > 0) ? 1 : pointer;
+    // 13. The saved bookmarks. They name rows of listTerms, which melded acronyms make longer
+    // than the list of items, so they are checked against the rows once the lists are
+    // filled (FillLists with bookmark marking on).
+    gBookmarks = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
 
     // 14.
     gListsBusy = false;
     FillLists(true);
+    const int m = int(gBookmarks.size()) - 1;
 
     if (w) {
         // 15.
@@ -220,6 +214,7 @@ void LoadGlossary() {
     } else {
         gSavedPosition = entry.Position;
     }
+    gGlossaryLoaded = true;
 }
 
 }  // namespace lexi

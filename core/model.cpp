@@ -63,6 +63,46 @@ int CountCrossReferences(const QString& definition) {
     return count;
 }
 
+namespace {
+
+// The saved bookmarks that name a row of a list of rows rows, in their order: a row beyond the
+// list, a negative one, one that a 16-bit bookmark cannot hold, or one already bookmarked is
+// dropped (kept, it would send Back and Forward to a row that is not there, or mark a row
+// twice). The pointer keeps naming the bookmark it named; where that one was dropped it names
+// the next one kept, as when a bookmark is unmarked, and a pointer outside the list is brought
+// into 1..count (0 when no bookmark is left).
+QVector<int> BookmarksOnRows(const QVector<int>& saved, int rows) {
+    QVector<int> kept{0};
+    if (saved.isEmpty()) return kept;
+    const int pointer = saved[0];
+    int newPointer = 0;
+    QVector<bool> taken(qMax(0, rows), false);
+    for (int k = 1; k < saved.size(); ++k) {
+        const int row = saved[k];
+        if (row < 0 || row >= rows || row > 32767) {
+            if (k == pointer) newPointer = -int(kept.size());  // the next one kept
+            continue;
+        }
+        if (taken[row]) {
+            if (k == pointer) newPointer = int(kept.indexOf(row, 1));
+            continue;
+        }
+        taken[row] = true;
+        kept.push_back(row);
+        if (k == pointer) newPointer = int(kept.size()) - 1;
+    }
+    const int count = int(kept.size()) - 1;
+    if (count == 0) return kept;
+    if (newPointer < 0)
+        newPointer = qMin(-newPointer, count);
+    else if (newPointer == 0)
+        newPointer = qBound(1, pointer, count);
+    kept[0] = newPointer;
+    return kept;
+}
+
+}  // namespace
+
 void FillLists(bool markBookmarks) {
     if (gListsBusy) return;
     GlossaryLists& L = Lists();
@@ -110,9 +150,11 @@ void FillLists(bool markBookmarks) {
         gTermRows[r].Item = v < 0 ? -v : v;
         if (v > 0 && v < gItems.size()) gItems[v].Row = r;
     }
-    if (gIniExists && markBookmarks) {
-        for (int k = 1; k < gBookmarks.size(); ++k)
-            if (gBookmarks[k] >= 0 && gBookmarks[k] < rows) gTermRows[gBookmarks[k]].Marked = true;
+    if (markBookmarks) {
+        // The bookmarks come from a file: only those that name a row of this list are kept.
+        gBookmarks = BookmarksOnRows(gBookmarks, rows);
+        if (gIniExists)
+            for (int k = 1; k < gBookmarks.size(); ++k) gTermRows[gBookmarks[k]].Marked = true;
     }
 
     if (MainWindowPort* w = mainWindow()) {

@@ -36,9 +36,14 @@ int FindInList(int mode, ListSearchState& st, const QString& text, int compareLe
     upperBound = qMin(upperBound, list.count() - 1);
     int low = 0;
     if (mode != kXRefList) {
-        low = compareLength <= st.PrevLength ? 0 : st.Lo;
+        // A longer text cannot match before the row of a text it begins with; a longer text
+        // that does not begin with the previous one (a letter typed or replaced before the
+        // end) may sort anywhere.
+        const bool extends = compareLength > st.PrevLength && QStringView(text).startsWith(st.PrevText);
+        low = extends ? st.Lo : 0;
         if (compareLength >= st.PrevLength) st.Hi = upperBound;
         st.PrevLength = compareLength;
+        st.PrevText = text;
     }
     int high = upperBound;
     low = qBound(0, low, high);

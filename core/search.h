@@ -13,6 +13,10 @@ struct ListSearchState {
     int Hi = 0;
     int LastTop = 0;
     int PrevLength = 0;
+    // The text of the previous step. Lo bounds the next search only when the new text
+    // extends this one: after an edit in the middle or a replaced selection a longer text
+    // can sort before the previous row.
+    QString PrevText;
 };
 
 enum ListMode { kTermsList = 0, kAcronymList = 1, kXRefList = 2 };
@@ -24,7 +28,8 @@ QString ListPrefix(int mode, int length, int row);
 
 // Bisection for the first row whose upper-cased prefix of compareLength characters equals
 // text (upper case). Returns that row, or the nearest probe when no row matches. For modes 0
-// and 1 the state carries over from one keystroke to the next; mode 2 uses it as scratch.
+// and 1 the state carries over from one keystroke to the next (a text that extends the
+// previous one starts at the previous row, any other starts afresh); mode 2 leaves it alone.
 int FindInList(int mode, ListSearchState& state, const QString& text, int compareLength, int upperBound);
 
 }  // namespace lexi

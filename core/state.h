@@ -109,6 +109,11 @@ inline int gMaxAcronymLen = 0;
 // were loaded, and the program must never write the file back from memory (it would cut it).
 inline bool gGlossaryTruncated = false;
 
+// A glossary's items, preferences and bookmarks are in memory. False until a load has
+// succeeded, and again while a load is under way or after it gave up and asked to create a
+// glossary: gPrefs then holds nothing of any glossary, so nothing may be saved from it.
+inline bool gGlossaryLoaded = false;
+
 // Scratch values that carry a value between windows.
 inline int gI = 0, gJ = 0, gK = 0, gN = 0;
 inline QString gMsg;

@@ -23,11 +23,78 @@ QString RTrimSpaces(QStringView s) {
     return s.left(e).toString();
 }
 
-static inline char16_t UpChar(QChar ch) {
-    const char16_t c = ch.unicode();
-    if (c < 128) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-    return ch.toUpper().unicode();
+// Case mapping that stays inside Windows-1252: a character of the set becomes its capital
+// (or small letter) only when that one is in the set too. The Unicode mapping would take the
+// micro sign (0xB5) to a Greek capital mu, which a file can only hold as "?"; the sharp s
+// (0xDF) has no one-letter capital; the other letters of the set pair up with letters of the
+// set. Any other character stays as it is, which also keeps every text at its length.
+namespace {
+
+struct CaseTables {
+    std::array<char16_t, 256> upper{};
+    std::array<char16_t, 256> lower{};
+};
+
+constexpr CaseTables MakeCaseTables() {
+    CaseTables t;
+    for (char16_t c = 0; c < 256; ++c) t.upper[c] = t.lower[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        t.upper[c] = char16_t(c - 32);
+        t.lower[c - 32] = c;
+    }
+    // Latin-1 small letters 0xE0..0xFE and their capitals 0x20 below, except the division and
+    // multiplication signs at 0xF7 and 0xD7.
+    for (char16_t c = 0xE0; c <= 0xFE; ++c) {
+        if (c == 0xF7) continue;
+        t.upper[c] = char16_t(c - 32);
+        t.lower[c - 32] = c;
+    }
+    t.upper[0xFF] = 0x0178;  // y diaeresis; its capital is byte 0x9F of the set
+    return t;
 }
+
+constexpr CaseTables kCase = MakeCaseTables();
+
+// The letters of Windows-1252 beyond Latin-1 (bytes 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F).
+inline char16_t UpperBeyondLatin1(char16_t c) {
+    switch (c) {
+        case 0x0161:
+            return 0x0160;  // s caron
+        case 0x0153:
+            return 0x0152;  // oe
+        case 0x017E:
+            return 0x017D;  // z caron
+        default:
+            return c;
+    }
+}
+
+inline char16_t LowerBeyondLatin1(char16_t c) {
+    switch (c) {
+        case 0x0160:
+            return 0x0161;
+        case 0x0152:
+            return 0x0153;
+        case 0x017D:
+            return 0x017E;
+        case 0x0178:
+            return 0x00FF;
+        default:
+            return c;
+    }
+}
+
+inline char16_t UpChar(QChar ch) {
+    const char16_t c = ch.unicode();
+    return c < 256 ? kCase.upper[c] : UpperBeyondLatin1(c);
+}
+
+inline char16_t LowChar(QChar ch) {
+    const char16_t c = ch.unicode();
+    return c < 256 ? kCase.lower[c] : LowerBeyondLatin1(c);
+}
+
+}  // namespace
 
 QString FoldUpper(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
@@ -45,10 +112,7 @@ QString FoldUpperShared(const QString& s) {
 QString FoldLower(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        d[i] = c < 128 ? QChar(c >= u'A' && c <= u'Z' ? c + 32 : c) : s[i].toLower();
-    }
+    for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(LowChar(s[i]));
     return out;
 }
 

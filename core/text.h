@@ -13,10 +13,13 @@ QString TrimSpaces(QStringView s);
 QString LTrimSpaces(QStringView s);
 QString RTrimSpaces(QStringView s);
 
-// Upper case, character by character (simple case mapping).
+// Upper case, character by character, without leaving Windows-1252: a letter whose capital
+// the set does not hold (the micro sign, the sharp s) stays as it is, and so does every
+// character outside the set.
 QString FoldUpper(QStringView s);
 // The same, sharing the text itself when it is upper case already (no copy is made).
 QString FoldUpperShared(const QString& s);
+// Lower case by the same rule.
 QString FoldLower(QStringView s);
 
 // The collation of every sorted list and of the alphabetized file: the upper-cased texts

@@ -170,6 +170,29 @@ private Q_SLOTS:
         QCOMPARE(gFocusList, QStringLiteral("txtSearchAcronym"));
     }
 
+    // A letter typed before the end of the search text gives a text that the previous one does
+    // not begin with: it is searched afresh rather than from the row the previous text found.
+    void letterTypedInTheMiddleSearchesAfresh() {
+        dir->copyFixture(QStringLiteral("search_tel.txt"), QStringLiteral("KORMATEX.TXT"));
+        start();
+        window->txtSearchTerm->setFocus();
+        QTest::keyClicks(window->txtSearchTerm, QStringLiteral("tl"));
+        QCOMPARE(selected(), 4);  // nothing begins with TL: the nearest row, TO
+        QTest::keyClick(window->txtSearchTerm, Qt::Key_Left);
+        QTest::keyClick(window->txtSearchTerm, Qt::Key_E);
+        QCOMPARE(window->txtSearchTerm->text(), QStringLiteral("tel"));
+        QCOMPARE(selected(), 0);
+        QCOMPARE(heading(), QStringLiteral("TEL"));
+        // A whole word pasted over the text is searched afresh too.
+        window->txtSearchTerm->selectAll();
+        window->txtSearchTerm->insert(QStringLiteral("to"));
+        QCOMPARE(selected(), 4);
+        window->txtSearchTerm->selectAll();
+        window->txtSearchTerm->insert(QStringLiteral("telex"));
+        QCOMPARE(selected(), 2);
+        QCOMPARE(heading(), QStringLiteral("TELEX"));
+    }
+
     void lettersTypedInTheListStartASearch() {
         start();
         window->listTerms->setFocus();

@@ -88,6 +88,9 @@ private Q_SLOTS:
     void saveSettingsWithoutDefaultFile();
     void saveSettingsPositionAndBookmarksOff();
     void saveSettingsBeyondLastEntry();
+    void saveSettingsWritesNothingWhenNothingLoaded_data();
+    void saveSettingsWritesNothingWhenNothingLoaded();
+    void switchToGlossaryThatCannotBeLoaded();
 
     void buildGlossaryMenu();
     void newItemWithNineOrTenGlossaries_data();
@@ -329,6 +332,7 @@ void TestIni::byte26InTextDoesNotEndField() {
 }
 
 void TestIni::saveSettingsDefaultGlossary() {
+    gGlossaryLoaded = true;  // as after a load
     gGlossaries = {DefaultEntry(), KnownEntry()};
     gGlossaries[0].IniFile = QStringLiteral("GLOSA.INI");  // as read at start: GLOSA was open last
     gCurGlos = 0;
@@ -353,6 +357,7 @@ void TestIni::saveSettingsDefaultGlossary() {
 // Another glossary is current: its own file is rewritten and only field 1 of the default file
 // changes; the rest of the default file is kept byte for byte.
 void TestIni::saveSettingsOtherGlossary() {
+    gGlossaryLoaded = true;  // as after a load
     IniContent d;
     d.field1 = gDefaultIniFile;
     d.dataFile = gDefaultDataFile;
@@ -383,6 +388,7 @@ void TestIni::saveSettingsOtherGlossary() {
 }
 
 void TestIni::saveSettingsWithoutDefaultFile() {
+    gGlossaryLoaded = true;  // as after a load
     gGlossaries = {DefaultEntry(), KnownEntry()};
     gCurGlos = 1;
     SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
@@ -394,6 +400,7 @@ void TestIni::saveSettingsWithoutDefaultFile() {
 }
 
 void TestIni::saveSettingsPositionAndBookmarksOff() {
+    gGlossaryLoaded = true;  // as after a load
     gGlossaries = {DefaultEntry()};
     gCurGlos = 0;
     SetRow0(PrefBytes({229 & ~(32 | 64), 20, 3, 0, 0, 0, 0, 0}));
@@ -409,12 +416,88 @@ void TestIni::saveSettingsPositionAndBookmarksOff() {
 }
 
 void TestIni::saveSettingsBeyondLastEntry() {
+    gGlossaryLoaded = true;  // as after a load
     gGlossaries = {DefaultEntry()};
     gCurGlos = 1;
     SaveSettings();
     gCurGlos = -1;
     SaveSettings();
     QVERIFY(!env->dir.exists(gDefaultIniFile));
+}
+
+// The loader found no glossary and the user chose to create one; the wizard was then left, or
+// the window closed. Nothing of any glossary is in memory (gPrefs is all zeros), so saving
+// must leave every initialization file as it was and create none.
+void TestIni::saveSettingsWritesNothingWhenNothingLoaded_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("defaultFile");
+    QTest::newRow("default glossary") << 0 << true;
+    QTest::newRow("other glossary") << 1 << true;
+    QTest::newRow("default glossary, no default file") << 0 << false;
+    QTest::newRow("other glossary, no default file") << 1 << false;
+}
+
+void TestIni::saveSettingsWritesNothingWhenNothingLoaded() {
+    QFETCH(int, current);
+    QFETCH(bool, defaultFile);
+    const QByteArray known = KnownIniBytes();
+    IniContent d;
+    d.field1 = current == 0 ? gDefaultIniFile : QStringLiteral("GLOSA.INI");
+    d.dataFile = gDefaultDataFile;
+    d.title = gDefaultTitle;
+    d.bookmarks = {1, 3};
+    d.position = 2;
+    const QByteArray defaultBytes = IniFile(d);
+    if (defaultFile) env->dir.write(gDefaultIniFile, defaultBytes);
+    env->dir.write(QStringLiteral("GLOSA.INI"), known);
+    PrepareStart(env->dir.path(), QString());
+    QCOMPARE(gCurGlos, defaultFile ? current : 0);
+    if (!defaultFile) gCurGlos = current;
+    const QByteArray entryPrefs = gGlossaries[gCurGlos].Prefs;
+    // No data file anywhere: the loader asks, and the user answers Yes.
+    env->platform.expect(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"),
+                         QStringLiteral("  APPLICATION LEXIVORN.EXE"), MsgButtons::YesNo, MsgIcon::Question,
+                         MsgAnswer::Yes);
+    LoadGlossary();
+    QVERIFY(gCreateFirst);
+    QVERIFY(!gGlossaryLoaded);
+    env->window.selectedRow = -1;
+    SaveSettings();
+    QCOMPARE(env->dir.exists(gDefaultIniFile), defaultFile);
+    if (defaultFile) QCOMPARE(env->dir.read(gDefaultIniFile), defaultBytes);
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), known);
+    QCOMPARE(gGlossaries[gCurGlos].Prefs, entryPrefs);  // the entry keeps what it read
+}
+
+// Leaving a loaded glossary for one whose files are all gone: the first one's settings are
+// saved as it is left, and the one that could not be loaded keeps its file when the program
+// then closes, rather than receiving the preferences of the glossary left behind.
+void TestIni::switchToGlossaryThatCannotBeLoaded() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    const QByteArray known = KnownIniBytes();
+    env->dir.write(QStringLiteral("GLOSA.INI"), known);
+    PrepareStart(env->dir.path(), QString());
+    QCOMPARE(gGlossaries.size(), 2);
+    LoadGlossary();
+    QVERIFY(gGlossaryLoaded);
+    gPrefs[0][0] = 229 & ~64;  // a preference changed while the default glossary was open
+    env->window.selectedRow = 4;
+    SaveSettings();  // leaving the default glossary
+    const QByteArray defaultBytes = env->dir.read(gDefaultIniFile);
+    QVERIFY(!defaultBytes.isEmpty());
+    env->dir.remove(gDefaultDataFile);  // gone while the program ran
+    env->platform.expect(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"),
+                         QStringLiteral("  APPLICATION LEXIVORN.EXE"), MsgButtons::YesNo, MsgIcon::Question,
+                         MsgAnswer::Yes);
+    OpenGlossary(1, 1);
+    QCOMPARE(gCurGlos, 1);
+    QVERIFY(!gGlossaryLoaded);
+    SaveSettings();  // closing
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), known);
+    // The default file names the glossary that was asked for, and keeps the rest.
+    const QByteArray after = env->dir.read(gDefaultIniFile);
+    QCOMPARE(after.left(12), QByteArray("GLOSA.INI   "));
+    QCOMPARE(after.mid(12), defaultBytes.mid(12));
 }
 
 void TestIni::buildGlossaryMenu() {
@@ -508,6 +591,7 @@ void TestIni::openDefaultGlossaryResetsItsIniName() {
 // file's field 1 names the other glossary, its other fields are those of the last time the
 // default glossary was current.
 void TestIni::switchingGlossariesKeepsDefaultFields() {
+    gGlossaryLoaded = true;  // as after a load
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     env->dir.copyFixture(QStringLiteral("five.txt"), QStringLiteral("GLOSB.TXT"));
     GlossaryEntry b = KnownEntry();
@@ -539,6 +623,7 @@ void TestIni::switchingGlossariesKeepsDefaultFields() {
 
 // Bytes 3 to 7 have no meaning but are kept: saved, read at the next start, loaded.
 void TestIni::preferenceBytesSurviveSaveAndStart() {
+    gGlossaryLoaded = true;  // as after a load
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     gGlossaries = {DefaultEntry()};
     gCurGlos = 0;

@@ -5,10 +5,12 @@
 
 #include <QTest>
 
+#include "core/ini.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/writer.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -107,7 +109,8 @@ private Q_SLOTS:
     void preferencesTakenOver();
     void savedPosition_data();
     void savedPosition();
-    void bookmarksBeyondItemsDropped();
+    void bookmarksCheckedAgainstRows_data();
+    void bookmarksCheckedAgainstRows();
     void bookmarkButtons_data();
     void bookmarkButtons();
     void aboutMenu_data();
@@ -116,6 +119,8 @@ private Q_SLOTS:
     void backupOpened();
     void backupDeclinedThenNoGlossaries_data();
     void backupDeclinedThenNoGlossaries();
+    void loadedFlag();
+    void closingAfterNoGlossariesChangesNoFile();
     void switchesToPreviousGlossary();
     void switchesToHighestOtherGlossary();
     void backupDeclinedSwitchNoticeSaysNotFound();
@@ -334,18 +339,38 @@ void TestLoader::savedPosition() {
     QCOMPARE(env->window.shownRows, QVector<int>{row});
 }
 
-void TestLoader::bookmarksBeyondItemsDropped() {
+// The saved bookmarks are rows of listTerms: they are checked against its rows, which melded
+// acronyms make more numerous than the items.
+void TestLoader::bookmarksCheckedAgainstRows_data() {
+    QTest::addColumn<int>("byte0");
+    QTest::addColumn<QVector<int>>("saved");
+    QTest::addColumn<QVector<int>>("bookmarks");
+    QTest::addColumn<QVector<int>>("marked");
+    // Five items, five rows: 5 is no row; the pointer named it and now names the next one.
+    QTest::newRow("five rows") << 229 << QVector<int>{2, 4, 5, 6, 1, 3, 100} << QVector<int>{2, 4, 1, 3}
+                               << QVector<int>{1, 3, 4};
+    // Definition acronyms TEL and MODEM melded: seven rows, so 5 and 6 are rows; a duplicate goes.
+    QTest::newRow("seven rows") << (229 | 16) << QVector<int>{2, 6, 5, 7, 1, 6} << QVector<int>{2, 6, 5, 1}
+                                << QVector<int>{1, 5, 6};
+}
+
+void TestLoader::bookmarksCheckedAgainstRows() {
+    QFETCH(int, byte0);
+    QFETCH(QVector<int>, saved);
+    QFETCH(QVector<int>, bookmarks);
+    QFETCH(QVector<int>, marked);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Bookmarks = {2, 4, 5, 6, 1, 3, 100};
+    gGlossaries[0].Prefs[0] = char(byte0);
+    gGlossaries[0].Bookmarks = saved;
     gIniExists = true;  // bookmarks are marked only when they came from an initialization file
     LoadGlossary();
-    // Five items: 6 and 100 are dropped from the list (kept as 0 they would bookmark row 0);
-    // the pointer still names the bookmark it named.
-    QCOMPARE(gBookmarks, (QVector<int>{2, 4, 5, 1, 3}));
-    QVERIFY(!gTermRows[0].Marked);
-    QVERIFY(gTermRows[1].Marked);
-    QCOMPARE(gGlossaries[0].Bookmarks, (QVector<int>{2, 4, 5, 6, 1, 3, 100}));  // the entry is untouched
+    QCOMPARE(gBookmarks, bookmarks);
+    QVector<int> got;
+    for (int r = 0; r < gTermRows.size(); ++r)
+        if (gTermRows[r].Marked) got.push_back(r);
+    QCOMPARE(got, marked);
+    QCOMPARE(gGlossaries[0].Bookmarks, saved);  // the entry is untouched
 }
 
 void TestLoader::bookmarkButtons_data() {
@@ -445,6 +470,53 @@ void TestLoader::backupDeclinedThenNoGlossaries() {
     QCOMPARE(Lists().listTerms.count(), 0);
     QCOMPARE(gPrevGlos, -1);
     QVERIFY(env->window.captions.isEmpty());
+}
+
+// A glossary counts as loaded only once a load has succeeded; a load that asks to create a
+// glossary leaves nothing loaded, also when another glossary was loaded before it.
+void TestLoader::loadedFlag() {
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    SetGlossaries({QStringLiteral("GLOSA")}, 0);
+    QVERIFY(!gGlossaryLoaded);
+    LoadGlossary();
+    QVERIFY(gGlossaryLoaded);
+    env->dir.remove(gDefaultDataFile);
+    gCurGlos = 1;
+    env->platform.expect(NoGlossaries(MsgAnswer::Yes));
+    LoadGlossary();
+    QVERIFY(gCreateFirst);
+    QVERIFY(!gGlossaryLoaded);
+}
+
+// The "no glossary" question answered Yes, then the window closes (the wizard was left, or a
+// data file has turned up meanwhile): the closing steps write neither the initialization file
+// nor a trailer, so the glossary's preferences, bookmarks and position survive.
+void TestLoader::closingAfterNoGlossariesChangesNoFile() {
+    IniContent ini =
+        GlossaryIni(QStringLiteral("GLOSA"), QStringLiteral("Physics"), QStringLiteral("PHYSICS"));
+    ini.prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    ini.bookmarks = {1, 2, 0};
+    ini.position = 3;
+    const QByteArray iniBytes = IniFile(ini);
+    env->dir.write(QStringLiteral("GLOSA.INI"), iniBytes);
+    env->dir.write(gDefaultIniFile,
+                   IniFile(GlossaryIni(QStringLiteral("KORMATEX"), gDefaultMenuName, gDefaultTitle)));
+    const QByteArray defaultBytes = env->dir.read(gDefaultIniFile);
+    SetGlossaries({QStringLiteral("GLOSA")}, 1);
+    gGlossaries[1].Bookmarks = ini.bookmarks;
+    gGlossaries[1].Position = ini.position;
+    gIniExists = true;
+    env->platform.expect(NoGlossaries(MsgAnswer::Yes));
+    LoadGlossary();
+    QVERIFY(gCreateFirst);
+    const QByteArray data = Fixture(QStringLiteral("five.txt"));
+    env->dir.write(QStringLiteral("GLOSA.TXT"), data);
+    // What the main window does when it closes.
+    UpdatePrefsTrailer();
+    SaveSettings();
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.TXT")), data);
+    QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), iniBytes);
+    QCOMPARE(env->dir.read(gDefaultIniFile), defaultBytes);
 }
 
 void TestLoader::switchesToPreviousGlossary() {

@@ -89,6 +89,9 @@ private Q_SLOTS:
     void termRowsAndItemRows();
     void bookmarksMarked_data();
     void bookmarksMarked();
+    void savedBookmarksCheckedAgainstRows_data();
+    void savedBookmarksCheckedAgainstRows();
+    void bookmarkRowsBeyondSixteenBitsDropped();
     void statistics();
     void acronymArea_data();
     void acronymArea();
@@ -296,6 +299,69 @@ void TestModel::bookmarksMarked() {
     for (int r = 0; r < gTermRows.size(); ++r)
         if (gTermRows[r].Marked) got.push_back(r);
     QCOMPARE(got, marked);
+}
+
+// Saved bookmarks are checked against the rows of listTerms once it is filled: a row beyond
+// the list, a negative one or a repeated one is dropped, and the pointer goes on naming its
+// bookmark, or the one after it when its own was dropped, or is brought into 1..count.
+void TestModel::savedBookmarksCheckedAgainstRows_data() {
+    QTest::addColumn<bool>("melded");
+    QTest::addColumn<QVector<int>>("saved");
+    QTest::addColumn<QVector<int>>("kept");
+    using V = QVector<int>;
+    // Three items; melded, the term acronyms AA and BB add two rows: five rows in all.
+    QTest::newRow("all rows") << false << V{2, 0, 2, 1} << V{2, 0, 2, 1};
+    QTest::newRow("the row count is no row") << false << V{2, 3, 1} << V{1, 1};
+    QTest::newRow("last row kept") << false << V{1, 2} << V{1, 2};
+    QTest::newRow("negative row") << false << V{2, -1, 2} << V{1, 2};
+    QTest::newRow("far beyond") << false << V{1, 0, 32000} << V{1, 0};
+    QTest::newRow("repeated row") << false << V{3, 1, 2, 1} << V{1, 1, 2};
+    QTest::newRow("repeated row after the pointer") << false << V{2, 1, 2, 2, 0} << V{2, 1, 2, 0};
+    QTest::newRow("pointer's bookmark dropped: the next") << false << V{2, 0, 9, 2} << V{2, 0, 2};
+    QTest::newRow("last one dropped: the new last") << false << V{3, 0, 1, 9} << V{2, 0, 1};
+    QTest::newRow("pointer zero with bookmarks") << false << V{0, 1, 2} << V{1, 1, 2};
+    QTest::newRow("pointer beyond the count") << false << V{7, 1, 2} << V{2, 1, 2};
+    QTest::newRow("negative pointer") << false << V{-3, 1} << V{1, 1};
+    QTest::newRow("none left") << false << V{1, 5, -2} << V{0};
+    QTest::newRow("no bookmarks") << false << V{0} << V{0};
+    QTest::newRow("nothing saved") << false << V{} << V{0};
+    QTest::newRow("rows beyond the items") << true << V{2, 4, 3} << V{2, 4, 3};
+    QTest::newRow("the melded row count is no row") << true << V{1, 5, 4} << V{1, 4};
+}
+
+void TestModel::savedBookmarksCheckedAgainstRows() {
+    QFETCH(bool, melded);
+    QFETCH(QVector<int>, saved);
+    QFETCH(QVector<int>, kept);
+    SetItems({{"A (AA)", "a"}, {"B (BB)", "b"}, {"C", "c"}});
+    gIniExists = true;
+    gBookmarks = saved;
+    Build(melded ? 1 | 2 : 0);
+    QCOMPARE(Lists().listTerms.count(), melded ? 5 : 3);
+    QCOMPARE(gBookmarks, kept);
+    // The marks follow the bookmarks that were kept.
+    QVector<int> marked, want = kept.mid(1);
+    std::sort(want.begin(), want.end());
+    for (int r = 0; r < gTermRows.size(); ++r)
+        if (gTermRows[r].Marked) marked.push_back(r);
+    QCOMPARE(marked, want);
+}
+
+// With acronyms melded a glossary has more rows than a 16-bit bookmark can name; such rows
+// cannot be kept in the initialization file, so they are not kept as bookmarks either.
+void TestModel::bookmarkRowsBeyondSixteenBitsDropped() {
+    QVector<QPair<QString, QString>> items;
+    for (int i = 0; i < 20000; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+        items.push_back(
+            {QStringLiteral("T") + n + QStringLiteral(" (A") + n.right(4) + u')', QStringLiteral("d")});
+    }
+    SetItems(items);
+    gIniExists = true;
+    gBookmarks = {3, 10, 32767, 32768, 39999};
+    Build(1 | 2);
+    QCOMPARE(Lists().listTerms.count(), 40000);
+    QCOMPARE(gBookmarks, (QVector<int>{2, 10, 32767}));
 }
 
 void TestModel::statistics() {

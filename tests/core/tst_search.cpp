@@ -68,6 +68,8 @@ private Q_SLOTS:
     void nearestRowEverywhere();
     void longerThenShorterText();
     void longerTextStartsAtPreviousRow();
+    void typingSequences_data();
+    void typingSequences();
     void emptyList();
     void singleRow();
     void crossReferenceModeKeepsNoState();
@@ -229,11 +231,51 @@ void TestSearch::longerTextStartsAtPreviousRow() {
     ListSearchState st = Fresh(kTermsList);
     st.Lo = 2;  // as if the previous, shorter text had been found at row 2
     st.PrevLength = 1;
+    st.PrevText = QStringLiteral("A");
     QCOMPARE(Find(kTermsList, st, QStringLiteral("AB")), 2);  // row 1 lies before the start
+    QCOMPARE(st.PrevText, QStringLiteral("AB"));
     ListSearchState same = Fresh(kTermsList);
     same.Lo = 2;
     same.PrevLength = 2;  // same length: from row 0
+    same.PrevText = QStringLiteral("AA");
     QCOMPARE(Find(kTermsList, same, QStringLiteral("AB")), 1);
+}
+
+// What the search box holds after each change, as typing, editing and pasting leave it, and
+// the row selected each time. A text that extends the previous one goes on from the previous
+// row; any other text (a letter typed before the end, a deletion, a replaced selection) is
+// searched afresh, so the row is always the one a fresh search would find.
+void TestSearch::typingSequences_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QVector<int>>("rows");
+    // Rows: 0 TEL, 1 TELEPHONE, 2 TELEX, 3 TEXT, 4 TO.
+    QTest::newRow("typed letter by letter")
+        << QStringList{"T", "TE", "TEL", "TELE", "TELEX"} << QVector<int>{0, 0, 0, 1, 2};
+    QTest::newRow("letter typed before the last") << QStringList{"T", "TL", "TEL"} << QVector<int>{0, 4, 0};
+    QTest::newRow("letter typed at the front")
+        << QStringList{"T", "TO", "TTO", "ETTO"} << QVector<int>{0, 4, 4, 0};
+    QTest::newRow("backspace then retype") << QStringList{"TEX", "TE", "TEL"} << QVector<int>{3, 0, 0};
+    QTest::newRow("letter deleted in the middle, then put back")
+        << QStringList{"TEX", "TX", "TEX"} << QVector<int>{3, 4, 3};
+    QTest::newRow("whole word pasted over the text")
+        << QStringList{"T", "TO", "TELEX"} << QVector<int>{0, 4, 2};
+    QTest::newRow("word pasted at the end") << QStringList{"TE", "TELEX"} << QVector<int>{0, 2};
+    QTest::newRow("word pasted into an empty box") << QStringList{"TELEPHONE"} << QVector<int>{1};
+    QTest::newRow("last letter replaced") << QStringList{"TO", "TE", "TEX"} << QVector<int>{4, 0, 3};
+    QTest::newRow("selection replaced by a longer text") << QStringList{"TEX", "TELEX"} << QVector<int>{3, 2};
+}
+
+void TestSearch::typingSequences() {
+    QFETCH(QStringList, texts);
+    QFETCH(QVector<int>, rows);
+    FillTerms({"TO", "TEXT", "TELEX", "TELEPHONE", "TEL"});
+    ListSearchState st = Fresh(kTermsList);
+    for (int i = 0; i < texts.size(); ++i) {
+        ListSearchState fresh = Fresh(kTermsList);
+        const int alone = Find(kTermsList, fresh, texts[i]);
+        QCOMPARE(Find(kTermsList, st, texts[i]), rows[i]);
+        QVERIFY2(rows[i] == alone, qPrintable(texts[i] + QStringLiteral(" alone finds %1").arg(alone)));
+    }
 }
 
 void TestSearch::emptyList() {
@@ -260,10 +302,12 @@ void TestSearch::crossReferenceModeKeepsNoState() {
     st.Lo = 4;
     st.Hi = 4;
     st.PrevLength = 1;
+    st.PrevText = QStringLiteral("A");
     QCOMPARE(Find(kXRefList, st, QStringLiteral("AB")), 1);
     QCOMPARE(st.Lo, 4);
     QCOMPARE(st.Hi, 4);
     QCOMPARE(st.PrevLength, 1);
+    QCOMPARE(st.PrevText, QStringLiteral("A"));
 }
 
 void TestSearch::acronymList() {

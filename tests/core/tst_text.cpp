@@ -18,6 +18,7 @@ private Q_SLOTS:
     void trimSpaces();
     void foldUpperKeepsLength_data();
     void foldUpperKeepsLength();
+    void foldingStaysInsideWindows1252();
     void collation_data();
     void collation();
     void collationAgreesWithSortedList();
@@ -93,6 +94,19 @@ void TestText::foldUpperKeepsLength_data() {
     // Sharp s has no one-character capital: it stays, so the text keeps its length.
     QTest::newRow("sharp s") << U(u"stra\u00dfe") << U(u"STRA\u00dfE") << U(u"stra\u00dfe");
     QTest::newRow("y diaeresis") << U(u"\u00ff") << U(u"\u0178") << U(u"\u00ff");
+    // The micro sign's capital is a Greek letter that a file cannot hold: it stays.
+    QTest::newRow("micro sign") << U(u"\u00b5-law") << U(u"\u00b5-LAW") << U(u"\u00b5-law");
+    QTest::newRow("letters beyond Latin-1")
+        << U(u"\u0161 \u0153 \u017e \u00ff") << U(u"\u0160 \u0152 \u017d \u0178")
+        << U(u"\u0161 \u0153 \u017e \u00ff");
+    QTest::newRow("capitals beyond Latin-1")
+        << U(u"\u0160\u0152\u017d\u0178") << U(u"\u0160\u0152\u017d\u0178") << U(u"\u0161\u0153\u017e\u00ff");
+    // The florin sign's capital is not in the set either.
+    QTest::newRow("florin") << U(u"\u0192") << U(u"\u0192") << U(u"\u0192");
+    QTest::newRow("signs between the letters")
+        << U(u"\u00d7\u00f7\u00aa\u00ba") << U(u"\u00d7\u00f7\u00aa\u00ba") << U(u"\u00d7\u00f7\u00aa\u00ba");
+    // Outside the set nothing changes: such a character is written as "?" anyway.
+    QTest::newRow("Greek") << U(u"\u03bc\u039c") << U(u"\u03bc\u039c") << U(u"\u03bc\u039c");
 }
 
 void TestText::foldUpperKeepsLength() {
@@ -103,6 +117,31 @@ void TestText::foldUpperKeepsLength() {
     QCOMPARE(FoldUpper(in).size(), in.size());
     QCOMPARE(FoldLower(upper), FoldLower(in));
     QCOMPARE(FoldLower(in), lower);
+}
+
+// Every character of Windows-1252 folds to a character of the set: to the Unicode capital
+// (small letter) where the set holds it, to itself where it does not. Upper-cased text can
+// therefore always be written back, and no case pair of the set is lost.
+void TestText::foldingStaysInsideWindows1252() {
+    const auto inSet = [](QChar c) {
+        const QString s(c);
+        return DecodeCp1252(EncodeCp1252(s)) == s;
+    };
+    for (int b = 0; b < 256; ++b) {
+        const QString c = DecodeCp1252(QByteArray(1, char(b)));
+        const QChar unicodeUpper = c[0].toUpper(), unicodeLower = c[0].toLower();
+        const QString upper = FoldUpper(c), lower = FoldLower(c);
+        const QString where = QStringLiteral("byte 0x%1").arg(b, 2, 16, QLatin1Char('0'));
+        QCOMPARE(upper.size(), 1);
+        QCOMPARE(lower.size(), 1);
+        QVERIFY2(upper[0] == (inSet(unicodeUpper) ? unicodeUpper : c[0]), qPrintable(where));
+        QVERIFY2(lower[0] == (inSet(unicodeLower) ? unicodeLower : c[0]), qPrintable(where));
+        QCOMPARE(EncodeCp1252(upper).size(), 1);
+        QVERIFY2(DecodeCp1252(EncodeCp1252(upper)) == upper, qPrintable(where));
+        QVERIFY2(DecodeCp1252(EncodeCp1252(lower)) == lower, qPrintable(where));
+        QCOMPARE(FoldUpperShared(c), upper);
+    }
+    QCOMPARE(EncodeCp1252(FoldUpper(U(u"\u00b5-law"))), QByteArray("\xb5-LAW"));
 }
 
 void TestText::collation_data() {
@@ -131,6 +170,9 @@ void TestText::collation_data() {
                                          << "A0" << -1;
     QTest::newRow("tilde after letters") << "ABC~"
                                          << "ABCD" << 1;
+    // The micro sign keeps its own code (0xB5), so it sorts before the accented capitals.
+    QTest::newRow("micro sign before accented letters") << U(u"\u00b5-law") << U(u"\u00e0 la") << -1;
+    QTest::newRow("s caron pairs with its capital") << U(u"\u0161a") << U(u"\u0160A") << 0;
 }
 
 void TestText::collation() {

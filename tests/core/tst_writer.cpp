@@ -31,9 +31,11 @@ QByteArray Reversed() {
     return out;
 }
 
+// The default glossary loaded from data (no file when data is null).
 void Current(const QByteArray& data) {
     gGlossaries = {DefaultEntry()};
     gCurGlos = 0;
+    gGlossaryLoaded = true;
     gEditSwitches = {true, true, false};
     SetRow0({229, 20, 3, 1, 2, 3, 4, 5});
     if (!data.isNull()) {
@@ -58,6 +60,7 @@ private Q_SLOTS:
 
     void alphabetizedSave();
     void alphabetizedSaveLoadsBack();
+    void microSignWrittenBackAsItsByte();
 
     void trailerAfterCtrlZOverwrittenInPlace();
     void lineEndGetsEightBytesAppended();
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void editorSwitchesPackedIntoByte2();
     void missingDataFile();
     void noCurrentGlossary();
+    void nothingLoadedLeavesFileAlone();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -118,6 +122,25 @@ void TestWriter::alphabetizedSaveLoadsBack() {
     }
     QCOMPARE(terms, (QStringList{" alpha", " ALPHA", " bravo", " Mike", " Zulu"}));
     QCOMPARE(bytes.right(9), '\x1a' + PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+}
+
+// A term with the micro sign goes through loading and the alphabetized save as byte 0xB5, and
+// sorts by that byte: after Z, before the accented capitals.
+void TestWriter::microSignWrittenBackAsItsByte() {
+    const QByteArray file = QByteArray(
+                                "zulu - z\r\n"
+                                "\xb5-law - companding (\xb5S) for {\xc9"
+                                "clair}\r\n"
+                                "\xc9"
+                                "clair - \xe9\r\n") +
+                            '\x1a' + PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    const ParsedGlossary p = ParseGlossary(file);
+    QCOMPARE(p.items.size(), 4);
+    QCOMPARE(p.items[2].Term, U(u" \u00b5-law"));
+    QCOMPARE(AlphabetizedGlossary(p.items, gDefaultPrefs), file);
+    // Given in another order, the same file.
+    QVector<GlossaryItem> shuffled{GlossaryItem{}, p.items[3], p.items[2], p.items[1]};
+    QCOMPARE(AlphabetizedGlossary(shuffled, gDefaultPrefs), file);
 }
 
 // After an alphabetized save the file ends with Ctrl-Z and bytes 0..7; after closing, the same
@@ -234,6 +257,20 @@ void TestWriter::noCurrentGlossary() {
     gCurGlos = -1;
     UpdatePrefsTrailer();
     QCOMPARE(DataNow(), kItems);
+}
+
+// When the load gave up and asked to create a glossary, the preferences in memory belong to no
+// glossary: closing must not write them as a trailer, not even to a file that exists by now.
+void TestWriter::nothingLoadedLeavesFileAlone() {
+    const QByteArray saved = kItems + '\x1a' + PrefBytes({229, 20, 3, 1, 2, 3, 4, 5});
+    for (const QByteArray& data : {kItems, saved}) {
+        Current(data);
+        gGlossaryLoaded = false;
+        gPrefs = {};
+        UpdatePrefsTrailer();
+        QCOMPARE(DataNow(), data);
+        QCOMPARE(int(gPrefs[0][2]), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWriter)

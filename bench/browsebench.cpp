@@ -30,9 +30,9 @@ constexpr int kBookmarks = 1000;
 constexpr int kTicks = 2000;
 constexpr int kGathers = 10;
 
-double Median(std::vector<double> v) {
+double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
 }  // namespace
@@ -73,8 +73,11 @@ int main(int argc, char** argv) {
         delete bind;
     }
 
+    // The program has painted its window long before the first tick; so has the bench.
+    w.RefreshBookmarks();
+    w.picMarkers->repaint();
     // Ticks with a repaint due: the displayed row is the selected one.
-    std::vector<double> tick, paint;
+    std::vector<double> tick, paint, both;
     for (int k = 0; k < kTicks; ++k) {
         w.listTerms->setTopRow((k * 37) % rows);
         QElapsedTimer t;
@@ -84,16 +87,20 @@ int main(int argc, char** argv) {
         t.restart();
         w.picMarkers->repaint();
         paint.push_back(t.nsecsElapsed() / 1e3);
+        both.push_back(tick.back() + paint.back());
     }
     std::printf("lexi_browsebench: %d items, %d rows, %d bookmarks\n", lexibench::kDefaultItems, rows,
                 kBookmarks);
-    std::printf("| what | median | worst |\n|---|---|---|\n");
-    std::printf("| timer tick, bookmark refresh | %.1f us | %.1f us |\n", Median(tick),
-                *std::max_element(tick.begin(), tick.end()));
-    std::printf("| marker painting | %.1f us | %.1f us |\n", Median(paint),
-                *std::max_element(paint.begin(), paint.end()));
-    std::printf("| Gather: load and fill LexiBind | %.1f ms | %.1f ms |\n", Median(gather),
-                *std::max_element(gather.begin(), gather.end()));
+    auto row = [](const char* what, const std::vector<double>& v, const char* unit) {
+        std::printf("| %s | %.1f %s | %.1f %s | %.1f %s |\n", what, Percentile(v, 0.5), unit, Percentile(v, 0.99), unit,
+                    *std::max_element(v.begin(), v.end()), unit);
+    };
+    std::printf("| what | median | 99th percentile | worst |\n|---|---|---|---|\n");
+    row("timer tick: bookmark refresh", tick, "us");
+    row("timer tick: marker painting", paint, "us");
+    row("timer tick: both", both, "us");
+    row("Gather: load and fill LexiBind", gather, "ms");
+    std::printf("(slowest tick: number %d of %d)\n", int(std::max_element(both.begin(), both.end()) - both.begin()) + 1, kTicks);
     std::fflush(stdout);
     std::_Exit(0);  // the window's closing would save settings into the temporary directory
 }

@@ -1,6 +1,7 @@
 // The bookmark buttons, the markers beside the terms list and the bookmarked-terms window.
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -52,6 +53,12 @@ private:
 };
 
 namespace {
+// A hidden menu item is disabled too, so that its shortcut cannot reach it.
+void ShowItem(QAction* a, bool shown) {
+    a->setVisible(shown);
+    a->setEnabled(shown);
+}
+
 bool RowMarked(int row) { return row >= 0 && row < gTermRows.size() && gTermRows[row].Marked; }
 
 // Rows of the list that are at least partly in view, from its top row.
@@ -190,8 +197,8 @@ void LexiVorn::RefreshBookmarks() {
     }
 
     const bool any = count > 0;
-    mnuBar[1]->menuAction()->setVisible(any);
-    mnuBarClear->setEnabled(any);
+    ShowItem(mnuBar[1]->menuAction(), any);
+    ShowItem(mnuBarClear, any);
     if (!gEditMode && cmdMark[2]->isEnabled()) cmdHome->setEnabled(false);
 
     if (gBindFlag && mBind) {

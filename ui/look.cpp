@@ -46,9 +46,13 @@ void SetBackground(QWidget* w, std::uint32_t bgr) {
 void SetForeground(QWidget* w, std::uint32_t bgr) {
     QPalette p = w->palette();
     const QColor c = FromColorValue(bgr);
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::Text, c);
-    p.setColor(QPalette::ButtonText, c);
+    // A disabled control keeps the grey text that tells it is disabled.
+    const QColor grey(128, 128, 128);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+        p.setColor(QPalette::Disabled, role, grey);
+    }
     w->setPalette(p);
 }
 

@@ -23,6 +23,7 @@
 #include "core/model.h"
 #include "core/startup.h"
 #include "core/text.h"
+#include "editing/lexihelp.h"
 #include "support/fakeprinter.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
@@ -631,6 +632,29 @@ private Q_SLOTS:
         start();
         window->listTerms->setFocus();
         window.reset();
+    }
+
+    // The modeless viewer shows the help of the glossary that was open when it was chosen.
+    void helpViewerBelongsToItsGlossary() {
+        IniContent other =
+            GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"), QStringLiteral("OTHER"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        dir->write(QStringLiteral("LEXIHELP.TXT"), "Help of the default glossary.\r\n");
+        start();
+        QTest::keyClick(window->txtDefinition, Qt::Key_L, Qt::ControlModifier);
+        QPointer<LexiHelp> help = window->helpWindow();
+        QVERIFY(help);
+        QVERIFY(!help->isModal());
+        QVERIFY(help->txtHelp->toPlainText().contains(QStringLiteral("Help of the default glossary.")));
+        // Chosen again: the same viewer, not a second one.
+        window->mnuBarHelp[0]->trigger();
+        QCOMPARE(window->helpWindow(), help.data());
+        QCOMPARE(window->findChildren<LexiHelp*>().size(), 1);
+        // Another glossary: the viewer of the old one goes.
+        window->mnuBarGlosOpen[1]->trigger();
+        QVERIFY(help.isNull());
+        QCOMPARE(window->helpWindow(), nullptr);
     }
 
     void openingAnotherGlossaryClosesTheBookmarkedTermsWindow() {

@@ -16,6 +16,7 @@
 #include "core/ini.h"
 #include "core/loader.h"
 #include "core/model.h"
+#include "core/prefs.h"
 #include "core/writer.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -414,6 +415,8 @@ void LexiVorn::ShowFKeyButtons() {
 }
 
 void LexiVorn::closeEvent(QCloseEvent* e) {
+    // What is saved is the owner's preferences, not the temporary ones of edit mode.
+    if (gEditMode) CopyPrefRow(0, 3);
     offerPendingRevisions();
     e->accept();
     UnloadWindow();

@@ -6,6 +6,7 @@
 // markers, the bookmarked-terms window) and lexivorn_menus.cpp (the menu bar, the about view,
 // quitting).
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -48,6 +49,11 @@ public:
 
     // Public operations for the other windows.
     void ShowFKeyText(int n);
+    // Enters edit mode (refused, with the reason, for a glossary that must not be written back).
+    void GlosEdit();
+    // Asks whether to save the revisions and writes the glossary alphabetized. cue 0: editing
+    // has finished; 1: the last chance, the glossary is about to go.
+    void RewriteGlossary(int cue = 0);
 
     void ShowCurrentTerm();
     void ShowHeading(const QString& text);
@@ -187,6 +193,13 @@ private:
     void onGather();
     void closeBindWindow();
 
+    // edit mode
+    void leaveEditMode();
+    // Revise, New or Delete (gEditCue) in the term editor.
+    void openTermEditor();
+    // A top-level menu shown, or hidden with every item in it disabled.
+    void setMenuShown(QMenu* menu, bool shown);
+
     // menus
     void onOpenSlot(int slot);
     void onQuit();
@@ -203,6 +216,7 @@ private:
     int mBusyDepth = 0;  // > 0 while a glossary is being loaded or saved
     bool mUnloading = false;
     LexiBind* mBind = nullptr;
+    QHash<QMenu*, QVector<std::pair<QAction*, bool>>> mMenuItemsEnabled;
     QPointer<LexiHelp> mHelp;
 };
 

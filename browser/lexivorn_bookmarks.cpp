@@ -83,8 +83,13 @@ void LexiVorn::connectBookmarks() {
 }
 
 void LexiVorn::MarkButtonPressed(int index) {
-    // The edit-mode meanings of the first three buttons arrive with edit mode.
-    if (gEditMode) return;
+    if (gEditMode) {
+        if (index > 2) return;
+        withdrawAbout();
+        gEditCue = index;
+        openTermEditor();
+        return;
+    }
     if (gTempTextFlag) withdrawAbout();
     int count = int(gBookmarks.size()) - 1;
     bool goToCurrent = true;

@@ -166,13 +166,14 @@ void LexiVorn::onOpenSlot(int slot) {
 }
 
 void LexiVorn::offerPendingRevisions() {
-    // Unsaved revisions are offered for saving here once the glossary can be edited; until
-    // then there are none.
+    if (gRevisionsPending) RewriteGlossary(1);
 }
 
 void LexiVorn::onQuit() {
-    // "&Finished" (edit mode) arrives with edit mode.
-    if (gEditMode) return;
+    if (gEditMode) {
+        leaveEditMode();
+        return;
+    }
     if (gPrefs[0][1] & 16) {
         bool yes = false;
         {

@@ -36,9 +36,12 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
         if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
         const QByteArrayView line = text.sliced(pos, lineEnd - pos);
         pos = eol + 1;
-        if (line.isEmpty()) break;
-        const qsizetype p = line.indexOf(QByteArrayView(" - "));
-        if (p < 0) break;
+        const qsizetype p = line.isEmpty() ? -1 : line.indexOf(QByteArrayView(" - "));
+        if (p < 0) {
+            // Every " - " further on stands in some line: an item that is not read.
+            out.stoppedEarly = pos < end && text.sliced(pos).indexOf(QByteArrayView(" - ")) >= 0;
+            break;
+        }
         if (out.items.size() > kMaxItems) {
             out.truncated = true;
             break;
@@ -67,6 +70,7 @@ void LoadGlossary() {
     gItems = QVector<GlossaryItem>(1);
     gTermRows = QVector<RowInfo>(1);
     gGlossaryTruncated = false;
+    gGlossaryStoppedEarly = false;
     // The glossary that was in memory is gone; until this load succeeds there is nothing
     // to save (a load that asks to create a glossary leaves gPrefs as it found them).
     gGlossaryLoaded = false;
@@ -154,6 +158,7 @@ void LoadGlossary() {
     }
     gItems = std::move(parsed.items);
     gGlossaryTruncated = parsed.truncated;
+    gGlossaryStoppedEarly = parsed.stoppedEarly;
 
     // 11.
     if (gItems.size() <= 1) {

@@ -12,6 +12,9 @@ namespace lexi {
 struct ParsedGlossary {
     QVector<GlossaryItem> items;  // element 0 holds nothing
     bool truncated = false;       // more item lines than a glossary can hold
+    // Reading stopped at a line that is not an item (empty, or without " - ") with item lines
+    // after it: those items were not read.
+    bool stoppedEarly = false;
 };
 
 // Parses the text part of a data file: stops at the end, at a Ctrl-Z, at an empty line or

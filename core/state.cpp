@@ -56,6 +56,7 @@ void ResetState() {
     gVersion = QStringLiteral("Version 4.0");
     gMaxAcronymLen = 8;
     gGlossaryTruncated = false;
+    gGlossaryStoppedEarly = false;
     gGlossaryLoaded = false;
     gI = gJ = gK = gN = 0;
     gMsg.clear();

@@ -108,6 +108,9 @@ inline int gMaxAcronymLen = 0;
 // The loaded data file held more item lines than a glossary can: only the first kMaxItems
 // were loaded, and the program must never write the file back from memory (it would cut it).
 inline bool gGlossaryTruncated = false;
+// The loaded data file has item lines after a line that is not an item; they were not loaded,
+// and writing the file back from memory would delete them.
+inline bool gGlossaryStoppedEarly = false;
 
 // A glossary's items, preferences and bookmarks are in memory. False until a load has
 // succeeded, and again while a load is under way or after it gave up and asked to create a

@@ -1,6 +1,9 @@
 #include "writer.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
+#include <new>
 
 #include "files.h"
 #include "sortedlist.h"
@@ -9,19 +12,70 @@
 
 namespace lexi {
 
-QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRow& prefs) {
-    SortedList order;
-    order.beginFill();
-    for (int i = 1; i < items.size(); ++i) order.append(TrimSpaces(items[i].Term), i);
-    order.endFill();
+namespace {
+// Encoded text is handed to the device in pieces of about this size, so that a large glossary
+// is never held as one more copy of itself.
+constexpr qsizetype kWriteChunk = 256 * 1024;
+
+// The item order of the alphabetized file: the rows of a sorted list of the trimmed terms.
+QVector<SortedList::Entry> SortedTerms(const QVector<GlossaryItem>& items) {
+    QVector<SortedList::Entry> order;
+    order.reserve(items.size());
+    for (int i = 1; i < items.size(); ++i)
+        order.push_back(SortedList::makeEntry(TrimSpaces(items[i].Term), i));
+    SortedList::sortEntries(order);
+    return order;
+}
+
+bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
+                       const QVector<SortedList::Entry>& order, const PrefRow& prefs) {
     QString text;
-    for (int r = 0; r < order.count(); ++r)
-        text += order.text(r) + QStringLiteral(" - ") + TrimSpaces(items[order.itemData(r)].Definition) +
-                QStringLiteral("\r\n");
-    QByteArray bytes = EncodeCp1252(text);
-    bytes += kFieldEnd;
-    bytes.append(reinterpret_cast<const char*>(prefs.data()), 8);
+    auto flush = [&out, &text] {
+        const QByteArray bytes = EncodeCp1252(text);
+        text.clear();
+        return out.write(bytes) == bytes.size();
+    };
+    for (const SortedList::Entry& e : order) {
+        text += e.text;
+        text += QStringLiteral(" - ");
+        text += TrimSpaces(items[e.data].Definition);
+        text += QStringLiteral("\r\n");
+        if (text.size() >= kWriteChunk && !flush()) return false;
+    }
+    if (!flush()) return false;
+    QByteArray trailer(1, kFieldEnd);
+    trailer.append(reinterpret_cast<const char*>(prefs.data()), 8);
+    return out.write(trailer) == trailer.size();
+}
+}  // namespace
+
+QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRow& prefs) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteAlphabetized(buffer, items, SortedTerms(items), prefs);
     return bytes;
+}
+
+SaveOutcome SaveAlphabetized(const QString& dataFile, const QVector<GlossaryItem>& items,
+                             const PrefRow& prefs) {
+    if (items.size() <= 1) return SaveOutcome::NothingToSave;
+    const QString path = AppPath(dataFile);
+    if (path.isEmpty()) return SaveOutcome::WriteFailed;
+    try {
+        const QVector<SortedList::Entry> order = SortedTerms(items);
+        // Written whole to a temporary file, which replaces the old one only when every byte
+        // (the trailer included) is written: a failure at any point leaves the old file.
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return SaveOutcome::WriteFailed;
+        if (!WriteAlphabetized(f, items, order, prefs)) {
+            f.cancelWriting();
+            return SaveOutcome::WriteFailed;
+        }
+        return f.commit() ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+    } catch (const std::bad_alloc&) {
+        return SaveOutcome::OutOfMemory;
+    }
 }
 
 int TrailerStart(QByteArrayView tail) {

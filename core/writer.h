@@ -2,6 +2,7 @@
 // Writing the glossary's data file back.
 
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 
 #include "state.h"
@@ -12,6 +13,14 @@ namespace lexi {
 // list of the trimmed terms (the trimmed term, " - ", the trimmed definition, CR LF), then a
 // Ctrl-Z and the eight preference bytes, byte 0 first. items[0] holds nothing.
 QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRow& prefs);
+
+enum class SaveOutcome { Saved, NothingToSave, WriteFailed, OutOfMemory };
+
+// Writes the alphabetized file as dataFile in the program directory, streamed to a temporary
+// file that replaces the old one only when the whole file, trailer included, was written. On
+// any failure the old file is left byte for byte. A glossary without items is not written.
+SaveOutcome SaveAlphabetized(const QString& dataFile, const QVector<GlossaryItem>& items,
+                             const PrefRow& prefs);
 
 // Packs the editor switches into preference byte 2 and brings the preference trailer of the
 // current glossary's data file up to date: bytes 7..0 of row 0 overwrite a trailer that

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void parseGlossary_data();
     void parseGlossary();
     void parseKeepsEveryByteOfALine();
+    void parseTellsOfItemsItDidNotRead_data();
+    void parseTellsOfItemsItDidNotRead();
 
     void loadsDataFile();
     void loadsWithoutWindow();
@@ -658,4 +660,27 @@ void TestLoader::exactlyMaximumLines() {
 }
 
 QTEST_GUILESS_MAIN(TestLoader)
+// Items after a line that ends the reading are not loaded; saving from memory would lose them.
+void TestLoader::parseTellsOfItemsItDidNotRead_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("stoppedEarly");
+    QTest::newRow("whole") << QByteArray("A - a\r\nB - b\r\n") << 2 << false;
+    QTest::newRow("empty last line") << QByteArray("A - a\r\n\r\n") << 1 << false;
+    QTest::newRow("items after an empty line") << QByteArray("A - a\r\n\r\nB - b\r\n") << 1 << true;
+    QTest::newRow("items after a line without the dash") << QByteArray("A - a\r\nnote\r\nB - b") << 1 << true;
+    QTest::newRow("text without items after") << QByteArray("A - a\r\nnote\r\nmore\r\n") << 1 << false;
+    QTest::newRow("the trailer after an empty line")
+        << QByteArray("A - a\r\n\r\n\x1a\xe5\x14\x03 - \x00\x00\x00", 19) << 1 << false;
+}
+
+void TestLoader::parseTellsOfItemsItDidNotRead() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, items);
+    QFETCH(bool, stoppedEarly);
+    const ParsedGlossary p = ParseGlossary(file);
+    QCOMPARE(p.items.size() - 1, items);
+    QCOMPARE(p.stoppedEarly, stoppedEarly);
+}
+
 #include "tst_loader.moc"

@@ -1,0 +1,240 @@
+// Edit mode of the main window and the alphabetized save of the glossary.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/files.h"
+#include "core/model.h"
+#include "core/prefs.h"
+#include "core/writer.h"
+#include "lexivorn.h"
+#include "ui/look.h"
+#include "ui/sortedlistview.h"
+
+namespace lexi {
+
+namespace {
+const QString kEditModeCaption =
+    QStringLiteral("--") + QStringLiteral(" EDIT MODE - USE CAUTION ") + QStringLiteral("--");
+const QString kCannotEditTitle = QStringLiteral(" CANNOT EDIT THIS GLOSSARY");
+
+void SetWindowColour(QWidget* w, std::uint32_t bgr) {
+    // Only the window face: buttons keep theirs, boxes and lists have colours of their own.
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ui::FromColorValue(bgr));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->update();
+}
+}  // namespace
+
+// Why the glossary in memory must not be written back, or an empty text when it may be.
+static QString WhyNotEditable() {
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size() || !gGlossaryLoaded)
+        return QStringLiteral("No glossary is loaded, so there is nothing to edit.");
+    const QString path = gAppDir + gGlossaries[gCurGlos].DataFile;
+    if (gGlossaryTruncated)
+        return QStringLiteral("Glossary file ") + path +
+               QStringLiteral(
+                   " holds more items than this program can hold, and only the first 32,767 were "
+                   "loaded.  Saving it from here would delete the others, so it cannot be edited here.");
+    if (gGlossaryStoppedEarly)
+        return QStringLiteral("Glossary file ") + path +
+               QStringLiteral(
+                   " has a line that is not a glossary item (an empty line, or one without \" - \"), "
+                   "and the items after it were not loaded.  Saving it from here would delete them, so "
+                   "it cannot be edited here until that line is mended with a text editor.");
+    return QString();
+}
+
+void LexiVorn::GlosEdit() {
+    if (gEditMode) return;
+    if (const QString why = WhyNotEditable(); !why.isEmpty()) {
+        Beep();
+        MsgBox(why, kCannotEditTitle, MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    }
+    // 1.
+    gMarkEnabledSave = {};
+    closeBindWindow();
+    ClearBookmarks();
+    // 2.
+    gEditMode = true;
+    cmdVar->setText(QStringLiteral("&Finished"));
+    // 3. The menus that may not be used while items are edited are hidden and disabled, each
+    // item with its shortcut: opening another glossary, back-up, print, clear bookmarks.
+    for (QMenu* m : mnuBar) m->menuAction()->setProperty("tag", m->menuAction()->isVisible());
+    setMenuShown(mnuBar[0], false);
+    setMenuShown(mnuBar[1], false);
+    mnuBarHelp[2]->setProperty("tag", mnuBarHelp[2]->isVisible());
+    mnuBarHelp[2]->setVisible(false);
+    mnuBarHelp[2]->setEnabled(false);
+    // 4.
+    lblBookmarks->setProperty("tag", lblBookmarks->text());
+    lblBookmarks->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblBookmarks->setText(kEditModeCaption);
+    // 5.
+    SetWindowColour(mClient, ui::kYellow);
+    ui::SetForeground(lblBookmarks, ui::kRed);
+    picMarkers->update();
+    // 6.
+    cmdPrint->setProperty("tag", cmdPrint->isEnabled() ? QStringLiteral("True") : QStringLiteral("False"));
+    cmdPrint->setEnabled(false);
+    // 7.
+    const std::array<QString, 3> captions{QStringLiteral("&Revise"), QStringLiteral("&New"),
+                                          QStringLiteral("&Delete")};
+    for (int k = 0; k < 3; ++k) {
+        gMarkEnabledSave[k] = cmdMark[k]->isEnabled();
+        cmdMark[k]->setEnabled(true);
+        cmdMark[k]->setProperty("tag", cmdMark[k]->text());
+        cmdMark[k]->setText(captions[k]);
+    }
+    cmdMark[3]->setVisible(false);
+    // The F-keys name rows of the lists as they were before the rebuild.
+    for (QPushButton* b : cmdFKey) b->setEnabled(false);
+    // 8.
+    CopyPrefRow(3, 0);
+    lblInstruct->clear();
+    platform().processEvents();
+    // 9.
+    FormTemporaryPrefs();
+    // 10.
+    gPrefsOpen = true;
+    gKeepDoubleBraces = true;
+    ProcessPreferences(0);
+    gKeepDoubleBraces = false;
+}
+
+void LexiVorn::leaveEditMode() {
+    // 1.
+    lblInstruct->clear();
+    gInstructTicks = 0;
+    // 2.
+    for (int k = 0; k < 3; ++k) {
+        cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
+        cmdMark[k]->setEnabled(gMarkEnabledSave[k]);
+    }
+    cmdMark[3]->setEnabled(gMarkEnabledSave[3]);
+    cmdMark[3]->setVisible(true);
+    // 3.
+    SetWindowColour(mClient, gFormBackColor);
+    ui::SetForeground(lblBookmarks, gFormForeColor);
+    lblBookmarks->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblBookmarks->setText(lblBookmarks->property("tag").toString());
+    // 4.
+    cmdPrint->setEnabled(cmdPrint->property("tag").toString() == QStringLiteral("True"));
+    for (QMenu* m : mnuBar) setMenuShown(m, m->menuAction()->property("tag").toBool());
+    const bool about = mnuBarHelp[2]->property("tag").toBool();
+    mnuBarHelp[2]->setVisible(about);
+    mnuBarHelp[2]->setEnabled(about);
+    cmdVar->setText(QStringLiteral("&Quit"));
+    // 5.
+    platform().processEvents();
+    gPrefsOpen = true;
+    CopyPrefRow(2, 3);
+    ProcessPreferences(1);
+    // 6.
+    gEditMode = false;
+    // 7.
+    if (gRevisionsPending) RewriteGlossary(0);
+}
+
+void LexiVorn::openTermEditor() {
+    // The term editor arrives with its own work; until then edit mode cannot be entered.
+}
+
+void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
+    QAction* top = menu->menuAction();
+    if (!shown) {
+        // Every item goes dark with the menu, so that no shortcut reaches it; what each was
+        // is kept to be given back.
+        if (top->isVisible() || top->isEnabled()) {
+            mMenuItemsEnabled.remove(menu);
+            const QList<QAction*> items = menu->findChildren<QAction*>();
+            for (QAction* a : items) {
+                mMenuItemsEnabled[menu].push_back({a, a->isEnabled()});
+                a->setEnabled(false);
+            }
+        }
+        top->setVisible(false);
+        top->setEnabled(false);
+        return;
+    }
+    top->setVisible(true);
+    top->setEnabled(true);
+    for (const auto& [a, enabled] : mMenuItemsEnabled.value(menu)) a->setEnabled(enabled);
+    mMenuItemsEnabled.remove(menu);
+}
+
+void LexiVorn::RewriteGlossary(int cue) {
+    // 1.
+    const int row = listTerms->selectedRow();
+    // 2.
+    QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
+    if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
+    question += QStringLiteral("SAVE THEM NOW?");
+    const bool yes = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
+                            cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
+    const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size();
+    if (yes && haveEntry) {
+        const QString dataFile = gGlossaries[gCurGlos].DataFile;
+        const QString path = gAppDir + dataFile;
+        // 3.1. The lists stay as they are (the selection is the position saved at the end);
+        // the sort for the file is made apart from them.
+        ++mBusyDepth;
+        Timer1.stop();
+        gListsBusy = true;
+        platform().setBusyPointer(true);
+        txtDefinition->clear();
+        clearFKeyTexts();
+        for (QPushButton* b : cmdMark) b->setEnabled(false);
+        showBlueHeading(QStringLiteral("Saving the glossary, alphabetized, as file ") + path +
+                        QStringLiteral("."));
+        platform().processEvents();
+        // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
+        const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
+        platform().setBusyPointer(false);
+        switch (outcome) {
+            case SaveOutcome::Saved:
+                gRevisionsPending = false;
+                break;
+            case SaveOutcome::NothingToSave:
+                MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."),
+                       QStringLiteral(" THERE IS NOTHING TO SAVE!"));
+                break;
+            case SaveOutcome::OutOfMemory:
+                // The revisions are kept: they are still in memory, and may be saved later.
+                MsgBox(QStringLiteral("Unable to save revisions. Glossary file ") + dataFile +
+                           QStringLiteral(" remains unchanged."),
+                       QStringLiteral(" OUT OF MEMORY"), MsgButtons::Ok, MsgIcon::Exclamation);
+                break;
+            case SaveOutcome::WriteFailed:
+                MsgBox(QStringLiteral("Unable to save the revisions.  File ") + path +
+                           QStringLiteral(" is unchanged."),
+                       QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
+                break;
+        }
+        gListsBusy = false;
+        --mBusyDepth;
+        // 4.
+        if (cue == 0) {
+            restoreHeadingColour();
+            Timer1.start();
+            RebuildLists(1);
+        }
+    }
+    // 5.
+    if (cue == 0) {
+        listTerms->setSelectedRow(row);
+        ShowCurrentTerm();
+        listTerms->setFocus();
+    }
+    // 6.
+    platform().setBusyPointer(false);
+}
+
+}  // namespace lexi

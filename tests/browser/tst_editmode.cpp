@@ -1,0 +1,291 @@
+// Edit mode of the main window and the alphabetized save: the window's changes and their
+// undoing, the refusals, and the bytes of the data file after each way of saving.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "browser/lexivorn.h"
+#include "core/ini.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "support/testenv.h"
+#include "ui/look.h"
+#include "ui/sortedlistview.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+class TestEditMode : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ProgramDir> dir;
+    std::unique_ptr<LexiVorn> window;
+
+    // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY, 3 DELTA FUNCTION, 4 EPSILON,
+    // 5 GAMMA RAY.
+    void start() {
+        PrepareStart(dir->path(), QString());
+        window = std::make_unique<LexiVorn>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void show(int row) {
+        window->listTerms->setSelectedRow(row);
+        window->ShowCurrentTerm();
+    }
+    void expectSaveQuestion(MsgAnswer answer, bool lastChance = false) {
+        platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\n") +
+                             (lastChance ? QStringLiteral("LAST CHANCE. ") : QString()) +
+                             QStringLiteral("SAVE THEM NOW?"),
+                         " GLOSSARY ITEMS HAVE BEEN CHANGED", MsgButtons::YesNo,
+                         lastChance ? MsgIcon::Stop : MsgIcon::Question, answer);
+    }
+    // An edit as the term editor makes it: the item changes, the lists are rebuilt.
+    void reviseDefinition(const QString& term, const QString& definition) {
+        int item = 1;
+        while (item < gItems.size() && gItems[item].Term != u' ' + term) ++item;
+        QVERIFY(item < gItems.size());
+        gItems[item].Definition = definition;
+        RebuildLists(0);
+        gRevisionsPending = true;
+    }
+    static QByteArray Trailer(std::initializer_list<int> bytes) { return '\x1a' + PrefBytes(bytes); }
+
+private Q_SLOTS:
+    void init() {
+        platform = std::make_unique<ScriptedPlatform>();
+        ResetCore(platform.get(), nullptr);
+        dir = std::make_unique<ProgramDir>();
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
+    }
+    void cleanup() {
+        window.reset();
+        platform->verifyDone();
+        SetPlatform(nullptr);
+        dir.reset();
+    }
+
+    void enteringAndLeavingEditMode() {
+        start();
+        show(2);
+        window->cmdMark[2]->click();  // a bookmark on BETA DECAY
+        show(4);
+        QVERIFY(window->cmdMark[0]->isEnabled());
+        window->GlosEdit();
+        QVERIFY(gEditMode);
+        QCOMPARE(gBookmarks, QVector<int>{0});
+        QCOMPARE(window->cmdVar->text(), QStringLiteral("&Finished"));
+        QCOMPARE(window->lblBookmarks->text(), QStringLiteral("-- EDIT MODE - USE CAUTION --"));
+        QCOMPARE(ui::ToColorValue(window->centralWidget()->palette().color(QPalette::Window)), ui::kYellow);
+        QCOMPARE(ui::Foreground(window->lblBookmarks), ui::kRed);
+        QStringList captions;
+        for (int k = 0; k < 3; ++k) {
+            captions << window->cmdMark[k]->text();
+            QVERIFY(window->cmdMark[k]->isEnabled());
+        }
+        QCOMPARE(captions, (QStringList{"&Revise", "&New", "&Delete"}));
+        QVERIFY(window->cmdMark[3]->isHidden());
+        QVERIFY(!window->cmdPrint->isEnabled());
+        // The Glossary menu and About are gone, each item with its shortcut; Help stays.
+        QVERIFY(!window->mnuBar[0]->menuAction()->isVisible());
+        QVERIFY(!window->mnuBarGlosQuit->isEnabled());
+        for (QAction* slot : window->mnuBarGlosOpen) QVERIFY(!slot->isEnabled());
+        QVERIFY(!window->mnuBar[1]->menuAction()->isVisible());
+        QVERIFY(!window->mnuBarHelp[2]->isEnabled());
+        QVERIFY(window->mnuBarHelp[0]->isEnabled());
+        // The temporary preferences: every acronym listed apart, braces shown as written.
+        QCOMPARE(gPrefs[3][0], std::uint8_t(229));
+        QCOMPARE(int(gPrefs[0][0]), (229 & 224) + 5);
+        QCOMPARE(int(gPrefs[0][1]), (20 & 244) + 2);
+        show(5);
+        QCOMPARE(window->txtDefinition->toPlainText(),
+                 QStringLiteral("High-energy radiation from nuclear decay. {beta decay}{alpha}"));
+        // F1..F4 name rows of the lists before the rebuild: they do nothing.
+        QTest::keyClick(window->listTerms, Qt::Key_F1);
+        QCOMPARE(window->listTerms->selectedRow(), 5);
+
+        window->cmdVar->click();  // Finished, nothing changed: no question
+        QVERIFY(!gEditMode);
+        QCOMPARE(window->cmdVar->text(), QStringLiteral("&Quit"));
+        QCOMPARE(window->lblBookmarks->text(),
+                 QStringLiteral("----------------------- Bookmarks ----------------------"));
+        QCOMPARE(ui::ToColorValue(window->centralWidget()->palette().color(QPalette::Window)),
+                 gFormBackColor);
+        QCOMPARE(window->cmdMark[0]->text(), QStringLiteral("&Back"));
+        QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
+        // The bookmarks went on entry and do not come back: Back and Forward stay disabled.
+        QVERIFY(!window->cmdMark[0]->isEnabled());
+        QVERIFY(!window->cmdMark[1]->isEnabled());
+        QVERIFY(window->cmdMark[2]->isEnabled());
+        QVERIFY(!window->cmdMark[3]->isHidden());
+        QVERIFY(window->cmdPrint->isEnabled());
+        QVERIFY(window->mnuBar[0]->menuAction()->isVisible());
+        QVERIFY(window->mnuBarGlosQuit->isEnabled());
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        QVERIFY(window->mnuBarHelp[2]->isEnabled());
+        QCOMPARE(gPrefs[0], gPrefs[3]);
+        QCOMPARE(int(gPrefs[0][0]), 229);
+    }
+
+    void glossariesThatMustNotBeWrittenBackAreNotEdited_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("stopped early") << "edit_stops_early.txt"
+                                       << " has a line that is not a glossary item (an empty line, or one "
+                                          "without \" - \"), and the items after it "
+                                          "were not loaded.  Saving it from here would delete them, so it "
+                                          "cannot be edited here until that line "
+                                          "is mended with a text editor.";
+    }
+    void glossariesThatMustNotBeWrittenBackAreNotEdited() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, why);
+        dir->copyFixture(fixture, QStringLiteral("KORMATEX.TXT"));
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        start();
+        platform->expect(
+            QStringLiteral("Glossary file ") + dir->path() + QStringLiteral("KORMATEX.TXT") + why,
+            " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
+        window->GlosEdit();
+        QVERIFY(!gEditMode);
+        QCOMPARE(window->cmdVar->text(), QStringLiteral("&Quit"));
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+    }
+
+    void aTruncatedGlossaryIsNotEdited() {
+        QStringList lines;
+        for (int i = 0; i < 32768; ++i)
+            lines << QStringLiteral("TERM%1 - Definition %1.").arg(i, 5, 10, QChar(u'0'));
+        dir->write(QStringLiteral("KORMATEX.TXT"), DataFile(lines));
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        platform->expect(
+            "File KORMATEX.TXT holds more than 32,767 glossary items.  Only the first 32,767 are shown, "
+            "and this program will not rewrite the file.",
+            "LOADING FILES", MsgButtons::Ok, MsgIcon::Exclamation);
+        start();
+        platform->expect(
+            QStringLiteral("Glossary file ") + dir->path() +
+                QStringLiteral("KORMATEX.TXT holds more items than this program can hold, and only the "
+                               "first 32,767 were loaded.  Saving it from here would delete the others, "
+                               "so it cannot be edited here."),
+            " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
+        window->GlosEdit();
+        QVERIFY(!gEditMode);
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+    }
+
+    void finishedAndYesWritesTheGlossaryAlphabetized() {
+        start();
+        window->GlosEdit();
+        show(4);
+        reviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
+        show(3);
+        expectSaveQuestion(MsgAnswer::Yes);
+        window->cmdVar->click();
+        QVERIFY(!gRevisionsPending);
+        QCOMPARE(
+            dir->read(QStringLiteral("KORMATEX.TXT")),
+            QByteArray("ALPHA PARTICLE (AP) - A helium nucleus; see {{symbols}} for notation. {gamma}{beta "
+                       "decay}\r\n"
+                       "ALPHABET - The letters of a writing system.\r\n"
+                       "BETA DECAY - Decay that emits an electron (1896). {alpha particle}\r\n"
+                       "DELTA FUNCTION - A distribution of unit area. {zeta}{gamma}{alpha}{beta}{delta}\r\n"
+                       "EPSILON - A spike of unit area. {gamma}\r\n"
+                       "GAMMA RAY - High-energy radiation from nuclear decay. {beta decay}{alpha}\r\n") +
+                Trailer({229, 20, 3, 0, 0, 0, 0, 0}));
+        // The displayed term is the one selected before the save; the lists are whole again.
+        QCOMPARE(window->lblDefinition->text(), QStringLiteral("DELTA FUNCTION"));
+        QCOMPARE(Lists().listTerms.count(), 6);
+        QCOMPARE(ui::Foreground(window->lblDefinition), gFormForeColor);
+        // Closing brings the trailer up to date in the same eight places, byte 7 first.
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")).right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
+    }
+
+    void noThenTheLastChanceAtClosing_data() {
+        QTest::addColumn<int>("lastAnswer");
+        QTest::newRow("yes") << int(MsgAnswer::Yes);
+        QTest::newRow("no") << int(MsgAnswer::No);
+    }
+    void noThenTheLastChanceAtClosing() {
+        QFETCH(int, lastAnswer);
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        start();
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("GAMMA RAY"), QStringLiteral("Rays. {alpha}"));
+        expectSaveQuestion(MsgAnswer::No);
+        window->cmdVar->click();
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+        expectSaveQuestion(MsgAnswer(lastAnswer), true);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
+        const QByteArray after = dir->read(QStringLiteral("KORMATEX.TXT"));
+        if (MsgAnswer(lastAnswer) == MsgAnswer::Yes) {
+            QVERIFY(after.contains("GAMMA RAY - Rays. {alpha}\r\n"));
+            QCOMPARE(after.right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
+        } else {
+            // Only the trailer the close always brings up to date.
+            QCOMPARE(after, before + PrefBytes({0, 0, 0, 0, 0, 3, 20, 229}));
+        }
+    }
+
+    // Closed in edit mode, the owner's preferences are saved, not the temporary ones.
+    void closingInEditModeSavesTheOwnersPreferences() {
+        start();
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        expectSaveQuestion(MsgAnswer::Yes, true);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
+        const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
+        QCOMPARE(data.right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.INI"))
+                    .contains(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}) + '\x1a'));
+    }
+
+    void aFailedSaveKeepsTheRevisions() {
+        start();
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        const QString gone = dir->path();
+        QVERIFY(QDir(gone).removeRecursively());  // the program directory vanishes
+        expectSaveQuestion(MsgAnswer::Yes);
+        platform->expect(QStringLiteral("Unable to save the revisions.  File ") + gone +
+                             QStringLiteral("KORMATEX.TXT is unchanged."),
+                         " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
+        window->cmdVar->click();
+        QVERIFY(gRevisionsPending);
+        QVERIFY(!gEditMode);
+    }
+
+    // A glossary opened from its back-up is saved to its data file; the back-up stays.
+    void aGlossaryLoadedFromItsBackupIsSavedToItsDataFile() {
+        const QByteArray backup = dir->read(QStringLiteral("KORMATEX.TXT"));
+        dir->write(QStringLiteral("KORMATEX.TX$"), backup);
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        platform->expect(
+            "Data file KORMATEX.TXT not found.\r\n\r\nFound backup file KORMATEX.TX$ instead.\r\n\r\n"
+            "OPEN THE BACKUP FILE?",
+            "APPLICATION LEXIVORN.EXE", MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        start();
+        QCOMPARE(Lists().listTerms.count(), 6);
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        expectSaveQuestion(MsgAnswer::Yes);
+        window->cmdVar->click();
+        QVERIFY(!gRevisionsPending);
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.TXT")).contains("ALPHABET - Letters. {alpha}\r\n"));
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TX$")), backup);
+    }
+};
+
+QTEST_MAIN(TestEditMode)
+#include "tst_editmode.moc"

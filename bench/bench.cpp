@@ -3,6 +3,7 @@
 // loaded glossary holds. Without FILE a glossary of 32,767 items is generated in a temporary
 // directory. The figures go to stdout as a table.
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/writer.h"
 #include "core/xref.h"
 #include "glossarygen.h"
 
@@ -458,6 +460,35 @@ int main(int argc, char** argv) {
     const SearchFigures termSearch = BenchTermSearch();
     const SearchFigures xrefLookup = BenchXRefLookup();
 
+    // The alphabetized save of the loaded glossary, to a file of its own beside the input.
+    const QString savedName = QStringLiteral("SAVED.TXT");
+    bool saveOk =
+        lexi::SaveAlphabetized(savedName, lexi::gItems, lexi::gDefaultPrefs) == lexi::SaveOutcome::Saved;
+    // Memory that earlier runs freed goes back to the system first, so that what a save takes
+    // shows as growth and is not drawn from what the allocator kept.
+    malloc_trim(0);
+    const long rssBeforeSave = StatusKb("VmRSS");
+    const bool savePeakReset = ResetPeakMemory();
+    std::vector<double> saveMs;
+    for (int r = 0; r < kLoadRuns; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        saveOk = saveOk && lexi::SaveAlphabetized(savedName, lexi::gItems, lexi::gDefaultPrefs) ==
+                               lexi::SaveOutcome::Saved;
+        saveMs.push_back(Ms(clock.nsecsElapsed()));
+    }
+    const long saveHwm = StatusKb("VmHWM");
+    const qint64 savedBytes = QFileInfo(appDir + savedName).size();
+    // For comparison: the same file built whole in memory, then written.
+    malloc_trim(0);
+    const long rssBeforeWhole = StatusKb("VmRSS");
+    const bool wholePeakReset = ResetPeakMemory();
+    {
+        const QByteArray bytes = lexi::AlphabetizedGlossary(lexi::gItems, lexi::gDefaultPrefs);
+        saveOk = saveOk && lexi::WriteAppFile(savedName, bytes);
+    }
+    const long wholeHwm = StatusKb("VmHWM");
+
     const Figures load = Summarise(total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
     const qint64 fileBytes = QFileInfo(path).size();
 
@@ -515,6 +546,22 @@ int main(int argc, char** argv) {
             .arg(kSearchPasses)
             .arg(xrefLookup.wrong)
             .arg(xrefLookup.unmatched));
+    const Figures save = Summarise(saveMs);
+    Row("alphabetized save", Num(save.best, 1, "ms"), Num(save.median, 1, "ms"),
+        QStringLiteral("%1 runs, SaveAlphabetized, %2 bytes%3")
+            .arg(kLoadRuns)
+            .arg(savedBytes)
+            .arg(saveOk ? "" : ", FAILED"));
+    Row("ratio save / sort -f", Num(save.best / sorted.best, 2, "x"),
+        Num(save.median / sorted.median, 2, "x"),
+        QStringLiteral("target: at most 2 x: %1")
+            .arg(save.median / sorted.median <= 2.0 ? "met" : "NOT MET"));
+    Row("  memory the save takes",
+        savePeakReset && saveHwm >= 0 ? Mb(saveHwm - rssBeforeSave) : QStringLiteral("n/a"), QString(),
+        QStringLiteral("peak during the saves above VmRSS before them"));
+    Row("  built whole, for comparison",
+        wholePeakReset && wholeHwm >= 0 ? Mb(wholeHwm - rssBeforeWhole) : QStringLiteral("n/a"), QString(),
+        QStringLiteral("AlphabetizedGlossary and WriteAppFile, measured the same way"));
     Row("VmRSS before loading", Mb(rssBefore), QString());
     Row("VmRSS after the first load", Mb(rssFirst), QString(),
         QStringLiteral("one glossary held in the lists"));
@@ -524,7 +571,7 @@ int main(int argc, char** argv) {
         peakReset ? QStringLiteral("peak over the load runs") : QStringLiteral("peak of the whole process"));
     std::printf("\n  bench time %.1f s\n", double(wall.elapsed()) / 1000.0);
 
-    const bool good = sortOk && termSearch.wrong == 0 && xrefLookup.wrong == 0;
+    const bool good = sortOk && saveOk && termSearch.wrong == 0 && xrefLookup.wrong == 0;
     if (!good) std::fprintf(stderr, "lexi_bench: a search result or the sort run was wrong\n");
     return good ? 0 : 1;
 }

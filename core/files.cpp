@@ -66,11 +66,15 @@ std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes) {
 }
 
 bool WriteAppFile(const QString& name, const QByteArray& bytes) {
+    return WriteAppFileWith(name, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+}
+
+bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
     const QString path = AppPath(name);
     if (path.isEmpty()) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
+    if (!body(f)) {
         f.cancelWriting();
         return false;
     }

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace lexi {
 
@@ -28,6 +31,10 @@ std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes = qin
 // Writes the file whole: to a temporary file first, renamed over the old one only when every
 // byte was written. On failure the old file is left as it was and false is returned.
 bool WriteAppFile(const QString& name, const QByteArray& bytes);
+
+// The same for a file produced piece by piece: body writes to the device and tells whether
+// every piece was written. Nothing replaces the old file unless body succeeded.
+bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body);
 
 bool RemoveAppFile(const QString& name);
 

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <new>
 
 #include "files.h"
@@ -60,19 +59,13 @@ QByteArray AlphabetizedGlossary(const QVector<GlossaryItem>& items, const PrefRo
 SaveOutcome SaveAlphabetized(const QString& dataFile, const QVector<GlossaryItem>& items,
                              const PrefRow& prefs) {
     if (items.size() <= 1) return SaveOutcome::NothingToSave;
-    const QString path = AppPath(dataFile);
-    if (path.isEmpty()) return SaveOutcome::WriteFailed;
     try {
         const QVector<SortedList::Entry> order = SortedTerms(items);
         // Written whole to a temporary file, which replaces the old one only when every byte
         // (the trailer included) is written: a failure at any point leaves the old file.
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return SaveOutcome::WriteFailed;
-        if (!WriteAlphabetized(f, items, order, prefs)) {
-            f.cancelWriting();
-            return SaveOutcome::WriteFailed;
-        }
-        return f.commit() ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
+        const bool written = WriteAppFileWith(
+            dataFile, [&](QIODevice& out) { return WriteAlphabetized(out, items, order, prefs); });
+        return written ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
     } catch (const std::bad_alloc&) {
         return SaveOutcome::OutOfMemory;
     }

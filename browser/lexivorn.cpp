@@ -83,6 +83,7 @@ LexiVorn::~LexiVorn() {
     }
     closeHelpWindow();
     closeBindWindow();
+    delete mPref.data();
     if (mainWindow() == this) SetMainWindow(nullptr);
 }
 
@@ -488,7 +489,7 @@ void LexiVorn::showEditModeInstruction() {
     lblInstruct->setVisible(true);
 }
 void LexiVorn::closePreferencesWindow() {
-    // The Preferences window does not exist yet; nothing is open to close.
+    if (mPref) mPref->Unload();
 }
 
 }  // namespace lexi

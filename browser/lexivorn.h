@@ -15,6 +15,7 @@
 #include "core/ports.h"
 #include "core/search.h"
 #include "editing/lexihelp.h"
+#include "editing/lexipref.h"
 
 class QFrame;
 class QLabel;
@@ -204,6 +205,10 @@ private:
     void onOpenSlot(int slot);
     void onQuit();
     void onHelp();
+    void onPreferences();
+    // The Preferences window loaded without being shown, as putting preferences in force
+    // expects to close it.
+    void loadPreferencesHidden();
     void withdrawAbout();
     void closeHelpWindow();
     // Offers to save unsaved revisions before the glossary goes (closing, opening another).
@@ -218,6 +223,7 @@ private:
     LexiBind* mBind = nullptr;
     QHash<QMenu*, QVector<std::pair<QAction*, bool>>> mMenuItemsEnabled;
     QPointer<LexiHelp> mHelp;
+    QPointer<LexiPref> mPref;  // deletes itself when it is unloaded
 };
 
 }  // namespace lexi

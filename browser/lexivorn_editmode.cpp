@@ -104,6 +104,7 @@ void LexiVorn::GlosEdit() {
     FormTemporaryPrefs();
     // 10.
     gPrefsOpen = true;
+    loadPreferencesHidden();
     gKeepDoubleBraces = true;
     ProcessPreferences(0);
     gKeepDoubleBraces = false;
@@ -135,6 +136,7 @@ void LexiVorn::leaveEditMode() {
     // 5.
     platform().processEvents();
     gPrefsOpen = true;
+    loadPreferencesHidden();
     CopyPrefRow(2, 3);
     ProcessPreferences(1);
     // 6.

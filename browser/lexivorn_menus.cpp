@@ -17,6 +17,7 @@
 #include "lexibind.h"
 #include "lexisure.h"
 #include "lexivorn.h"
+#include "ui/sortedlistview.h"
 
 namespace lexi {
 
@@ -27,7 +28,7 @@ constexpr bool kBackupWindow = false;
 constexpr bool kNewGlossaryWizard = false;
 constexpr bool kEditMode = false;
 constexpr bool kDeleting = false;
-constexpr bool kPreferencesWindow = false;
+constexpr bool kPreferencesWindow = true;
 
 // A hidden item is disabled too, so that its shortcut cannot reach it.
 void ShowItem(QAction* a, bool shown) {
@@ -65,6 +66,7 @@ void LexiVorn::buildMenus() {
     mnuBarGlosDelete[1] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete this &entire glossary."));
     glos->addSeparator();
     mnuBarGlosPrefs = AddItem(glos, QStringLiteral("&Preferences..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(mnuBarGlosPrefs, &QAction::triggered, this, &LexiVorn::onPreferences);
     glos->addSeparator();
     mnuBarGlosQuit = AddItem(glos, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuBarGlosQuit, &QAction::triggered, this, [this] {
@@ -204,6 +206,21 @@ void LexiVorn::onHelp() {
     mHelp = help;
     connect(help, &QObject::destroyed, this, [this] { dialogClosed(); });
     help->show();
+}
+
+void LexiVorn::onPreferences() {
+    withdrawAbout();
+    loadPreferencesHidden();
+    bool processed = false;
+    connect(mPref, &LexiPref::processed, this, [&processed] { processed = true; });
+    mPref->exec();
+    // Process puts the focus on the terms list once the window is gone.
+    if (processed) listTerms->setFocus();
+    dialogClosed();
+}
+
+void LexiVorn::loadPreferencesHidden() {
+    if (!mPref) mPref = new LexiPref(this);
 }
 
 void LexiVorn::closeHelpWindow() {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "core/startup.h"
 #include "core/text.h"
 #include "editing/lexihelp.h"
+#include "editing/lexipref.h"
 #include "support/fakeprinter.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
@@ -34,9 +36,11 @@ using namespace lexitest;
 namespace {
 // Runs action on the next modal window to come up (a dialog's exec() blocks the test). A
 // window the action leaves open (a check in it failed) is closed, so the test goes on.
+// The poll holds itself only weakly; the pending timer holds it, so it goes when it stops.
 void WhenModal(std::function<void(QWidget*)> action) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [action, self] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             QPointer<QWidget> alive(w);
             action(w);
@@ -44,9 +48,9 @@ void WhenModal(std::function<void(QWidget*)> action) {
                 if (auto* d = qobject_cast<QDialog*>(alive.data())) d->reject();
             return;
         }
-        QTimer::singleShot(10, *poll);
+        if (auto again = self.lock()) QTimer::singleShot(10, [again] { (*again)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 IniContent DefaultIni(const QVector<int>& bookmarks, int position) {
@@ -543,6 +547,50 @@ private Q_SLOTS:
         window->setAboutMenuVisible(false);
         QVERIFY(!window->mnuBarHelp[2]->isVisible());
         QVERIFY(!window->mnuBarHelp[2]->isEnabled());
+    }
+
+    // ---- preferences ----
+
+    // Ctrl+P opens the Preferences window; Process puts the choice in force, saves it with
+    // the settings and gives the terms list the focus.
+    void preferencesFromTheMenu() {
+        start();
+        show(0);
+        QVERIFY(window->cmdFKey[0]->isVisible() || window->lblInstruct->isVisible());
+        bool opened = false;
+        WhenModal([&](QWidget* w) {
+            auto* pref = qobject_cast<LexiPref*>(w);
+            QVERIFY(pref);
+            opened = true;
+            QCOMPARE(pref->windowTitle(), QStringLiteral(" PREFERENCES"));
+            pref->optCurlyBrace[1]->click();  // cross-references ignored
+            pref->cmdProcess->click();
+        });
+        QTest::keyClick(window->txtDefinition, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(opened);
+        QCOMPARE(int(gPrefs[0][1] & 3), 1);
+        QCOMPARE(gPrefs[1], gPrefs[0]);
+        QVERIFY(window->cmdFKey[0]->isHidden());
+        QVERIFY(!gPrefsOpen);
+        QCOMPARE(window->focusWidget(), window->listTerms);
+        QCOMPARE(savedIni(), [] {
+            IniContent ini = DefaultIni({0}, 0);
+            ini.prefs = PrefBytes({229, 21, 3, 0, 0, 0, 0, 0});
+            return IniFile(ini);
+        }());
+    }
+
+    void withdrawingThePreferencesChangesNothing() {
+        start();
+        const auto before = gPrefs;
+        WhenModal([](QWidget* w) {
+            auto* pref = qobject_cast<LexiPref*>(w);
+            pref->optCurlyBrace[2]->click();
+            pref->cmdWithdraw->click();
+        });
+        window->mnuBarGlosPrefs->trigger();
+        QCOMPARE(gPrefs[0], before[0]);
+        QVERIFY(!gPrefsOpen);
     }
 
     // ---- quitting ----

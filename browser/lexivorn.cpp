@@ -463,6 +463,7 @@ void LexiVorn::showBlueHeading(const QString& text) {
 }
 void LexiVorn::restoreHeadingColour() { ui::SetForeground(lblDefinition, gFormForeColor); }
 void LexiVorn::focusTermSearch() { txtSearchTerm->setFocus(); }
+void LexiVorn::focusTermsList() { listTerms->setFocus(); }
 void LexiVorn::clearAllBookmarks() {
     // The rows are about to move: the bookmarks go before the lists are refilled, and the
     // term is displayed again once they are.

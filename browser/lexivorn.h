@@ -105,6 +105,7 @@ public:
     void showBlueHeading(const QString& text) override;
     void restoreHeadingColour() override;
     void focusTermSearch() override;
+    void focusTermsList() override;
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;

@@ -11,6 +11,7 @@
 #include "core/model.h"
 #include "core/prefs.h"
 #include "core/writer.h"
+#include "editing/lexiedit.h"
 #include "lexivorn.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -146,7 +147,13 @@ void LexiVorn::leaveEditMode() {
 }
 
 void LexiVorn::openTermEditor() {
-    // The term editor arrives with its own work; until then edit mode cannot be entered.
+    // The editor refuses by itself what it cannot do (no row selected, the only item, a full
+    // glossary) and then does not open.
+    {
+        LexiEdit editor(this);
+        editor.exec();
+    }
+    dialogClosed();
 }
 
 void LexiVorn::setMenuShown(QMenu* menu, bool shown) {

@@ -26,7 +26,7 @@ namespace {
 // disabled, shortcut included) rather than offered and dead.
 constexpr bool kBackupWindow = false;
 constexpr bool kNewGlossaryWizard = false;
-constexpr bool kEditMode = false;
+constexpr bool kEditMode = true;
 constexpr bool kDeleting = false;
 constexpr bool kPreferencesWindow = true;
 

@@ -181,7 +181,8 @@ void RebuildLists(int keepEditor) {
     gListsBusy = true;
     ExtractAllAcronyms();
     gListsBusy = false;
-    (void)keepEditor;  // the term editor closes itself when keepEditor is 0 (editing windows)
+    if (keepEditor == 0)
+        if (EditorPort* editor = editorWindow()) editor->closeEditor();
     Lists().listTerms.clear();
     Lists().listXRef.clear();
     FillLists(false);

@@ -10,6 +10,7 @@ namespace lexi {
 namespace {
 Platform* gPlatform = nullptr;
 MainWindowPort* gMainWindowPort = nullptr;
+EditorPort* gEditorPort = nullptr;
 }  // namespace
 
 Platform& platform() {
@@ -20,6 +21,8 @@ Platform& platform() {
 void SetPlatform(Platform* p) { gPlatform = p; }
 MainWindowPort* mainWindow() { return gMainWindowPort; }
 void SetMainWindow(MainWindowPort* w) { gMainWindowPort = w; }
+EditorPort* editorWindow() { return gEditorPort; }
+void SetEditorWindow(EditorPort* e) { gEditorPort = e; }
 
 MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
                  MsgAnswer defaultButton) {

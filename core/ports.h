@@ -65,6 +65,7 @@ public:
     virtual void showBlueHeading(const QString& text) = 0;
     virtual void restoreHeadingColour() = 0;
     virtual void focusTermSearch() = 0;
+    virtual void focusTermsList() = 0;
 
     // What putting preferences in force does to the window.
     virtual void clearAllBookmarks() = 0;
@@ -76,10 +77,20 @@ public:
     virtual void closePreferencesWindow() = 0;
 };
 
+// The term editor, while it is open: rebuilding the lists after an accepted change closes it.
+class EditorPort {
+public:
+    virtual ~EditorPort() = default;
+    // Closes the editor at once, asking nothing; the glossary is not touched.
+    virtual void closeEditor() = 0;
+};
+
 Platform& platform();
 void SetPlatform(Platform* p);  // not owned
 MainWindowPort* mainWindow();   // null until the main window exists
 void SetMainWindow(MainWindowPort* w);
+EditorPort* editorWindow();  // null while no editor is open
+void SetEditorWindow(EditorPort* e);
 
 // Shorthands for the platform's message box.
 MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons = MsgButtons::Ok,

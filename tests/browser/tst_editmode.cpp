@@ -9,12 +9,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "browser/lexivorn.h"
 #include "core/ini.h"
 #include "core/model.h"
 #include "core/startup.h"
+#include "editing/lexiedit.h"
 #include "support/testenv.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -59,6 +61,25 @@ class TestEditMode : public QObject {
         gRevisionsPending = true;
     }
     static QByteArray Trailer(std::initializer_list<int> bytes) { return '\x1a' + PrefBytes(bytes); }
+
+    // Runs action in the term editor the next bookmark button opens.
+    void inEditor(int button, std::function<void(LexiEdit*)> action) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<LexiEdit*>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            opened = true;
+            action(editor);
+            if (editor->isVisible() && QApplication::activeModalWidget() == editor) editor->closeEditor();
+        });
+        window->cmdMark[button]->click();
+        QVERIFY(opened);
+    }
+    int rowOf(const QString& term) const {
+        for (int r = 0; r < Lists().listTerms.count(); ++r)
+            if (Lists().listTerms.text(r) == u' ' + term) return r;
+        return -1;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -209,6 +230,103 @@ private Q_SLOTS:
         // Closing brings the trailer up to date in the same eight places, byte 7 first.
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")).right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
+    }
+
+    // Each way of editing through the term editor, then Finished and Yes: the exact file.
+    void editingPathsEndInTheFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray alpha =
+            "ALPHA PARTICLE (AP) - A helium nucleus; see {{symbols}} for notation. {gamma}{beta decay}\r\n";
+        const QByteArray alphabet = "ALPHABET - The letters of a writing system.\r\n";
+        const QByteArray beta = "BETA DECAY - Decay that emits an electron (1896). {alpha particle}\r\n";
+        const QByteArray delta =
+            "DELTA FUNCTION - A distribution of unit area. {zeta}{gamma}{alpha}{beta}{delta}\r\n";
+        const QByteArray epsilon = "EPSILON - A small quantity.\r\n";
+        const QByteArray gamma =
+            "GAMMA RAY - High-energy radiation from nuclear decay. {beta decay}{alpha}\r\n";
+        const QByteArray trailer = Trailer({229, 20, 3, 0, 0, 0, 0, 0});
+        QTest::newRow("revise the definition")
+            << "revise"
+            << alpha + alphabet + beta + delta + "EPSILON - A very small quantity. {delta function}\r\n" +
+                   gamma + trailer;
+        QTest::newRow("rename, caution answered yes")
+            << "rename"
+            << alpha + alphabet + beta + delta + "EPSILON NUMBER - A small quantity.\r\n" + gamma + trailer;
+        QTest::newRow("compose") << "compose"
+                                 << alpha + alphabet + beta + "CHI - A letter.\r\n" + delta + epsilon +
+                                        gamma + trailer;
+        QTest::newRow("delete") << "delete" << alpha + alphabet + beta + delta + gamma + trailer;
+    }
+    void editingPathsEndInTheFile() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, file);
+        start();
+        window->GlosEdit();
+        show(rowOf(QStringLiteral("EPSILON")));
+        if (path == QStringLiteral("revise")) {
+            inEditor(0, [](LexiEdit* e) {
+                e->txtDefine->setPlainText(QStringLiteral("A very small quantity."));
+                e->txtXRef[0]->setText(QStringLiteral("delta function"));
+                e->AcceptPressed();
+            });
+        } else if (path == QStringLiteral("rename")) {
+            platform->expect(
+                QStringLiteral("CAUTION - Revising the Term 'EPSILON' might make it impossible for "
+                               "cross-references to find it.  If they cannot find this Term, they will "
+                               "find the wrong one, instead.\r\n\r\nIt is quite safe to revise the "
+                               "Definition.\r\n\r\nACCEPT THIS REVISION FOR SURE?"),
+                "EDITING 'EPSILON'", MsgButtons::YesNoCancel, MsgIcon::Exclamation, MsgAnswer::Yes,
+                MsgAnswer::No);
+            inEditor(0, [](LexiEdit* e) {
+                e->txtTerm->setText(QStringLiteral("EPSILON NUMBER"));
+                e->AcceptPressed();
+            });
+            QCOMPARE(window->lblDefinition->text(), QStringLiteral("EPSILON NUMBER"));
+        } else if (path == QStringLiteral("compose")) {
+            inEditor(1, [](LexiEdit* e) {
+                e->txtTerm->setText(QStringLiteral("CHI"));
+                e->txtDefine->setPlainText(QStringLiteral("A letter."));
+                e->AcceptPressed();
+            });
+            QCOMPARE(window->lblDefinition->text(), QStringLiteral("CHI"));
+        } else {
+            platform->expect(
+                QStringLiteral("WARNING - Deleting this Term will make it impossible for "
+                               "cross-references to find it.  If they cannot find this Term, they will "
+                               "find the wrong one, instead.\r\n\r\nDELETE THIS ITEM FOR SURE?"),
+                "DELETING 'EPSILON'", MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::Yes, MsgAnswer::No);
+            inEditor(2, [](LexiEdit* e) { e->cmdAcceptDelete->click(); });
+        }
+        QVERIFY(gRevisionsPending);
+        expectSaveQuestion(MsgAnswer::Yes);
+        window->cmdVar->click();
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), file);
+        QVERIFY(!gRevisionsPending);
+    }
+
+    // Answers that change nothing leave nothing to save.
+    void editsThatAreWithdrawnLeaveNothingToSave() {
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        start();
+        window->GlosEdit();
+        show(rowOf(QStringLiteral("EPSILON")));
+        platform->expect(
+            "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
+            "they cannot find this Term, they will find the wrong one, instead.\r\n\r\nDELETE THIS ITEM "
+            "FOR SURE?",
+            "DELETING 'EPSILON'", MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+        inEditor(2, [](LexiEdit* e) { e->cmdAcceptDelete->click(); });
+        inEditor(0, [](LexiEdit* e) { e->cmdWithdraw->click(); });
+        platform->expect("DISCARD CHANGES?", "        WITHDRAWING", MsgButtons::OkCancel,
+                         MsgIcon::Exclamation, MsgAnswer::Ok);
+        inEditor(0, [](LexiEdit* e) {
+            e->txtDefine->setPlainText(QStringLiteral("Changed, then withdrawn."));
+            e->cmdWithdraw->click();
+        });
+        QVERIFY(!gRevisionsPending);
+        window->cmdVar->click();  // Finished: no question
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
     }
 
     void noThenTheLastChanceAtClosing_data() {

@@ -1,5 +1,7 @@
 #include "fakemainwindow.h"
 
+#include "core/state.h"
+
 namespace lexitest {
 
 void FakeMainWindow::setTimerEnabled(bool enabled) {
@@ -43,6 +45,7 @@ void FakeMainWindow::selectTermRow(int row) {
 void FakeMainWindow::showCurrentTerm() {
     ++showCurrentTermCalls;
     shownRows.push_back(selectedRow);
+    keepDoubleBracesAtShow.push_back(lexi::gKeepDoubleBraces);
     log.push_back(QStringLiteral("showCurrentTerm"));
 }
 

@@ -35,6 +35,8 @@ public:
     QVector<int> selectCalls;
     int showCurrentTermCalls = 0;
     QVector<int> shownRows;  // selectedRow at every showCurrentTerm call
+    // gKeepDoubleBraces at every showCurrentTerm call
+    QVector<bool> keepDoubleBracesAtShow;
     std::array<std::optional<bool>, 4> markEnabled{};
     std::optional<bool> aboutMenuVisible;
     std::array<GlossarySlot, 10> glossarySlots{};
@@ -42,6 +44,7 @@ public:
     QStringList blueHeadings;
     int restoreHeadingCalls = 0;
     int focusTermSearchCalls = 0;
+    int focusTermsListCalls = 0;
     int clearDefinitionCalls = 0;
     int clearHeadingCalls = 0;
     int clearAllBookmarksCalls = 0;
@@ -73,6 +76,7 @@ public:
     void showBlueHeading(const QString& text) override;
     void restoreHeadingColour() override;
     void focusTermSearch() override;
+    void focusTermsList() override { ++focusTermsListCalls; }
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;

@@ -1,0 +1,998 @@
+#include "lexiedit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTimer>
+#include <functional>
+#include <limits>
+
+#include "core/fieldrules.h"
+#include "core/model.h"
+#include "core/search.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "editing/lexihelp.h"
+#include "editing/lexiseek.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+using ui::Tw;
+using ui::TwRect;
+
+namespace {
+
+// The title of the plain message boxes, which carry the program's name.
+const QString kProgramTitle = QStringLiteral("LEXIVORN");
+
+// Geometry in twips. Every control stands kTop lower than in the design: the window is made
+// that much taller when it loads, which leaves room above the term row.
+constexpr int kTop = 180;
+constexpr int kClientWidth = 8700;
+constexpr int kClientHeight = 5700 + kTop;
+constexpr int kLeft = 240;
+constexpr int kFieldWidth = 7200;  // the definition box; the term box in delete mode
+constexpr int kTermWidth = 4440;
+constexpr int kBoxHeight = 315;
+constexpr int kUndoLeft = 7560, kUndoWidth = 900;
+constexpr int kXRefTop = 3180, kXRefStep = 435;
+constexpr int kButtonTop = 5040, kButtonWidth = 1380, kButtonHeight = 420;
+
+// The definition box. Everything that pastes into it (the keys, the context menu, the middle
+// button, a drop) arrives at insertFromMimeData, which hands the text to the editor's rules.
+class DefinitionBox : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    std::function<void(const QString&)> onPaste;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (onPaste)
+            onPaste(source->text());
+        else
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+
+bool HasControl(QStringView s) {
+    for (QChar c : s)
+        if (c.unicode() < 32 || c.unicode() == 127) return true;
+    return false;
+}
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock ||
+           key == Qt::Key_ScrollLock || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// The terms list of the main window takes the focus once a change is stored.
+void FocusTermsList(QWidget*) {
+    if (MainWindowPort* w = lexi::mainWindow()) w->focusTermsList();
+}
+
+// The item behind the selected row of the terms list, or 0 when no term row is selected.
+int SelectedItem(int* rowOut) {
+    MainWindowPort* w = mainWindow();
+    const int row = w ? w->selectedTermRow() : -1;
+    if (rowOut) *rowOut = row;
+    if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
+    const int item = gTermRows[row].Item;
+    return item >= 1 && item < gItems.size() ? item : 0;
+}
+
+QString MissingText(const QString& kind) {
+    return QStringLiteral("CANNOT ACCEPT: ") + kind + QStringLiteral(" IS MISSING.");
+}
+
+}  // namespace
+
+// ---- loading ----
+
+LexiEdit::LexiEdit(QWidget* mainWindow) : QDialog(mainWindow), mCue(gEditCue) {
+    setObjectName(QStringLiteral("LexiEdit"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    mLoading = true;
+    buildControls();
+    placeOverMainWindow();
+    SetEditorWindow(this);
+}
+
+LexiEdit::~LexiEdit() {
+    // The children go after this object has stopped being a LexiEdit; none may call back.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->blockSignals(true);
+        child->removeEventFilter(this);
+    }
+    if (editorWindow() == this) SetEditorWindow(nullptr);
+}
+
+void LexiEdit::buildControls() {
+    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
+    const QFont bold = ui::SansFont(8.25, true);
+    setFont(bold);
+    ui::SetBackground(this, ui::kFace);
+    const std::uint32_t face = ui::kFace;
+
+    auto label = [this, face](const QString& caption, const QString& tag, QRect r) {
+        auto* l = new QLabel(caption, this);
+        l->setGeometry(r);
+        l->setTextFormat(Qt::PlainText);
+        l->setProperty("tag", tag);
+        ui::SetBackground(l, face);
+        return l;
+    };
+    auto button = [this, &bold](const QString& caption, QRect r) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(r);
+        b->setFont(bold);
+        // A click leaves the focus in the box being edited: the parentheses question is asked
+        // when the owner leaves a box or accepts, never in the middle of a click.
+        b->setFocusPolicy(Qt::TabFocus);
+        return b;
+    };
+    auto lineBox = [this](QRect r) {
+        auto* t = new QLineEdit(this);
+        t->setGeometry(r);
+        // The typing limits are the field rules' business: a stored text longer than a limit
+        // is shown and kept whole.
+        t->setMaxLength(std::numeric_limits<int>::max());
+        t->setAcceptDrops(false);
+        ui::SetBackground(t, ui::kBlue);
+        ui::SetForeground(t, ui::kYellow);
+        return t;
+    };
+    auto y = [](int designTop) { return designTop + kTop; };
+
+    lblTerm = label(QStringLiteral("&Term"), QStringLiteral("Term"), TwRect(kLeft, y(60), 1500, 240));
+    txtTerm = lineBox(TwRect(kLeft, y(300), kTermWidth, kBoxHeight));
+    lblTerm->setBuddy(txtTerm);
+    chkPermitLowerCase = new QCheckBox(QStringLiteral("&Permit lower-case Term."), this);
+    chkPermitLowerCase->setGeometry(TwRect(4800, y(60), 2640, 240));
+    chkPermitLowerCase->setFocusPolicy(Qt::TabFocus);
+    cmdForceUC = button(QStringLiteral("For&ce upper-case Term."), TwRect(4800, y(300), 2640, kBoxHeight));
+
+    lblDefine =
+        label(QStringLiteral("&Definition"), QStringLiteral("Definition"), TwRect(kLeft, y(720), 1500, 240));
+    chkParenWarning = new QCheckBox(QStringLiteral("Pare&nthses warning."), this);
+    chkParenWarning->setGeometry(TwRect(2280, y(720), 2400, 240));
+    chkParenWarning->setFocusPolicy(Qt::TabFocus);
+    cmdBraces[0] = button(QStringLiteral("{{  F4"), TwRect(4800, y(660), 1260, 300));
+    cmdBraces[1] = button(QStringLiteral("F5  }}"), TwRect(6180, y(660), 1260, 300));
+    auto* define = new DefinitionBox(this);
+    define->onPaste = [this](const QString& text) { PasteText(kDefinitionField, text); };
+    txtDefine = define;
+    txtDefine->setGeometry(TwRect(kLeft, y(1020), kFieldWidth, 1575));
+    txtDefine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDefine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtDefine->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtDefine->setTabChangesFocus(true);
+    ui::SetBackground(txtDefine, ui::kBlue);
+    ui::SetForeground(txtDefine, ui::kYellow);
+    lblDefine->setBuddy(txtDefine);
+
+    lblInstruct =
+        new QLabel(QStringLiteral("Keying-in a single brace, { or }, is not allowed.  Use the {{ and }} "
+                                  "buttons to insert braces in a Definition."),
+                   this);
+    lblInstruct->setTextFormat(Qt::PlainText);
+    lblInstruct->setWordWrap(true);
+    lblInstruct->setGeometry(TwRect(kLeft, y(2640), kFieldWidth, 435));
+    ui::SetBackground(lblInstruct, face);
+    ui::SetForeground(lblInstruct, ui::kBlue);
+
+    const std::array<QString, 4> xrefCaptions{
+        QStringLiteral("Cross-&reference"), QStringLiteral("Cross-r&eference"),
+        QStringLiteral("Cross-re&ference"), QStringLiteral("Cross-re&ference")};
+    for (int k = 0; k < 4; ++k) {
+        const int top = y(kXRefTop + k * kXRefStep);
+        lblXRef[k] = label(xrefCaptions[k], QStringLiteral("Cross-reference %1").arg(k + 1),
+                           TwRect(kLeft, top + 30, 1740, 255));
+        txtXRef[k] = lineBox(TwRect(2040, top, 4320, kBoxHeight));
+        lblXRef[k]->setBuddy(txtXRef[k]);
+        cmdSeek[k] = button(QStringLiteral("Seek &%1").arg(k + 1), TwRect(6420, top, 1020, kBoxHeight));
+    }
+    cmdUndo[0] = button(QStringLiteral("Undo"), TwRect(kUndoLeft, y(300), kUndoWidth, kBoxHeight));
+    cmdUndo[1] = button(QStringLiteral("Undo"), TwRect(kUndoLeft, y(1020), kUndoWidth, kBoxHeight));
+    for (int k = 0; k < 4; ++k)
+        cmdUndo[k + 2] = button(QStringLiteral("Undo"),
+                                TwRect(kUndoLeft, y(kXRefTop + k * kXRefStep), kUndoWidth, kBoxHeight));
+
+    const int by = y(kButtonTop);
+    cmdUndoAll = button(QStringLiteral("&Undo All"), TwRect(kLeft, by, kButtonWidth, kButtonHeight));
+    cmdHelp = button(QStringLiteral("&Help"), TwRect(1800, by, kButtonWidth, kButtonHeight));
+    cmdAcceptDelete = button(QStringLiteral("&Accept"), TwRect(5520, by, kButtonWidth, kButtonHeight));
+    cmdWithdraw = button(QStringLiteral("&Withdraw"), TwRect(7080, by, kButtonWidth, kButtonHeight));
+    cmdAcceptDelete->setDefault(true);
+
+    // What is disabled when the window opens.
+    cmdForceUC->setEnabled(false);
+    for (QPushButton* b : cmdBraces) b->setEnabled(false);
+    for (QPushButton* b : cmdSeek) b->setEnabled(false);
+    for (QPushButton* b : cmdUndo) b->setEnabled(false);
+    cmdUndoAll->setEnabled(false);
+    cmdAcceptDelete->setEnabled(false);
+
+    // The reading order: term, definition, the cross-references with their Seek buttons, then
+    // the buttons of the window.
+    QWidget* order[] = {txtTerm,         cmdForceUC,   chkPermitLowerCase, chkParenWarning, txtDefine,
+                        cmdBraces[0],    cmdBraces[1], txtXRef[0],         cmdSeek[0],      txtXRef[1],
+                        cmdSeek[1],      txtXRef[2],   cmdSeek[2],         txtXRef[3],      cmdSeek[3],
+                        cmdAcceptDelete, cmdWithdraw,  cmdUndoAll,         cmdHelp,         cmdUndo[0],
+                        cmdUndo[1],      cmdUndo[2],   cmdUndo[3],         cmdUndo[4],      cmdUndo[5]};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+    connect(txtTerm, &QLineEdit::textChanged, this, [this] { onFieldChanged(kTermField); });
+    connect(txtDefine, &QPlainTextEdit::textChanged, this, [this] { onFieldChanged(kDefinitionField); });
+    for (int k = 0; k < 4; ++k) {
+        connect(txtXRef[k], &QLineEdit::textChanged, this,
+                [this, k] { onFieldChanged(kFirstXRefField + k); });
+        connect(cmdSeek[k], &QPushButton::clicked, this, [this, k] { SeekPressed(k); });
+    }
+    for (int n = 0; n < kFieldCount; ++n)
+        connect(cmdUndo[n], &QPushButton::clicked, this, [this, n] { UndoPressed(n); });
+    for (int b = 0; b < 2; ++b)
+        connect(cmdBraces[b], &QPushButton::clicked, this, [this, b] { BracesPressed(b); });
+    connect(cmdUndoAll, &QPushButton::clicked, this, &LexiEdit::UndoAllPressed);
+    connect(cmdForceUC, &QPushButton::clicked, this, &LexiEdit::ForceUpperCasePressed);
+    connect(cmdAcceptDelete, &QPushButton::clicked, this, &LexiEdit::AcceptPressed);
+    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiEdit::WithdrawPressed);
+    connect(cmdHelp, &QPushButton::clicked, this, &LexiEdit::HelpPressed);
+    connect(chkParenWarning, &QCheckBox::clicked, this, [this](bool ticked) { onSwitchClicked(0, ticked); });
+    connect(chkPermitLowerCase, &QCheckBox::clicked, this,
+            [this](bool ticked) { onSwitchClicked(2, ticked); });
+
+    // Every control: F4 and F5 belong to the whole window; the boxes have their rules.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->installEventFilter(this);
+}
+
+// Centred across the main window, one third of the free height down.
+void LexiEdit::placeOverMainWindow() {
+    const QSize own = frameGeometry().size();
+    if (QWidget* m = parentWidget()) {
+        const QRect g = m->frameGeometry();
+        move(g.left() + (g.width() - own.width()) / 2, g.top() + (g.height() - own.height()) / 3);
+        return;
+    }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect a = s->availableGeometry();
+    move(a.left() + (a.width() - own.width()) / 2, a.top() + (a.height() - own.height()) / 3);
+}
+
+// ---- opening ----
+
+QString LexiEdit::ModeCaption(int cue) {
+    switch (cue) {
+        case 0:
+            return QStringLiteral(" REVISE THIS TERM");
+        case 1:
+            return QStringLiteral(" COMPOSE A TERM");
+        case 2:
+            return QStringLiteral(" DELETE THIS TERM");
+        default:
+            break;
+    }
+    return QString();
+}
+
+QString LexiEdit::OpeningRefusal(int cue) {
+    const int items = int(gItems.size()) - 1;
+    if (cue == 1) {
+        if (items < kMaxItems) return QString();
+        return QStringLiteral("CANNOT COMPOSE A TERM: THE GLOSSARY HOLDS %1 ITEMS, AS MANY AS IT CAN HOLD.")
+                   .arg(kMaxItems) +
+               gCRLF + gCRLF + QStringLiteral("Delete an item before composing a new one.");
+    }
+    if (cue != 0 && cue != 2) return QString();
+    if (SelectedItem(nullptr) == 0)
+        return QStringLiteral("NO TERM IS SELECTED.") + gCRLF + gCRLF +
+               (cue == 0 ? QStringLiteral(
+                               "Select the term to revise in the list of terms, then press Revise again.")
+                         : QStringLiteral(
+                               "Select the term to delete in the list of terms, then press Delete again."));
+    if (cue == 2 && items <= 1)
+        return QStringLiteral("CANNOT DELETE THE ONLY ITEM OF THE GLOSSARY.") + gCRLF + gCRLF +
+               QStringLiteral(
+                   "A glossary keeps at least one item.  Compose another item first, or revise this one.");
+    return QString();
+}
+
+int LexiEdit::exec() {
+    if (mCue < 0 || mCue > 2) {
+        // No mode to open in: the editor leaves at once, as Withdraw does with nothing changed.
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    const QString refusal = OpeningRefusal(mCue);
+    if (!refusal.isEmpty()) {
+        Beep();
+        MsgBox(refusal, ModeCaption(mCue), MsgButtons::Ok, MsgIcon::Stop);
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void LexiEdit::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    placeOverMainWindow();  // again, now that the frame is known
+    // The set-up runs once per opening. The window becomes active again after every message
+    // box, the seek dialog and the help viewer; none of that may reset what the owner did.
+    if (!mSetUpDone) setUp();
+}
+
+void LexiEdit::setUp() {
+    mLoading = true;
+    mParenChecked.fill(false);
+    setWindowTitle(ModeCaption(mCue));
+    switch (mCue) {
+        case 0:
+            for (int k = 0; k < 4; ++k)
+                lblXRef[k]->setText(lblXRef[k]->text() + QStringLiteral(" %1").arg(k + 1));
+            fillFields();
+            txtTerm->setFocus();
+            break;
+        case 1:
+            for (QPushButton* b : cmdUndo) b->setText(QStringLiteral("Clear"));
+            cmdUndoAll->setText(QStringLiteral("&Clear All"));
+            cmdForceUC->hide();
+            txtTerm->setFocus();
+            break;
+        case 2:
+            setUpDeleteMode();
+            break;
+        default:
+            mSetUpDone = true;
+            mLoading = false;
+            QTimer::singleShot(0, this, [this] { closeNow(QDialog::Rejected); });
+            return;
+    }
+    chkParenWarning->setChecked(gEditSwitches[0]);
+    chkPermitLowerCase->setChecked(gEditSwitches[2]);
+    mLoading = false;
+    mSetUpDone = true;
+    if (mCue == 0 && !mDropped.isEmpty())
+        QTimer::singleShot(0, this, &LexiEdit::announceDroppedCrossReferences);
+}
+
+void LexiEdit::setUpDeleteMode() {
+    // The window turns red; its buttons keep their face.
+    QPalette red = palette();
+    red.setColor(QPalette::Window, ui::FromColorValue(ui::kRed));
+    setPalette(red);
+    for (QPushButton* b : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        ui::SetBackground(b, ui::kFace);
+    for (QObject* o : children()) {
+        if (auto* b = qobject_cast<QPushButton*>(o)) {
+            b->hide();
+        } else if (auto* l = qobject_cast<QLabel*>(o)) {
+            l->setText(l->property("tag").toString());
+            ui::SetBackground(l, ui::kRed);
+        }
+    }
+    std::array<QWidget*, 6> boxes{txtTerm, txtDefine, txtXRef[0], txtXRef[1], txtXRef[2], txtXRef[3]};
+    for (QWidget* box : boxes) {
+        ui::SetForeground(box, gFormForeColor);
+        ui::SetBackground(box, ui::kYellow);
+        // Out of the tab order; a click still reaches the box and its keys are refused.
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    txtTerm->setReadOnly(true);
+    txtDefine->setReadOnly(true);
+    for (QLineEdit* x : txtXRef) x->setReadOnly(true);
+    chkPermitLowerCase->hide();
+    chkParenWarning->hide();
+    txtTerm->resize(txtDefine->width(), txtTerm->height());
+    cmdAcceptDelete->setText(QStringLiteral("&Delete"));
+    cmdAcceptDelete->setEnabled(true);
+    cmdAcceptDelete->show();
+    cmdWithdraw->show();
+    fillFields();
+    if (!cmdSeek[0]->isHidden())
+        cmdSeek[0]->setFocus();
+    else
+        cmdAcceptDelete->setFocus();
+}
+
+// ---- filling the fields ----
+
+LexiEdit::SplitDefinition LexiEdit::SplitStoredDefinition(const QString& stored) {
+    // A brace that begins a doubled pair is a literal brace, not a bracket.
+    auto findSingle = [](const QString& s, QChar ch, qsizetype from) {
+        qsizetype p = s.indexOf(ch, from);
+        while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
+        return p;
+    };
+    SplitDefinition out;
+    QString d = TrimSpaces(stored);
+    for (;;) {
+        const qsizetype open = findSingle(d, u'{', 0);
+        if (open < 0) break;
+        const qsizetype close = findSingle(d, u'}', open + 1);
+        if (close < 0) break;
+        const QString ref = d.mid(open + 1, close - open - 1);
+        d = TrimSpaces(QStringView(d).left(open)) + d.mid(close + 1);
+        if (out.xrefs.size() < kMaxXRefs)
+            out.xrefs.push_back(ref);
+        else
+            out.beyondFour.push_back(ref);
+    }
+    out.text = d;
+    return out;
+}
+
+QString LexiEdit::ComposeStoredDefinition(const QString& text, const QStringList& xrefs) {
+    QString stored = TrimSpaces(text) + u' ';
+    for (const QString& x : xrefs) {
+        const QString t = TrimSpaces(x);
+        if (!t.isEmpty()) stored += u'{' + t + u'}';
+    }
+    return TrimSpaces(stored);
+}
+
+void LexiEdit::fillFields() {
+    mItem = SelectedItem(&mRow);
+    if (mItem == 0) return;  // refused at opening; nothing to show
+    const QString t = TrimSpaces(gItems[mItem].Term);
+    if (mCue == 0 && HasLowerCase(t)) cmdForceUC->setEnabled(true);
+    txtTerm->setText(t);
+    txtTerm->setCursorPosition(0);
+    mStart[kTermField] = t;
+    const SplitDefinition split = SplitStoredDefinition(gItems[mItem].Definition);
+    txtDefine->setPlainText(split.text);
+    mStart[kDefinitionField] = split.text;
+    for (int k = 0; k < split.xrefs.size(); ++k) {
+        txtXRef[k]->setText(split.xrefs[k]);
+        txtXRef[k]->setCursorPosition(0);
+        mStart[kFirstXRefField + k] = split.xrefs[k];
+        if (TrimSpaces(split.xrefs[k]).isEmpty()) continue;
+        if (mCue == 2) cmdSeek[k]->show();
+        cmdSeek[k]->setEnabled(true);
+    }
+    mDropped = split.beyondFour;
+}
+
+void LexiEdit::announceDroppedCrossReferences() {
+    if (mDropped.isEmpty() || mClosing) return;
+    QStringList quoted;
+    for (const QString& x : mDropped) quoted << u'\'' + x + u'\'';
+    MsgBox(QStringLiteral("THIS ITEM HAS %1 CROSS-REFERENCES; THE EDITOR HOLDS ONLY FOUR.")
+                   .arg(kMaxXRefs + mDropped.size()) +
+               gCRLF + gCRLF + QStringLiteral("Not shown, and dropped if this revision is accepted: ") +
+               quoted.join(QStringLiteral(", ")) + u'.' + gCRLF + gCRLF +
+               QStringLiteral("Withdraw to leave the item as it is."),
+           FieldEditorTitle(kFirstXRefField), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// ---- the boxes ----
+
+QWidget* LexiEdit::fieldBox(int n) const {
+    if (n == kTermField) return txtTerm;
+    if (n == kDefinitionField) return txtDefine;
+    if (n >= kFirstXRefField && n < kFieldCount) return txtXRef[n - kFirstXRefField];
+    return nullptr;
+}
+
+int LexiEdit::fieldOf(const QObject* o) const {
+    for (int n = 0; n < kFieldCount; ++n)
+        if (fieldBox(n) == o) return n;
+    return -1;
+}
+
+int LexiEdit::focusedField() const {
+    QWidget* f = focusWidget();
+    return f ? fieldOf(f) : -1;
+}
+
+QString LexiEdit::fieldText(int n) const {
+    // The raw text: the plain-text form would turn a no-break space into a space.
+    if (n == kDefinitionField) return txtDefine->document()->toRawText();
+    if (QLineEdit* box = qobject_cast<QLineEdit*>(fieldBox(n))) return box->text();
+    return QString();
+}
+
+void LexiEdit::setFieldText(int n, const QString& text) {
+    if (n == kDefinitionField) {
+        txtDefine->setPlainText(text);
+        txtDefine->moveCursor(QTextCursor::End);
+    } else if (QLineEdit* box = qobject_cast<QLineEdit*>(fieldBox(n))) {
+        box->setText(text);
+    }
+}
+
+namespace {
+
+BoxState StateOf(QWidget* box, const QString& text) {
+    BoxState s;
+    s.text = text;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        if (line->hasSelectedText()) {
+            s.selectionStart = line->selectionStart();
+            s.selectionLength = line->selectionLength();
+        } else {
+            s.selectionStart = line->cursorPosition();
+        }
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        const QTextCursor c = plain->textCursor();
+        s.selectionStart = c.selectionStart();
+        s.selectionLength = c.selectionEnd() - c.selectionStart();
+    }
+    return s;
+}
+
+// Puts an edit's text in at the caret, replacing the selection, as typing it would.
+void InsertAtCaret(QWidget* box, const QString& inserted) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->insert(inserted);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        QTextCursor c = plain->textCursor();
+        c.insertText(inserted);
+        plain->setTextCursor(c);
+        plain->ensureCursorVisible();
+    }
+}
+
+}  // namespace
+
+void LexiEdit::applyTyped(int n, const QString& typed) {
+    QWidget* box = fieldBox(n);
+    const FieldEdit e =
+        FilterTypedText(n, typed, StateOf(box, fieldText(n)), CurrentFieldSwitches(mInsertingBraces));
+    if (e.beep) Beep();
+    if (e.outcome != EditOutcome::Refused) InsertAtCaret(box, e.inserted);
+    if (!e.message.isEmpty()) ShowFieldMessage(n, e.message);
+}
+
+void LexiEdit::PasteText(int n, const QString& text) {
+    QWidget* box = fieldBox(n);
+    if (!box || mCue == 2 || text.isEmpty()) return;
+    const FieldEdit e =
+        FilterPastedText(n, text, StateOf(box, fieldText(n)), CurrentFieldSwitches(mInsertingBraces));
+    if (e.beep) Beep();
+    if (e.outcome != EditOutcome::Refused) InsertAtCaret(box, e.inserted);
+    if (!e.message.isEmpty()) ShowFieldMessage(n, e.message);
+}
+
+QMenu* LexiEdit::createContextMenu(int n) {
+    auto* line = qobject_cast<QLineEdit*>(fieldBox(n));
+    if (!line) return nullptr;
+    // The box's own menu, built here so that its Paste goes through the field's rules.
+    auto* menu = new QMenu(line);
+    const bool editable = !line->isReadOnly();
+    const bool selected = line->hasSelectedText();
+    auto item = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled, auto&& slot) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+    item(QStringLiteral("&Undo"), QKeySequence::Undo, editable && line->isUndoAvailable(),
+         [line] { line->undo(); });
+    item(QStringLiteral("&Redo"), QKeySequence::Redo, editable && line->isRedoAvailable(),
+         [line] { line->redo(); });
+    menu->addSeparator();
+    item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [line] { line->cut(); });
+    item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [line] { line->copy(); });
+    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
+                          editable && mCue != 2 && !QGuiApplication::clipboard()->text().isEmpty(),
+                          [this, n] { PasteText(n, QGuiApplication::clipboard()->text()); });
+    paste->setObjectName(QStringLiteral("edit-paste"));
+    item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [line] { line->del(); });
+    menu->addSeparator();
+    item(QStringLiteral("Select All"), QKeySequence::SelectAll, !line->text().isEmpty(),
+         [line] { line->selectAll(); });
+    return menu;
+}
+
+bool LexiEdit::filterKey(int n, QKeyEvent* e) {
+    const int key = e->key();
+    if (mCue == 2) {
+        // Delete mode shows the item only: a key in a box sends the owner to Withdraw.
+        if (IsModifierKey(key)) return false;
+        Beep();
+        cmdWithdraw->setFocus();
+        return true;
+    }
+    if (BracesButtonForKey(key, mCue) >= 0) return false;  // the window's own keys, below
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter is Accept. An item is one line of the file: Shift+Enter or Ctrl+Enter must not
+        // put a line break into it, so they do nothing.
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdAcceptDelete->isEnabled())
+            cmdAcceptDelete->click();
+        return true;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        PasteText(n, QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const QString typed = e->text();
+    // Keys that type nothing (the arrows, Backspace, Delete, Tab, Ctrl with a letter) are the
+    // box's own editing and navigation keys.
+    if (typed.isEmpty() || HasControl(typed)) return false;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (mods & Qt::MetaModifier) return false;
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return false;
+    applyTyped(n, typed);
+    return true;
+}
+
+bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
+    const int n = fieldOf(watched);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (n >= 0 && filterKey(n, ke)) return true;
+            // F4 and F5 press the braces buttons wherever the focus is.
+            const int b = BracesButtonForKey(ke->key(), mCue);
+            if (b >= 0) {
+                BracesPressed(b);
+                return true;
+            }
+            break;
+        }
+        case QEvent::InputMethod: {
+            // Text composed by an input method is typed text too.
+            auto* ie = static_cast<QInputMethodEvent*>(event);
+            if (n < 0 || ie->commitString().isEmpty() || !ie->preeditString().isEmpty() ||
+                ie->replacementLength() != 0)
+                break;
+            if (mCue == 2) return true;
+            if (!HasControl(ie->commitString())) applyTyped(n, ie->commitString());
+            return true;
+        }
+        case QEvent::FocusIn:
+            if (n >= 0 && mCue != 2)
+                for (QPushButton* b : cmdBraces) b->setEnabled(n == kDefinitionField);
+            break;
+        case QEvent::FocusOut: {
+            // Leaving a box asks about its parentheses; a message box or a menu taking the
+            // focus for a moment is not leaving it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (n >= 0 && !mLoading && !mUndoing && !mClosing && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason)
+                CheckParentheses(n);
+            break;
+        }
+        case QEvent::ContextMenu:
+            if (n >= 0 && n != kDefinitionField) {
+                QMenu* menu = createContextMenu(n);
+                menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+                delete menu;
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection of X11; it goes through the rules too.
+            if (n >= 0 && n != kDefinitionField &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+                const QClipboard* cb = QGuiApplication::clipboard();
+                if (cb->supportsSelection() && mCue != 2) PasteText(n, cb->text(QClipboard::Selection));
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- change tracking and undo ----
+
+void LexiEdit::onFieldChanged(int n) {
+    if (mUndoing || mLoading) return;
+    const QString text = fieldText(n);
+    if (n == kTermField && mCue == 0 && HasLowerCase(text)) cmdForceUC->setEnabled(true);
+    if (n >= kFirstXRefField) cmdSeek[n - kFirstXRefField]->setEnabled(!TrimSpaces(text).isEmpty());
+    if (text == mStart[n]) {
+        // Back to where it started: as if its Undo button had been pressed.
+        if (cmdUndo[n]->isEnabled()) {
+            mUndoing = true;
+            cmdUndo[n]->setEnabled(false);
+            mParenChecked[n] = false;
+            bool any = false;
+            for (QPushButton* b : cmdUndo) any = any || b->isEnabled();
+            if (!any) {
+                cmdUndoAll->setEnabled(false);
+                cmdAcceptDelete->setEnabled(false);
+            }
+            mUndoing = false;
+        }
+        return;
+    }
+    cmdUndo[n]->setEnabled(true);
+    cmdUndoAll->setEnabled(true);
+    cmdAcceptDelete->setEnabled(true);
+}
+
+void LexiEdit::UndoPressed(int n) {
+    if (mLoading || n < 0 || n >= kFieldCount) return;
+    mUndoing = true;
+    if (cmdUndo[n]->isEnabled()) {
+        if (fieldText(n) != mStart[n]) setFieldText(n, mStart[n]);
+        mParenChecked[n] = false;
+        fieldBox(n)->setFocus();
+        if (n == kTermField && HasLowerCase(mStart[n])) cmdForceUC->setEnabled(true);
+        if (n >= kFirstXRefField) cmdSeek[n - kFirstXRefField]->setEnabled(!TrimSpaces(mStart[n]).isEmpty());
+        cmdUndo[n]->setEnabled(false);
+    }
+    bool any = false;
+    for (QPushButton* b : cmdUndo) any = any || b->isEnabled();
+    if (!any) {
+        cmdUndoAll->setEnabled(false);
+        if (mCue != 2) cmdAcceptDelete->setEnabled(false);
+    }
+    mUndoing = false;
+}
+
+void LexiEdit::UndoAllPressed() {
+    for (int n = 0; n < kFieldCount; ++n)
+        if (cmdUndo[n]->isEnabled()) UndoPressed(n);
+}
+
+void LexiEdit::ForceUpperCasePressed() {
+    txtTerm->setText(ForceUpperCase(txtTerm->text()));
+    txtTerm->setFocus();
+    cmdForceUC->setEnabled(false);
+}
+
+void LexiEdit::onSwitchClicked(int element, bool ticked) {
+    if (mLoading) return;
+    gEditSwitches[element] = ticked;
+    txtTerm->setFocus();
+}
+
+// ---- braces, parentheses, seek, help ----
+
+void LexiEdit::BracesPressed(int button) {
+    if (mCue == 2 || button < 0 || button > 1) return;
+    mInsertingBraces = true;
+    txtDefine->setFocus();
+    platform().processEvents();
+    const FieldEdit e = InsertBraces(button, StateOf(txtDefine, fieldText(kDefinitionField)));
+    if (e.outcome != EditOutcome::Refused) InsertAtCaret(txtDefine, e.inserted);
+    mInsertingBraces = false;
+}
+
+void LexiEdit::CheckParentheses(int n) {
+    if (n < 0 || n >= kFieldCount) return;
+    const ParenthesesCheck r =
+        lexi::CheckParentheses(n, fieldText(n), mParenChecked[n], gEditSwitches[0], mCue);
+    mParenChecked[n] = r.checked;
+    if (r.changed) setFieldText(n, r.text);
+}
+
+void LexiEdit::SeekPressed(int k) {
+    if (k < 0 || k >= kMaxXRefs) return;
+    const QString s = TrimSpaces(txtXRef[k]->text());
+    if (s.isEmpty()) {
+        cmdSeek[k]->setEnabled(false);
+    } else {
+        gMsg = s;
+        {
+            LexiSeek seek(this);
+            seek.exec();
+        }
+        if (!gMsg.isEmpty() && mCue != 2) setFieldText(kFirstXRefField + k, gMsg);
+    }
+    if (mCue == 2)
+        cmdSeek[k]->setFocus();
+    else
+        txtXRef[k]->setFocus();
+}
+
+void LexiEdit::HelpPressed() {
+    platform().setBusyPointer(true);
+    cmdHelp->setText(QStringLiteral("WAIT"));
+    gK = 1;
+    {
+        LexiHelp help(this);
+        help.exec();
+    }
+    cmdHelp->setText(QStringLiteral("&Help"));
+    platform().setBusyPointer(false);
+}
+
+// ---- Accept ----
+
+void LexiEdit::focusProblem(int field, int position) {
+    QWidget* box = fieldBox(field);
+    if (!box) return;
+    box->setFocus();
+    if (position < 0) return;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setSelection(position, 1);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        QTextCursor c = plain->textCursor();
+        c.setPosition(position);
+        c.setPosition(qMin(position + 1, int(fieldText(field).size())), QTextCursor::KeepAnchor);
+        plain->setTextCursor(c);
+    }
+}
+
+// Another item with the same term (letter case aside) would stand beside this one in the
+// lists, and a search or a cross-reference reaches only the first of them: the owner is asked.
+bool LexiEdit::confirmDuplicateTerm(const QString& term) {
+    const QString key = FoldUpper(term);
+    const SortedList& xref = Lists().listXRef;
+    if (xref.count() == 0) return true;
+    ListSearchState state;
+    int row = FindInList(kXRefList, state, key, int(key.size()), xref.count() - 1);
+    bool duplicate = false;
+    // Equal terms come first among the terms that begin with the same text.
+    for (; xref.validRow(row); ++row) {
+        const QString& k = xref.key(row);
+        qsizetype b = 0;
+        while (b < k.size() && k[b] == u' ') ++b;
+        if (QStringView(k).mid(b) != key) break;
+        if (mCue == 1 || xref.itemData(row) != mItem) {
+            duplicate = true;
+            break;
+        }
+    }
+    if (!duplicate) return true;
+    Beep();
+    const MsgAnswer a = MsgBox(
+        QStringLiteral("CAUTION - Another item has the Term '") + key +
+            QStringLiteral(
+                "' already.  Searches and cross-references find only the first of equal Terms, so one "
+                "of the two items could not be reached.") +
+            gCRLF + gCRLF + QStringLiteral("ACCEPT A SECOND ITEM WITH THIS TERM?"),
+        QStringLiteral("DUPLICATE '") + key + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+    return a == MsgAnswer::Yes;
+}
+
+void LexiEdit::AcceptPressed() {
+    if (!cmdAcceptDelete->isEnabled() || mClosing) return;
+    if (mCue == 2) {
+        acceptDelete();
+        return;
+    }
+    if (mCue != 0 && mCue != 1) return;
+    // Enter accepts without leaving the box: its parentheses are looked at now.
+    if (const int f = focusedField(); f >= 0) CheckParentheses(f);
+
+    const QString t = TrimSpaces(fieldText(kTermField));
+    if (t.isEmpty()) {
+        MsgBox(MissingText(QStringLiteral("TERM")), kProgramTitle);
+        setFieldText(kTermField, mStart[kTermField]);
+        txtTerm->setFocus();
+        return;
+    }
+    if (TrimSpaces(fieldText(kDefinitionField)).isEmpty()) {
+        MsgBox(MissingText(QStringLiteral("DEFINITION")), kProgramTitle);
+        setFieldText(kDefinitionField, mStart[kDefinitionField]);
+        txtDefine->setFocus();
+        return;
+    }
+    std::array<QString, kFieldCount> fields;
+    for (int n = 0; n < kFieldCount; ++n) fields[n] = fieldText(n);
+    if (const std::optional<FieldProblem> p = CheckFieldsForAccept(fields)) {
+        ShowFieldProblem(*p);
+        focusProblem(p->field, p->position);
+        return;
+    }
+    QStringList xrefs;
+    for (int n = kFirstXRefField; n < kFieldCount; ++n) xrefs << fields[n];
+    const QString stored = ComposeStoredDefinition(fields[kDefinitionField], xrefs);
+
+    if (mCue == 0) {
+        if (mItem < 1 || mItem >= gItems.size()) return;
+        const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
+        if (o != FoldUpper(t)) {
+            if (!confirmDuplicateTerm(t)) {
+                txtTerm->setFocus();
+                return;
+            }
+            const MsgAnswer a = MsgBox(
+                QStringLiteral("CAUTION - Revising the Term '") + o +
+                    QStringLiteral(
+                        "' might make it impossible for cross-references to find it.  If they cannot find "
+                        "this Term, they will find the wrong one, instead.") +
+                    gCRLF + gCRLF + QStringLiteral("It is quite safe to revise the Definition.") + gCRLF +
+                    gCRLF + QStringLiteral("ACCEPT THIS REVISION FOR SURE?"),
+                QStringLiteral("EDITING '") + o + u'\'', MsgButtons::YesNoCancel, MsgIcon::Exclamation,
+                MsgAnswer::No);
+            if (a == MsgAnswer::Cancel) return;
+            if (a != MsgAnswer::Yes) {
+                WithdrawPressed();
+                return;
+            }
+        }
+        gItems[mItem].Term = u' ' + t;
+        gItems[mItem].Definition = stored;
+        RebuildLists(0);
+        // The item's own row: with equal terms, the first of them is another item.
+        finishChange(gItems[mItem].Row);
+        return;
+    }
+
+    // Compose.
+    if (gItems.size() - 1 >= kMaxItems) {
+        Beep();
+        MsgBox(OpeningRefusal(1), ModeCaption(1), MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    }
+    if (!confirmDuplicateTerm(t)) {
+        txtTerm->setFocus();
+        return;
+    }
+    gItems.push_back(GlossaryItem{stored, u' ' + t, 0});
+    RebuildLists(0);
+    finishChange(gItems.last().Row);
+}
+
+void LexiEdit::acceptDelete() {
+    if (mItem < 1 || mItem >= gItems.size()) return;
+    const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
+    const MsgAnswer a = MsgBox(
+        QStringLiteral(
+            "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
+            "they cannot find this Term, they will find the wrong one, instead.") +
+            gCRLF + gCRLF + QStringLiteral("DELETE THIS ITEM FOR SURE?"),
+        QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+    if (a != MsgAnswer::Yes) {
+        WithdrawPressed();
+        return;
+    }
+    const int r = mRow;
+    gItems.remove(mItem);
+    RebuildLists(0);
+    finishChange(r > 0 ? r - 1 : 0);
+}
+
+void LexiEdit::finishChange(int row) {
+    MainWindowPort* w = mainWindow();
+    if (w) w->selectTermRow(row);
+    gRevisionsPending = true;
+    gKeepDoubleBraces = true;
+    if (w) w->showCurrentTerm();
+    FocusTermsList(parentWidget());
+    gKeepDoubleBraces = false;
+}
+
+// ---- Withdraw and closing ----
+
+void LexiEdit::WithdrawPressed() {
+    if (mClosing) return;
+    if (cmdUndoAll->isEnabled()) {
+        Beep();
+        const MsgAnswer a = MsgBox(QStringLiteral("DISCARD CHANGES?"), QStringLiteral("        WITHDRAWING"),
+                                   MsgButtons::OkCancel, MsgIcon::Exclamation, MsgAnswer::Cancel);
+        if (a != MsgAnswer::Ok) {
+            txtTerm->setFocus();
+            return;
+        }
+    }
+    closeNow(QDialog::Rejected);
+}
+
+void LexiEdit::reject() { WithdrawPressed(); }
+
+void LexiEdit::closeEditor() { closeNow(QDialog::Accepted); }
+
+void LexiEdit::closeNow(int result) {
+    mClosing = true;
+    QDialog::done(result);
+}
+
+}  // namespace lexi

@@ -1,0 +1,144 @@
+#pragma once
+// LexiEdit, the term editor: revises the item of the selected row of the terms list, composes a
+// new item or deletes the selected one. The main window sets gEditCue (0 revise, 1 compose,
+// 2 delete) and runs the editor with exec(); the editor reads the cue when it is created. An
+// accepted change alters gItems, rebuilds the lists (which closes the editor), selects the
+// item's row, sets gRevisionsPending and redisplays the term; the editor never writes a file.
+//
+// The keystroke rules of the boxes (letter case, braces, the typing limits), pasting, the
+// braces buttons and the parentheses question come from core/fieldrules.h; this window applies
+// them to its boxes and does the rest: the modes, filling, change tracking and undo, Accept
+// and Withdraw.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "core/ports.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lexi {
+
+class LexiEdit : public QDialog, public EditorPort {
+    Q_OBJECT
+public:
+    explicit LexiEdit(QWidget* mainWindow);
+    ~LexiEdit() override;
+
+    // A stored definition split as the editor shows it: the text without its cross-references
+    // (doubled braces kept), the first four cross-references, and those beyond the fourth.
+    struct SplitDefinition {
+        QString text;
+        QStringList xrefs;
+        QStringList beyondFour;
+    };
+    static SplitDefinition SplitStoredDefinition(const QString& stored);
+    // The stored form: the trimmed text, one space, then each non-empty trimmed cross-reference
+    // in single braces; the whole trimmed.
+    static QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs);
+    // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM".
+    static QString ModeCaption(int cue);
+    // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The
+    // refusal is titled with the mode's caption.
+    static QString OpeningRefusal(int cue);
+
+    // Refuses (beep, stop-icon message) and returns Rejected without showing the window when
+    // the mode cannot be opened: compose with a full glossary, delete of the only item, revise
+    // or delete without a selected row, or a cue that names no mode.
+    int exec() override;
+
+    // EditorPort: closing asked for by RebuildLists after an accepted change.
+    void closeEditor() override;
+
+    // The buttons, as pressing them does.
+    void UndoPressed(int n);
+    void UndoAllPressed();
+    void ForceUpperCasePressed();
+    void BracesPressed(int button);
+    void SeekPressed(int k);
+    void AcceptPressed();
+    void WithdrawPressed();
+    void HelpPressed();
+    // Esc and the title bar's close button: Withdraw.
+    void reject() override;
+
+    // Pastes text into field n (0 term, 1 definition, 2..5 cross-references) at its caret,
+    // replacing the selection, through the field's rules. Every way of pasting comes here.
+    void PasteText(int n, const QString& text);
+    // The context menu of a one-line box, whose Paste goes through PasteText.
+    QMenu* createContextMenu(int n);
+    // The parentheses question for field n, as run when the field loses the focus.
+    void CheckParentheses(int n);
+
+    int editCue() const { return mCue; }
+    bool setUpDone() const { return mSetUpDone; }
+    QString fieldText(int n) const;
+    // What Undo restores in field n.
+    QString startingValue(int n) const { return mStart[n]; }
+    QWidget* fieldBox(int n) const;
+
+    // Controls, named as designed.
+    QLabel* lblTerm = nullptr;
+    QLineEdit* txtTerm = nullptr;
+    QCheckBox* chkPermitLowerCase = nullptr;
+    QPushButton* cmdForceUC = nullptr;
+    QCheckBox* chkParenWarning = nullptr;
+    QLabel* lblDefine = nullptr;
+    QPlainTextEdit* txtDefine = nullptr;
+    std::array<QPushButton*, 2> cmdBraces{};
+    QLabel* lblInstruct = nullptr;
+    std::array<QLabel*, 4> lblXRef{};
+    std::array<QLineEdit*, 4> txtXRef{};
+    std::array<QPushButton*, 4> cmdSeek{};
+    std::array<QPushButton*, 6> cmdUndo{};
+    QPushButton* cmdUndoAll = nullptr;
+    QPushButton* cmdAcceptDelete = nullptr;
+    QPushButton* cmdWithdraw = nullptr;
+    QPushButton* cmdHelp = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildControls();
+    void placeOverMainWindow();
+    void setUp();
+    void setUpDeleteMode();
+    void fillFields();
+    void announceDroppedCrossReferences();
+    void onFieldChanged(int n);
+    void onSwitchClicked(int element, bool ticked);
+    void setFieldText(int n, const QString& text);
+    int fieldOf(const QObject* o) const;
+    int focusedField() const;
+    bool filterKey(int n, QKeyEvent* e);
+    void applyTyped(int n, const QString& typed);
+    void showContextMenu(int n, QContextMenuEvent* e);
+    void focusProblem(int field, int position);
+    bool confirmDuplicateTerm(const QString& term);
+    void acceptDelete();
+    void finishChange(int row);
+    void closeNow(int result);
+
+    int mCue = 0;
+    int mRow = -1;  // the selected row of the terms list (revise, delete)
+    int mItem = 0;  // its item
+    bool mLoading = true;
+    bool mUndoing = false;
+    bool mInsertingBraces = false;
+    bool mSetUpDone = false;
+    bool mClosing = false;
+    std::array<bool, 6> mParenChecked{};
+    std::array<QString, 6> mStart;
+    QStringList mDropped;  // cross-references beyond the fourth of the item filled
+};
+
+}  // namespace lexi

@@ -61,6 +61,7 @@ void LexiVorn::buildMenus() {
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
     mnuBarGlosEdit[1] =
         AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
+    connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::GlosEdit);
     mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));
     mnuBarGlosDelete[0] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete my &backup file only."));
     mnuBarGlosDelete[1] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete this &entire glossary."));

@@ -101,7 +101,9 @@ private Q_SLOTS:
         window->cmdMark[2]->click();  // a bookmark on BETA DECAY
         show(4);
         QVERIFY(window->cmdMark[0]->isEnabled());
-        window->GlosEdit();
+        window->PrepareMenus();
+        QVERIFY(window->mnuBarGlosEdit[0]->isVisible());
+        window->mnuBarGlosEdit[0]->trigger();
         QVERIFY(gEditMode);
         QCOMPARE(gBookmarks, QVector<int>{0});
         QCOMPARE(window->cmdVar->text(), QStringLiteral("&Finished"));

@@ -354,6 +354,9 @@ bool LexiVorn::handleWindowKey(QKeyEvent* e) {
         case Qt::Key_F2:
         case Qt::Key_F3:
         case Qt::Key_F4: {
+            // In edit mode the F-keys would name rows of the lists as they were before the
+            // last rebuild: they do nothing.
+            if (gEditMode) return false;
             const int k = e->key() - Qt::Key_F1;
             if (cmdFKey[k]->isEnabled()) {
                 cmdFKey[k]->click();

@@ -108,6 +108,7 @@ void LexiVorn::ShowFKeyText(int n) {
 }
 
 void LexiVorn::onFKeyPressed(int k) {
+    if (gEditMode) return;
     bool ok = false;
     int row = cmdFKey[k]->property("tag").toString().toInt(&ok);
     if (!ok) row = 0;

@@ -95,8 +95,6 @@ void LexiVorn::GlosEdit() {
         cmdMark[k]->setText(captions[k]);
     }
     cmdMark[3]->setVisible(false);
-    // The F-keys name rows of the lists as they were before the rebuild.
-    for (QPushButton* b : cmdFKey) b->setEnabled(false);
     // 8.
     CopyPrefRow(3, 0);
     lblInstruct->clear();
@@ -143,7 +141,12 @@ void LexiVorn::leaveEditMode() {
     // 6.
     gEditMode = false;
     // 7.
-    if (gRevisionsPending) RewriteGlossary(0);
+    if (gRevisionsPending)
+        RewriteGlossary(0);
+    else
+        // The term was last shown in edit mode, without F-keys: shown again as browsing
+        // shows it, its cross-references on the F-keys.
+        ShowCurrentTerm();
 }
 
 void LexiVorn::openTermEditor() {

@@ -105,6 +105,10 @@ private Q_SLOTS:
         QVERIFY(window->mnuBarGlosEdit[0]->isVisible());
         window->mnuBarGlosEdit[0]->trigger();
         QVERIFY(gEditMode);
+        // The timer hides the publisher strip at once in edit mode.
+        window->TimerTick();
+        window->TimerTick();
+        QVERIFY(window->txtTemporary->isHidden());
         QCOMPARE(gBookmarks, QVector<int>{0});
         QCOMPARE(window->cmdVar->text(), QStringLiteral("&Finished"));
         QCOMPARE(window->lblBookmarks->text(), QStringLiteral("-- EDIT MODE - USE CAUTION --"));
@@ -155,6 +159,9 @@ private Q_SLOTS:
         QVERIFY(window->mnuBarGlosQuit->isEnabled());
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
         QVERIFY(window->mnuBarHelp[2]->isEnabled());
+        // The F-key row is back for the displayed term's cross-references.
+        QVERIFY(!window->cmdFKey[0]->isHidden());
+        QVERIFY(window->cmdFKey[0]->isEnabled());
         QCOMPARE(gPrefs[0], gPrefs[3]);
         QCOMPARE(int(gPrefs[0][0]), 229);
     }

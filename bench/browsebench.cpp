@@ -8,18 +8,24 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "browser/lexibind.h"
 #include "browser/lexivorn.h"
+#include "core/loader.h"
 #include "core/model.h"
 #include "core/ports.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "editing/lexiedit.h"
 #include "glossarygen.h"
 #include "ui/qtplatform.h"
 #include "ui/sortedlistview.h"
@@ -29,6 +35,41 @@ namespace {
 constexpr int kBookmarks = 1000;
 constexpr int kTicks = 2000;
 constexpr int kGathers = 10;
+constexpr int kEdits = 5;
+constexpr int kComposesInARow = 50;
+
+// Every question is answered Yes (or OK), as an owner who accepts each edit would.
+class YesPlatform : public lexi::Platform {
+public:
+    lexi::MsgAnswer messageBox(const lexi::MessageRequest& r) override {
+        return r.buttons == lexi::MsgButtons::YesNo || r.buttons == lexi::MsgButtons::YesNoCancel
+                   ? lexi::MsgAnswer::Yes
+                   : lexi::MsgAnswer::Ok;
+    }
+    void beep() override {}
+    void setBusyPointer(bool) override {}
+    void processEvents() override { QApplication::processEvents(); }
+    [[noreturn]] void endProgram() override { std::_Exit(0); }
+};
+
+// Opens the term editor with the bookmark button of edit mode, lets fill set its fields, then
+// times Accept from the press to the redisplayed term, the editor closed.
+double TimedAccept(lexi::LexiVorn& w, int button, const std::function<void(lexi::LexiEdit*)>& fill) {
+    QElapsedTimer t;
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<lexi::LexiEdit*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        fill(editor);
+        accepted = true;
+        t.start();
+        editor->AcceptPressed();
+    });
+    w.MarkButtonPressed(button);
+    const double ms = accepted ? t.nsecsElapsed() / 1e6 : -1;
+    if (!accepted) std::fprintf(stderr, "lexi_browsebench: the term editor did not open\n");
+    return ms;
+}
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -89,18 +130,87 @@ int main(int argc, char** argv) {
         paint.push_back(t.nsecsElapsed() / 1e3);
         both.push_back(tick.back() + paint.back());
     }
+    // Editing: the glossary loaded anew, edit mode entered, every question answered Yes.
+    YesPlatform yes;
+    lexi::SetPlatform(&yes);
+    std::vector<double> loadMs, rebuildMs;
+    for (int k = 0; k < kEdits; ++k) {
+        QElapsedTimer t;
+        t.start();
+        lexi::LoadGlossary();
+        loadMs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    w.GlosEdit();
+    for (int k = 0; k < kEdits; ++k) {
+        QElapsedTimer t;
+        t.start();
+        lexi::RebuildLists(1);
+        rebuildMs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> revise, compose, remove;
+    const int editRows = lexi::Lists().listTerms.count();
+    for (int k = 0; k < kEdits; ++k) {
+        w.listTerms->setSelectedRow((k + 1) * editRows / (kEdits + 2));
+        w.ShowCurrentTerm();
+        // The glossary is full: a delete makes room for the compose.
+        remove.push_back(TimedAccept(w, 2, [](lexi::LexiEdit*) {}));
+        compose.push_back(TimedAccept(w, 1, [k](lexi::LexiEdit* e) {
+            e->txtTerm->setText(QStringLiteral("BENCH TERM %1").arg(k));
+            e->txtDefine->setPlainText(QStringLiteral("A term composed by the benchmark."));
+        }));
+        revise.push_back(TimedAccept(w, 0, [k](lexi::LexiEdit* e) {
+            e->txtDefine->setPlainText(e->txtDefine->toPlainText() + QStringLiteral(" Revised %1.").arg(k));
+        }));
+    }
+    // The glossary is full (32,767 items, as many as it can hold): fifty deletes in a row make
+    // room for the fifty composes in a row.
+    auto inARow = [&w](int button, const std::function<void(lexi::LexiEdit*, int)>& fill, int* accepted) {
+        QElapsedTimer t;
+        t.start();
+        *accepted = 0;
+        for (int k = 0; k < kComposesInARow; ++k)
+            *accepted += TimedAccept(w, button, [&fill, k](lexi::LexiEdit* e) { fill(e, k); }) >= 0;
+        return t.nsecsElapsed() / 1e6;
+    };
+    int deletesOk = 0, composesOk = 0;
+    const double deletesMs = inARow(
+        2, [](lexi::LexiEdit*, int) {}, &deletesOk);
+    const double rowMs = inARow(
+        1,
+        [](lexi::LexiEdit* e, int k) {
+            e->txtTerm->setText(QStringLiteral("ROW TERM %1").arg(k));
+            e->txtDefine->setPlainText(QStringLiteral("One of fifty terms composed in a row."));
+        },
+        &composesOk);
+    const int itemsAfter = int(lexi::gItems.size()) - 1;
+    const bool allOpened = std::find(revise.begin(), revise.end(), -1.0) == revise.end() &&
+                           std::find(compose.begin(), compose.end(), -1.0) == compose.end() &&
+                           std::find(remove.begin(), remove.end(), -1.0) == remove.end() &&
+                           deletesOk == kComposesInARow && composesOk == kComposesInARow;
+
     std::printf("lexi_browsebench: %d items, %d rows, %d bookmarks\n", lexibench::kDefaultItems, rows,
                 kBookmarks);
     auto row = [](const char* what, const std::vector<double>& v, const char* unit) {
-        std::printf("| %s | %.1f %s | %.1f %s | %.1f %s |\n", what, Percentile(v, 0.5), unit, Percentile(v, 0.99), unit,
-                    *std::max_element(v.begin(), v.end()), unit);
+        std::printf("| %s | %.1f %s | %.1f %s | %.1f %s |\n", what, Percentile(v, 0.5), unit,
+                    Percentile(v, 0.99), unit, *std::max_element(v.begin(), v.end()), unit);
     };
     std::printf("| what | median | 99th percentile | worst |\n|---|---|---|---|\n");
     row("timer tick: bookmark refresh", tick, "us");
     row("timer tick: marker painting", paint, "us");
     row("timer tick: both", both, "us");
     row("Gather: load and fill LexiBind", gather, "ms");
-    std::printf("(slowest tick: number %d of %d)\n", int(std::max_element(both.begin(), both.end()) - both.begin()) + 1, kTicks);
+    row("LoadGlossary (for the ratio)", loadMs, "ms");
+    row("RebuildLists", rebuildMs, "ms");
+    row("Accept of a revise, to the redisplayed term", revise, "ms");
+    row("Accept of a compose, to the redisplayed term", compose, "ms");
+    row("Accept of a delete, to the redisplayed term", remove, "ms");
+    std::printf("| %d deletes in a row | %.0f ms in all | %.1f ms each | %d accepted |\n", kComposesInARow,
+                deletesMs, deletesMs / kComposesInARow, deletesOk);
+    std::printf("| %d composes in a row | %.0f ms in all | %.1f ms each | %d accepted, %d items after |\n",
+                kComposesInARow, rowMs, rowMs / kComposesInARow, composesOk, itemsAfter);
+    std::printf("(slowest tick: number %d of %d)\n",
+                int(std::max_element(both.begin(), both.end()) - both.begin()) + 1, kTicks);
     std::fflush(stdout);
-    std::_Exit(0);  // the window's closing would save settings into the temporary directory
+    if (!allOpened) std::fprintf(stderr, "lexi_browsebench: an edit was refused\n");
+    std::_Exit(allOpened ? 0 : 1);  // the window's closing would save settings into the temporary directory
 }

@@ -202,6 +202,12 @@ private:
     // A top-level menu shown, or hidden with every item in it disabled.
     void setMenuShown(QMenu* menu, bool shown);
 
+    // deleting
+    void onDeleteBackup();
+    void onDeleteGlossary();
+    // gK := 0 and the new-glossary wizard in create mode.
+    void openNewGlossaryWizard();
+
     // menus
     void onOpenSlot(int slot);
     void onQuit();

@@ -27,7 +27,7 @@ namespace {
 constexpr bool kBackupWindow = false;
 constexpr bool kNewGlossaryWizard = false;
 constexpr bool kEditMode = true;
-constexpr bool kDeleting = false;
+constexpr bool kDeleting = true;
 constexpr bool kPreferencesWindow = true;
 
 // A hidden item is disabled too, so that its shortcut cannot reach it.
@@ -65,6 +65,8 @@ void LexiVorn::buildMenus() {
     mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));
     mnuBarGlosDelete[0] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete my &backup file only."));
     mnuBarGlosDelete[1] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete this &entire glossary."));
+    connect(mnuBarGlosDelete[0], &QAction::triggered, this, &LexiVorn::onDeleteBackup);
+    connect(mnuBarGlosDelete[1], &QAction::triggered, this, &LexiVorn::onDeleteGlossary);
     glos->addSeparator();
     mnuBarGlosPrefs = AddItem(glos, QStringLiteral("&Preferences..."), QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(mnuBarGlosPrefs, &QAction::triggered, this, &LexiVorn::onPreferences);

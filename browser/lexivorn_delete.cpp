@@ -1,0 +1,92 @@
+// Deleting the open glossary's back-up, or the whole glossary, from the Glossary menu.
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/deleting.h"
+#include "core/files.h"
+#include "core/ini.h"
+#include "core/model.h"
+#include "lexivorn.h"
+
+namespace lexi {
+
+void LexiVorn::onDeleteBackup() {
+    const int index = gCurGlos;
+    if (index < 0 || index >= gGlossaries.size()) return;
+    const std::optional<DeletePlan> plan = AskDeleteBackup(index);
+    if (!plan || !ConfirmLastChance(index, *plan)) return;
+    DeleteMarkedFiles(index, *plan);
+}
+
+void LexiVorn::onDeleteGlossary() {
+    const int index = gCurGlos;
+    if (index < 0 || index >= gGlossaries.size()) return;
+    const bool backupShown = mnuBarGlosDelete[0]->isVisible();
+    const std::optional<DeletePlan> plan = AskDeleteGlossary(index, backupShown);
+    if (!plan || !ConfirmLastChance(index, *plan)) return;
+    // The glossary stays known, and loaded, as long as its data file is there.
+    if (!DeleteMarkedFiles(index, *plan)) return;
+    const bool wasDefault = gGlossaries[index].DataFile == gDefaultDataFile;
+
+    // Nothing of the deleted glossary is kept or saved: its revisions, its bookmarks, its
+    // windows, its settings.
+    gRevisionsPending = false;
+    gGlossaryLoaded = false;
+    closeBindWindow();
+    closeHelpWindow();
+    // 1.
+    setGlossarySlot(index, QStringLiteral("&") + QString::number(index), true, false);
+    // 2.
+    GlossaryLists& L = Lists();
+    L.listTerms.clear();
+    L.listAcronym.clear();
+    L.listXRef.clear();
+    L.listXRefKeys.clear();
+    gItems.resize(1);
+    gTermRows.clear();
+    gBookmarks = {0};
+    setWindowTitle(QString());
+    txtDefinition->clear();
+    lblDefinition->clear();
+    for (QPushButton* b : cmdMark) b->setEnabled(false);
+    clearFKeyTexts();
+    hideFKeyRow();
+    ShowInstructionLine();
+    // 3.
+    RemoveGlossaryEntry(index);
+    // 4.
+    if (wasDefault) {
+        gDefaultDataExists = false;
+        mnuBarGlosOpen[0]->setEnabled(false);
+    }
+    // 5. Another glossary with a data file is opened: the one now at the deleted one's place
+    // (the first of the others when the default glossary went, whose entry stays), else the
+    // last.
+    const int last = int(gGlossaries.size()) - 1;
+    int next = -1;
+    if (index > 0 && (gDefaultDataExists || last > 0))
+        next = index <= last ? index : last;
+    else if (index == 0 && last > 0)
+        next = 1;
+    else if (gDefaultDataExists)
+        next = 0;
+    if (next >= 0) {
+        ++mBusyDepth;
+        OpenGlossary(next, last);
+        --mBusyDepth;
+        gForceRedisplay = true;
+        return;
+    }
+    BuildGlossaryMenu();
+    openNewGlossaryWizard();
+}
+
+void LexiVorn::openNewGlossaryWizard() {
+    // The new-glossary wizard arrives with its own work; until then the window stays empty.
+}
+
+}  // namespace lexi

@@ -1,0 +1,216 @@
+// Deleting the open glossary's back-up or the whole glossary: every question word for word,
+// the files that go and those that stay, and the menu and window afterwards.
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "browser/lexivorn.h"
+#include "core/ini.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "support/testenv.h"
+#include "ui/sortedlistview.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+class TestDelete : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ProgramDir> dir;
+    std::unique_ptr<LexiVorn> window;
+
+    void addGlossary(const QString& name, const QString& menuName, const QString& helpFile = QString()) {
+        IniContent ini = GlossaryIni(name, menuName, name + QStringLiteral(" WORDS"));
+        if (!helpFile.isEmpty()) ini.helpFile = helpFile;
+        dir->write(ini.field1, IniFile(ini));
+        dir->write(ini.dataFile, DataFile({name + QStringLiteral(" - A word of ") + name + u'.'}));
+        dir->write(ini.backupFile, DataFile({name + QStringLiteral(" - The back-up.")}));
+        dir->write(ini.helpFile, "Help.\r\n");
+    }
+    void start() {
+        PrepareStart(dir->path(), QString());
+        window = std::make_unique<LexiVorn>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->PrepareMenus();
+    }
+    void open(int slot) {
+        window->mnuBarGlosOpen[slot]->trigger();
+        window->PrepareMenus();
+    }
+    void expectYesNo(const QString& text, const QString& title, MsgIcon icon, MsgAnswer answer) {
+        platform->expect(text, title, MsgButtons::YesNo, icon, answer, MsgAnswer::No);
+    }
+    QStringList files() const {
+        QStringList names = QDir(dir->path()).entryList(QDir::Files, QDir::Name);
+        names.removeAll(QStringLiteral("LEXIVORN.LCK"));
+        return names;
+    }
+
+private Q_SLOTS:
+    void init() {
+        platform = std::make_unique<ScriptedPlatform>();
+        ResetCore(platform.get(), nullptr);
+        dir = std::make_unique<ProgramDir>();
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TX$"));
+        dir->write(QStringLiteral("LEXIHELP.TXT"), "The program's help.\r\n");
+        dir->write(QStringLiteral("AUTHCRED.TXT"), "Credits.\r\n");
+    }
+    void cleanup() {
+        window.reset();
+        platform->verifyDone();
+        SetPlatform(nullptr);
+        dir.reset();
+    }
+
+    void deleteItemsFollowTheFiles() {
+        addGlossary(QStringLiteral("OTHER"), QStringLiteral("Other words"));
+        dir->remove(QStringLiteral("OTHER.TX$"));
+        start();
+        QVERIFY(window->mnuBarGlosDelete[1]->isVisible() && window->mnuBarGlosDelete[1]->isEnabled());
+        QVERIFY(window->mnuBarGlosDelete[0]->isVisible());
+        open(1);
+        QVERIFY(window->mnuBarGlosDelete[1]->isVisible());
+        QVERIFY(!window->mnuBarGlosDelete[0]->isVisible());
+        QVERIFY(!window->mnuBarGlosDelete[0]->isEnabled());
+    }
+
+    void deletingTheBackupOnly_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("yes, yes") << int(MsgAnswer::Yes) << int(MsgAnswer::Yes) << true;
+        QTest::newRow("yes, no") << int(MsgAnswer::Yes) << int(MsgAnswer::No) << false;
+        QTest::newRow("no") << int(MsgAnswer::No) << -1 << false;
+    }
+    void deletingTheBackupOnly() {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(bool, deleted);
+        start();
+        expectYesNo("DELETE BACK-UP FILE " + dir->path() + "KORMATEX.TX$?",
+                    "DELETE BACK-UP FOR TELECOMMUNICATIONS GLOSSARY", MsgIcon::Question, MsgAnswer(first));
+        if (last >= 0)
+            expectYesNo("LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILE?\r\n      Back-up - - KORMATEX.TX$",
+                        "  TELECOMMUNICATIONS GLOSSARY", MsgIcon::Exclamation, MsgAnswer(last));
+        window->mnuBarGlosDelete[0]->trigger();
+        QCOMPARE(dir->exists(QStringLiteral("KORMATEX.TX$")), !deleted);
+        QVERIFY(dir->exists(QStringLiteral("KORMATEX.TXT")));
+        QCOMPARE(Lists().listTerms.count(), 6);
+        QCOMPARE(platform->log.filter(QStringLiteral("beep")).size(), last >= 0 ? 2 : 1);
+    }
+
+    // The default glossary: the notice, its own ini and the program's help spared, slot 0
+    // greyed, and the first other glossary opened.
+    void deletingTheDefaultGlossary() {
+        addGlossary(QStringLiteral("OTHER"), QStringLiteral("Other words"));
+        start();
+        SaveSettings();  // the default initialization file
+        QVERIFY(dir->exists(QStringLiteral("KORMATEX.INI")));
+        expectYesNo(
+            "NOTICE - KORMATEX.TXT IS THE GLOSSARY FOR WHICH THIS WINDOWS' INTERFACE WAS WRITTEN.\r\n\r\n"
+            "EVEN IF YOU DELETE KORMATEX.TXT, THIS INTERFACE CAN STILL BE USED TO PRESENT OTHER GLOSSARIES."
+            "\r\n\r\nDELETE " +
+                dir->path() + "KORMATEX.TXT FOR SURE?",
+            "  DELETE TELECOMMUNICATIONS GLOSSARY ??", MsgIcon::Exclamation, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - KORMATEX.TXT\r\n"
+            "      Back-up - - KORMATEX.TX$\r\n\r\nThe following default files will NOT be deleted:\r\n"
+            "      Initializer - - KORMATEX.INI\r\n      Help file - - LEXIHELP.TXT",
+            "  TELECOMMUNICATIONS GLOSSARY", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(files(), (QStringList{"AUTHCRED.TXT", "KORMATEX.INI", "LEXIHELP.TXT", "OTHER.HLP",
+                                       "OTHER.INI", "OTHER.TX$", "OTHER.TXT"}));
+        QCOMPARE(gGlossaries.size(), 2);
+        QCOMPARE(gCurGlos, 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  OTHER WORDS"));
+        QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
+        QVERIFY(window->mnuBarGlosOpen[0]->isVisible());
+        QVERIFY(!gDefaultDataExists);
+        QVERIFY(!gRevisionsPending);
+    }
+
+    void deletingTheMiddleGlossary() {
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));
+        addGlossary(QStringLiteral("CHARLIE"), QStringLiteral("Charlie words"));
+        addGlossary(QStringLiteral("DELTA"), QStringLiteral("Delta words"));
+        start();
+        QCOMPARE(gGlossaries.size(), 4);
+        const int charlie = window->mnuBarGlosOpen[2]->text().contains(QStringLiteral("Charlie")) ? 2 : -1;
+        QCOMPARE(charlie, 2);
+        open(2);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "CHARLIE.TXT FOR SURE?", "  DELETE CHARLIE WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - CHARLIE.TXT\r\n"
+            "      Back-up - - CHARLIE.TX$\r\n      Initializer - - CHARLIE.INI\r\n      Help file - - "
+            "CHARLIE.HLP",
+            "  CHARLIE WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QVERIFY(!files().join(u' ').contains(QStringLiteral("CHARLIE")));
+        QCOMPARE(gGlossaries.size(), 3);
+        // DELTA moved down to slot 2 and is open.
+        QCOMPARE(gCurGlos, 2);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  DELTA WORDS"));
+        QCOMPARE(window->mnuBarGlosOpen[2]->text(), QStringLiteral("&2  Delta words"));
+        QVERIFY(window->mnuBarGlosOpen[2]->isChecked());
+        QVERIFY(!window->mnuBarGlosOpen[3]->isVisible());
+    }
+
+    // A help file another glossary uses stays, and so does the program's.
+    void filesOfOtherGlossariesAreSpared() {
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"), QStringLiteral("SHARED.HLP"));
+        addGlossary(QStringLiteral("CHARLIE"), QStringLiteral("Charlie words"), QStringLiteral("SHARED.HLP"));
+        start();
+        open(1);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "BRAVO.TXT FOR SURE?", "  DELETE BRAVO WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - BRAVO.TXT\r\n"
+            "      Back-up - - BRAVO.TX$\r\n      Initializer - - BRAVO.INI\r\n\r\nThe following file, used "
+            "by "
+            "another glossary too, will NOT be deleted:\r\n      Help file - - SHARED.HLP",
+            "  BRAVO WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QVERIFY(dir->exists(QStringLiteral("SHARED.HLP")));
+        QVERIFY(!dir->exists(QStringLiteral("BRAVO.TXT")));
+    }
+
+    void noAtEitherQuestionDeletesNothing_data() {
+        QTest::addColumn<bool>("atLastChance");
+        QTest::newRow("first question") << false;
+        QTest::newRow("last chance") << true;
+    }
+    void noAtEitherQuestionDeletesNothing() {
+        QFETCH(bool, atLastChance);
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));
+        start();
+        open(1);
+        const QStringList before = files();
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "BRAVO.TXT FOR SURE?", "  DELETE BRAVO WORDS ??",
+                    MsgIcon::Question, atLastChance ? MsgAnswer::Yes : MsgAnswer::No);
+        if (atLastChance)
+            expectYesNo(
+                "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - BRAVO.TXT\r\n"
+                "      Back-up - - BRAVO.TX$\r\n      Initializer - - BRAVO.INI\r\n      Help file - - "
+                "BRAVO.HLP",
+                "  BRAVO WORDS", MsgIcon::Exclamation, MsgAnswer::No);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(files(), before);
+        QCOMPARE(gGlossaries.size(), 2);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  BRAVO WORDS"));
+    }
+};
+
+QTEST_MAIN(TestDelete)
+#include "tst_delete.moc"

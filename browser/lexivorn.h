@@ -113,6 +113,8 @@ public:
     void showInstructionLine() override { ShowInstructionLine(); }
     void showFKeyButtons() override { ShowFKeyButtons(); }
     void closePreferencesWindow() override;
+    void prepareToReplaceGlossary() override;
+    void reloadGlossary() override;
 
     // Controls, named as designed.
     QLabel* lblSearchTerm = nullptr;

@@ -170,6 +170,29 @@ void LexiVorn::onOpenSlot(int slot) {
     platform().setBusyPointer(false);
 }
 
+void LexiVorn::prepareToReplaceGlossary() {
+    offerPendingRevisions();
+    if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
+    closeBindWindow();
+    closeHelpWindow();
+}
+
+void LexiVorn::reloadGlossary() {
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
+    closeBindWindow();
+    for (int k = 0; k < 4; ++k) {
+        cmdMark[k]->setEnabled(false);
+        cmdFKey[k]->setEnabled(false);
+    }
+    clearFKeyTexts();
+    // What was in memory is what the file was before; the file is what counts now.
+    gRevisionsPending = false;
+    ++mBusyDepth;
+    OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
+    --mBusyDepth;
+    gForceRedisplay = true;
+}
+
 void LexiVorn::offerPendingRevisions() {
     if (gRevisionsPending) RewriteGlossary(1);
 }

@@ -75,6 +75,14 @@ public:
     virtual void showInstructionLine() = 0;
     virtual void showFKeyButtons() = 0;
     virtual void closePreferencesWindow() = 0;
+
+    // Before another glossary takes the place of the open one (a new glossary is created):
+    // its pending revisions are offered for saving and its settings saved, and the windows
+    // that belong to it close.
+    virtual void prepareToReplaceGlossary() = 0;
+    // The open glossary's data file was replaced on disk (restored from its back-up): the
+    // glossary is loaded again from it, so that the items in memory can never overwrite it.
+    virtual void reloadGlossary() = 0;
 };
 
 // The term editor, while it is open: rebuilding the lists after an accepted change closes it.

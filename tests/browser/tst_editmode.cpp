@@ -338,6 +338,37 @@ private Q_SLOTS:
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
     }
 
+    // After the data file was restored from its back-up, the items in memory give way to it.
+    void reloadingAfterARestore() {
+        start();
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        expectSaveQuestion(MsgAnswer::No);
+        window->cmdVar->click();
+        QVERIFY(gRevisionsPending);
+        dir->write(QStringLiteral("KORMATEX.TXT"), DataFile({"OMEGA - The last letter.", "PSI - A letter."}));
+        window->reloadGlossary();
+        QVERIFY(!gRevisionsPending);
+        QCOMPARE(Lists().listTerms.count(), 2);
+        QCOMPARE(Lists().listTerms.text(0), QStringLiteral(" OMEGA"));
+    }
+
+    // Before a new glossary replaces the open one, its revisions get their last chance and
+    // its settings are saved.
+    void preparingToReplaceTheGlossary() {
+        start();
+        window->GlosEdit();
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        expectSaveQuestion(MsgAnswer::No);
+        window->cmdVar->click();
+        show(4);
+        expectSaveQuestion(MsgAnswer::Yes, true);
+        window->prepareToReplaceGlossary();
+        QVERIFY(!gRevisionsPending);
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.TXT")).contains("ALPHABET - Letters. {alpha}\r\n"));
+        QVERIFY(dir->exists(QStringLiteral("KORMATEX.INI")));
+    }
+
     void noThenTheLastChanceAtClosing_data() {
         QTest::addColumn<int>("lastAnswer");
         QTest::newRow("yes") << int(MsgAnswer::Yes);

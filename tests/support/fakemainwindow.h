@@ -45,6 +45,8 @@ public:
     int restoreHeadingCalls = 0;
     int focusTermSearchCalls = 0;
     int focusTermsListCalls = 0;
+    int prepareToReplaceCalls = 0;
+    int reloadGlossaryCalls = 0;
     int clearDefinitionCalls = 0;
     int clearHeadingCalls = 0;
     int clearAllBookmarksCalls = 0;
@@ -77,6 +79,8 @@ public:
     void restoreHeadingColour() override;
     void focusTermSearch() override;
     void focusTermsList() override { ++focusTermsListCalls; }
+    void prepareToReplaceGlossary() override { ++prepareToReplaceCalls; }
+    void reloadGlossary() override { ++reloadGlossaryCalls; }
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;

@@ -9,6 +9,7 @@
 #include "core/gathered.h"
 #include "core/ports.h"
 #include "core/printing.h"
+#include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -25,15 +26,9 @@ constexpr int kNoteHeight = 250;  // what the text gains when the note line is n
 }  // namespace
 
 LexiBind::LexiBind(QWidget* mainWindow) : QDialog(mainWindow) {
-    setObjectName(QStringLiteral("LexiBind"));
-    setWindowTitle(QStringLiteral("BOOKMARKED TERMS"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
+    ui::SetUpFixedDialog(this, QStringLiteral("LexiBind"), QStringLiteral("BOOKMARKED TERMS"), kClientWidth,
+                         kClientHeight);
     const QFont bold = ui::SansFont(8.25, true);
-    setFont(bold);
-    ui::SetBackground(this, gFormBackColor);
 
     picGathered = new QFrame(this);
     picGathered->setGeometry(TwRect(300, kPicTop, 7875, kPicHeight));

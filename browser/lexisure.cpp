@@ -6,6 +6,7 @@
 
 #include "core/prefs.h"
 #include "core/state.h"
+#include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -20,13 +21,8 @@ constexpr int kClientHeight = 1710;
 }  // namespace
 
 LexiSure::LexiSure(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
-    setObjectName(QStringLiteral("LexiSure"));
-    setWindowTitle(QStringLiteral("QUIT"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
-    ui::SetBackground(this, gFormBackColor);
+    ui::SetUpFixedDialog(this, QStringLiteral("LexiSure"), QStringLiteral("QUIT"), kClientWidth,
+                         kClientHeight);
     const QFont buttons = ui::SansFont(9.75, true);
     cmdResponse[0] = new QPushButton(QStringLiteral("&Yes"), this);
     cmdResponse[0]->setGeometry(TwRect(240, 1200, 1215, 375));

@@ -10,6 +10,7 @@
 #include "core/ports.h"
 #include "core/prefs.h"
 #include "core/state.h"
+#include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -67,15 +68,9 @@ const std::array<QString, kPrefOptionCount> kOptionCaptions{
 }  // namespace
 
 LexiPref::LexiPref(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
-    setObjectName(QStringLiteral("LexiPref"));
-    setWindowTitle(QStringLiteral(" PREFERENCES"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
-    const QFont bold = ui::SansFont(8.25, true);
-    setFont(bold);
-    ui::SetBackground(this, gFormBackColor);
+    ui::SetUpFixedDialog(this, QStringLiteral("LexiPref"), QStringLiteral(" PREFERENCES"), kClientWidth,
+                         kClientHeight);
+    const QFont bold = font();
     ui::SetForeground(this, gFormForeColor);
 
     auto label = [this](const QString& caption, const QRect& r) {

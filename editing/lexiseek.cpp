@@ -11,6 +11,7 @@
 #include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -35,13 +36,8 @@ const QString kFoundCaption = QStringLiteral("TERM AND DEFINITION FOUND");
 }  // namespace
 
 LexiSeek::LexiSeek(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("LexiSeek"));
-    setWindowTitle(QStringLiteral("SEEK"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
-    ui::SetBackground(this, ui::kFace);
+    ui::SetUpFixedDialog(this, QStringLiteral("LexiSeek"), QStringLiteral("SEEK"), kClientWidth,
+                         kClientHeight);
     const QFont bold = ui::SansFont(8.25, true);
     setFont(bold);
 

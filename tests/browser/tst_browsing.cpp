@@ -53,20 +53,6 @@ void WhenModal(std::function<void(QWidget*)> action) {
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
-IniContent DefaultIni(const QVector<int>& bookmarks, int position) {
-    IniContent ini;
-    ini.field1 = QStringLiteral("KORMATEX.INI");
-    ini.dataFile = QStringLiteral("KORMATEX.TXT");
-    ini.menuName = QStringLiteral("Telcom glossary");
-    ini.backupFile = QStringLiteral("KORMATEX.TX$");
-    ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
-    ini.helpFile = QStringLiteral("LEXIHELP.TXT");
-    ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
-    ini.publisher = gPublisherLine;
-    ini.bookmarks = bookmarks;
-    ini.position = position;
-    return ini;
-}
 }  // namespace
 
 class TestBrowsing : public QObject {
@@ -131,7 +117,7 @@ private Q_SLOTS:
         mark(2);
         mark(4);
         QCOMPARE(marks(), (QVector<int>{3, 0, 2, 4}));
-        QCOMPARE(savedIni(), IniFile(DefaultIni({3, 0, 2, 4}, 4)));
+        QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni({3, 0, 2, 4}, 4)));
         QVERIFY(window->cmdMark[0]->isEnabled());
         QVERIFY(!window->cmdMark[1]->isEnabled());
 
@@ -141,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
         QVERIFY(!window->cmdMark[0]->isEnabled());
         QVERIFY(window->cmdMark[1]->isEnabled());
-        QCOMPARE(savedIni(), IniFile(DefaultIni({1, 0, 2, 4}, 0)));
+        QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni({1, 0, 2, 4}, 0)));
         window->cmdMark[1]->click();
         QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
         QCOMPARE(marks(), (QVector<int>{2, 0, 2, 4}));
@@ -170,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(!gTermRows[row].Marked);
         // Unmarking stays on the unmarked term.
         QCOMPARE(selected(), row);
-        QCOMPARE(savedIni(), IniFile(DefaultIni(after, row)));
+        QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni(after, row)));
     }
 
     void unmarkingTheOnlyBookmarkLeavesNone() {
@@ -232,7 +218,7 @@ private Q_SLOTS:
         window->RefreshBookmarks();
         QVERIFY(!window->mnuBar[1]->menuAction()->isVisible());
         QVERIFY(!window->mnuBarClear->isEnabled());
-        QCOMPARE(savedIni(), IniFile(DefaultIni({0}, 3)));
+        QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni({0}, 3)));
     }
 
     void savedBookmarksComeBackAtTheNextStart() {
@@ -574,7 +560,7 @@ private Q_SLOTS:
         QVERIFY(!gPrefsOpen);
         QCOMPARE(window->focusWidget(), window->listTerms);
         QCOMPARE(savedIni(), [] {
-            IniContent ini = DefaultIni({0}, 0);
+            IniContent ini = DefaultGlossaryIni({0}, 0);
             ini.prefs = PrefBytes({229, 21, 3, 0, 0, 0, 0, 0});
             return IniFile(ini);
         }());

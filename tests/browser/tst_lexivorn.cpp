@@ -292,18 +292,7 @@ private Q_SLOTS:
         QCOMPARE(data.mid(data.size() - 8), QByteArray("\0\0\0\0\0\x03\x14\xE5", 8));
         QCOMPARE(data.size(), Fixture(QStringLiteral("browse.txt")).size() + 8);
 
-        IniContent ini;
-        ini.field1 = QStringLiteral("KORMATEX.INI");
-        ini.dataFile = QStringLiteral("KORMATEX.TXT");
-        ini.menuName = QStringLiteral("Telcom glossary");
-        ini.backupFile = QStringLiteral("KORMATEX.TX$");
-        ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
-        ini.helpFile = QStringLiteral("LEXIHELP.TXT");
-        ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
-        ini.publisher = gPublisherLine;
-        ini.bookmarks = {0};
-        ini.position = 4;
-        QCOMPARE(dir->read(QStringLiteral("KORMATEX.INI")), IniFile(ini));
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.INI")), IniFile(DefaultGlossaryIni({0}, 4)));
 
         // The next start selects the saved row.
         window.reset();

@@ -123,6 +123,21 @@ QByteArray IniFile(const IniContent& c) {
     return out;
 }
 
+IniContent DefaultGlossaryIni(const QVector<int>& bookmarks, int position) {
+    IniContent ini;
+    ini.field1 = QStringLiteral("KORMATEX.INI");
+    ini.dataFile = QStringLiteral("KORMATEX.TXT");
+    ini.menuName = QStringLiteral("Telcom glossary");
+    ini.backupFile = QStringLiteral("KORMATEX.TX$");
+    ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
+    ini.helpFile = QStringLiteral("LEXIHELP.TXT");
+    ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
+    ini.publisher = QStringLiteral("Published by the LEXIVORN Project.");
+    ini.bookmarks = bookmarks;
+    ini.position = position;
+    return ini;
+}
+
 IniContent GlossaryIni(const QString& name, const QString& menuName, const QString& title) {
     IniContent c;
     c.field1 = name + QStringLiteral(".INI");

@@ -81,6 +81,9 @@ struct IniContent {
 // The twelve-wide fields are padded with spaces or cut; every field ends with byte 26;
 // then byte 255, the bookmark list, -1 and the position as 16-bit little-endian integers.
 QByteArray IniFile(const IniContent& c);
+// The default glossary's file as the program writes it for its default entry, with the given
+// bookmark list (element 0: the pointer) and position.
+IniContent DefaultGlossaryIni(const QVector<int>& bookmarks, int position);
 // An entry for a glossary with files NAME.TXT, NAME.TX$, NAME.INI, NAME.HLP.
 IniContent GlossaryIni(const QString& name, const QString& menuName, const QString& title);
 

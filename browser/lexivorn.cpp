@@ -268,6 +268,7 @@ void LexiVorn::dialogClosed() {
 void LexiVorn::OnActivate() {
     if (gEditMode || gPrefsOpen) return;
     // The "is loading" window closes itself when the main window first becomes active.
+    const bool firstActivation = !mFirstActivationDone;
     if (!mFirstActivationDone) {
         mFirstActivationDone = true;
         // Deleted later: Qt is still delivering this activation to the window it replaces.
@@ -283,8 +284,13 @@ void LexiVorn::OnActivate() {
     platform().processEvents();
     if (mnuBarGlosOpen[0]) mnuBarGlosOpen[0]->setEnabled(gDefaultDataExists);
     if (gCreateFirst) {
-        // The new-glossary wizard arrives with its own work; until then there is nothing to
-        // show and nothing to create.
+        // Asked at start-up to create a glossary because none was found: the wizard opens
+        // once, after this activation has been delivered. Cancelled, it leaves an empty
+        // window whose Glossary menu can still create one.
+        if (firstActivation)
+            QTimer::singleShot(0, this, [this] {
+                if (gCreateFirst) openNewGlossaryWizard();
+            });
         return;
     }
     ShowCurrentTerm();

@@ -11,6 +11,7 @@
 #include "core/ini.h"
 #include "core/model.h"
 #include "lexivorn.h"
+#include "management/lexinew.h"
 
 namespace lexi {
 
@@ -86,7 +87,13 @@ void LexiVorn::onDeleteGlossary() {
 }
 
 void LexiVorn::openNewGlossaryWizard() {
-    // The new-glossary wizard arrives with its own work; until then the window stays empty.
+    gK = 0;
+    {
+        LexiNew wizard(this);
+        wizard.exec();
+    }
+    gForceRedisplay = true;
+    dialogClosed();
 }
 
 }  // namespace lexi

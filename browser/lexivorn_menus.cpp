@@ -17,6 +17,8 @@
 #include "lexibind.h"
 #include "lexisure.h"
 #include "lexivorn.h"
+#include "management/lexiback.h"
+#include "management/lexinew.h"
 #include "ui/sortedlistview.h"
 
 namespace lexi {
@@ -24,8 +26,8 @@ namespace lexi {
 namespace {
 // Windows that arrive with later work. Until then their menu items are absent (hidden and
 // disabled, shortcut included) rather than offered and dead.
-constexpr bool kBackupWindow = false;
-constexpr bool kNewGlossaryWizard = false;
+constexpr bool kBackupWindow = true;
+constexpr bool kNewGlossaryWizard = true;
 constexpr bool kEditMode = true;
 constexpr bool kDeleting = true;
 constexpr bool kPreferencesWindow = true;
@@ -55,13 +57,32 @@ void LexiVorn::buildMenus() {
     }
     mnuBarGlosBackup =
         AddItem(glos, QStringLiteral("&Backup/restore..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(mnuBarGlosBackup, &QAction::triggered, this, [this] {
+        withdrawAbout();
+        {
+            LexiBack backup(this);
+            backup.exec();
+        }
+        gForceRedisplay = true;
+        dialogClosed();
+    });
     mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(mnuBarGlosNew, &QAction::triggered, this, [this] {
+        withdrawAbout();
+        openNewGlossaryWizard();
+    });
     glos->addSeparator();
     mnuBarGlosEditMenu = glos->addMenu(QStringLiteral("&Edit..."));
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
     mnuBarGlosEdit[1] =
         AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
     connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::GlosEdit);
+    connect(mnuBarGlosEdit[1], &QAction::triggered, this, [this] {
+        gK = -1;
+        LexiNew wizard(this);
+        wizard.exec();
+        dialogClosed();
+    });
     mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));
     mnuBarGlosDelete[0] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete my &backup file only."));
     mnuBarGlosDelete[1] = AddItem(mnuBarGlosDeleteMenu, QStringLiteral("Delete this &entire glossary."));

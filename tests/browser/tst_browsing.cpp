@@ -527,6 +527,36 @@ private Q_SLOTS:
         QCOMPARE(marks(), QVector<int>{0});
     }
 
+    // The management windows open from their shortcuts; in edit mode they cannot be reached.
+    void managementWindowsFromTheMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << "LexiNew";
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << "LexiBack";
+    }
+    void managementWindowsFromTheMenu() {
+        QFETCH(int, key);
+        QFETCH(QString, window);
+        start();
+        QString opened;
+        WhenModal([&](QWidget* w) {
+            opened = w->objectName();
+            w->close();
+        });
+        QTest::keyClick(this->window->txtDefinition, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(opened, window);
+        this->window->GlosEdit();
+        QVERIFY(!this->window->mnuBarGlosNew->isEnabled());
+        QVERIFY(!this->window->mnuBarGlosBackup->isEnabled());
+        QVERIFY(!this->window->mnuBarGlosDelete[1]->isEnabled());
+        QVERIFY(!this->window->mnuBarGlosPrefs->isEnabled());
+        opened.clear();
+        QTest::keyClick(this->window->txtDefinition, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
     void aboutItemFollowsTheCredits() {
         start();
         QVERIFY(window->mnuBarHelp[2]->isVisible() && window->mnuBarHelp[2]->isEnabled());

@@ -2,6 +2,8 @@
 // the files that go and those that stay, and the menu and window afterwards.
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -184,6 +186,37 @@ private Q_SLOTS:
         window->mnuBarGlosDelete[1]->trigger();
         QVERIFY(dir->exists(QStringLiteral("SHARED.HLP")));
         QVERIFY(!dir->exists(QStringLiteral("BRAVO.TXT")));
+    }
+
+    // Nothing is left to open: the wizard comes up to create a glossary.
+    void deletingTheLastGlossaryOpensTheWizard() {
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        dir->remove(QStringLiteral("KORMATEX.TX$"));
+        platform->expect(
+            "KORMATEX.TXT not found.  Its backup file was not found.  Loading BRAVO.TXT instead.",
+            "  APPLICATION LEXIVORN.EXE", MsgButtons::Ok, MsgIcon::Information);
+        start();
+        QCOMPARE(gCurGlos, 1);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "BRAVO.TXT FOR SURE?", "  DELETE BRAVO WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - BRAVO.TXT\r\n"
+            "      Back-up - - BRAVO.TX$\r\n      Initializer - - BRAVO.INI\r\n      Help file - - BRAVO.HLP",
+            "  BRAVO WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        QString wizard;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                wizard = w->objectName();
+                // Closed without Withdraw, which would end the program: there is no glossary.
+                static_cast<QDialog*>(w)->done(0);
+            }
+        });
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(wizard, QStringLiteral("LexiNew"));
+        QCOMPARE(gGlossaries.size(), 1);
+        QCOMPARE(Lists().listTerms.count(), 0);
+        QVERIFY(!gGlossaryLoaded);
     }
 
     void noAtEitherQuestionDeletesNothing_data() {

@@ -1,0 +1,218 @@
+#include "creation.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "backup.h"  // DerivedBackupName
+#include "files.h"
+#include "ini.h"
+#include "loader.h"
+#include "ports.h"
+#include "text.h"
+
+namespace lexi {
+
+namespace {
+
+const QString kCreationErrorTitle = QStringLiteral(" FILE CREATION ERROR");
+
+const QString kStarterLine1 = QStringLiteral(
+    "! A DUMMY ITEM (DUM 1) ! - You should find 'DUM 1' in the Acronym list and '# ANOTHER DUMMY ITEM #' "
+    "assigned to Function key F1.  On the menu, select Glossary... and then highlight either Edit... or "
+    "Delete..., depending upon your good intentions.  If you highlighted Edit..., you can then highlight and "
+    "click on Glossary to change this line into something that you want.  If, on the other hand, you "
+    "highlighted Delete..., you can then highlight and click on 'Delete this entire glossary' to delete me. "
+    "{# another}");
+const QString kStarterLine2 = QStringLiteral(
+    "# ANOTHER DUMMY ITEM # - You should find 'DUM 2' in the Acronym list and '! A DUMMY ITEM [DUM 1] !' "
+    "assigned to Function key F1.  On the menu, select Glossary... and then either  1.) highlight Edit..., "
+    "highlight Glossary and click on it to change this item into something that you want or;  2) highlight "
+    "Delete..., highlight 'Delete this entire glossary' and click on it to delete me.  This is (DUM 2) "
+    "speaking. {! a dum}");
+
+QByteArray Lines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) out += EncodeCp1252(l) + "\r\n";
+    return out;
+}
+
+// Anything at all standing under the name: a file, a directory, a link.
+bool Occupied(const QString& name) {
+    const QString path = AppPath(name);
+    return path.isEmpty() || QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return !a.isEmpty() && FoldUpper(TrimSpaces(a)) == FoldUpper(TrimSpaces(b));
+}
+
+}  // namespace
+
+QByteArray StarterDataBytes() {
+    QByteArray out = Lines({kStarterLine1, kStarterLine2});
+    out += kFieldEnd;
+    for (auto it = gDefaultPrefs.rbegin(); it != gDefaultPrefs.rend(); ++it) out += char(*it);
+    return out;
+}
+
+QStringList StarterHelpLines(const QString& helpFile, const QString& dataFile) {
+    return {
+        QStringLiteral("This is file ") + helpFile + QStringLiteral(", the Help file for glossary ") +
+            dataFile + u'.',
+        QString(),
+        QStringLiteral("Subject:- HOW TO WRITE YOUR OWN HELP FILE"),
+        QString(),
+        QStringLiteral("  To write your own help file:-"),
+        QString(),
+        QStringLiteral("     1) Use a 'plain text' editor such as Windows' NotePad, Write or"),
+        QStringLiteral("        WordPad. Do NOT use a word processor."),
+        QStringLiteral("     2) No line should be more than 70 characters long."),
+        QStringLiteral("     3) EVERY line must end with a carriage-return (No wrapping"),
+        QStringLiteral("        of long lines). That is, press <Enter> to end each line."),
+        QStringLiteral("     4) Do NOT use the Tab key when writing a help file."),
+        QStringLiteral("     5) For appearence sake, precede each line with two or more"),
+        QStringLiteral("        spaces."),
+        QStringLiteral("     6) Save as a plain text file. Windows' Write calls it a 'Text "),
+        QStringLiteral("        document'."),
+        QString(),
+        QStringLiteral("  The following string of dashes represents the length of an ideal "),
+        QStringLiteral("  help-file line."),
+        QStringLiteral("  ") + QString(68, u'-'),
+        QStringLiteral("         1         2         3         4         5         6         7"),
+        QStringLiteral("1234567890").repeated(7),
+        QString(),
+        QStringLiteral("The end."),
+    };
+}
+
+QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile) {
+    return Lines(StarterHelpLines(helpFile, dataFile));
+}
+
+GlossaryEntry NewGlossaryEntry(const NewGlossaryNames& n) {
+    GlossaryEntry e;
+    e.MenuName = n.identity;
+    e.Title = n.title;
+    e.DataFile = n.dataFile;
+    e.HelpFile = n.helpFile;
+    e.IniFile = n.iniFile;
+    e.CreditsText = n.credits;
+    e.CreditsFile.clear();
+    e.BackupFile.clear();
+    e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), int(gDefaultPrefs.size()));
+    e.Bookmarks = {0};
+    e.Position = -1;
+    e.Current = true;
+    return e;
+}
+
+std::optional<QString> GlossaryUsingName(const QString& name, bool allowSharedHelp) {
+    if (TrimSpaces(name).isEmpty()) return std::nullopt;
+    const auto shared = [&](const QString& n) { return allowSharedHelp && SameName(n, gDefaultHelpFile); };
+    for (int i = 0; i < gGlossaries.size(); ++i) {
+        const GlossaryEntry& e = gGlossaries[i];
+        // Entry 0's IniFile names the glossary that was open at the last end, not a file of the
+        // default glossary's own; that one is gDefaultIniFile.
+        QStringList names{e.DataFile, e.BackupFile, i == 0 ? gDefaultIniFile : e.IniFile, e.HelpFile,
+                          e.CreditsFile};
+        // A glossary made by the wizard has no back-up name until one is needed; the name it
+        // will get is taken all the same.
+        if (e.BackupFile.isEmpty() && !e.DataFile.isEmpty()) names << DerivedBackupName(e.DataFile);
+        if (i == 0)
+            names << gDefaultDataFile << gDefaultBackupFile << gDefaultIniFile << gDefaultHelpFile
+                  << gDefaultCreditsFile;
+        for (const QString& n : names)
+            if (SameName(n, name) && !shared(name)) return e.MenuName;
+    }
+    if (gGlossaries.isEmpty()) {
+        for (const QString& n :
+             {gDefaultDataFile, gDefaultBackupFile, gDefaultIniFile, gDefaultHelpFile, gDefaultCreditsFile})
+            if (SameName(n, name) && !shared(name)) return gDefaultMenuName;
+    }
+    return std::nullopt;
+}
+
+bool RefuseWhenGlossariesFull() {
+    if (gGlossaries.size() < kMaxGlossaries) return false;
+    Beep();
+    MsgBox(QStringLiteral("The program already knows ten glossaries, as many as it can hold.  Delete one "
+                          "of them before creating another."),
+           QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+    return true;
+}
+
+bool WriteStarterData(const QString& dataFile) {
+    if (Occupied(dataFile)) return false;
+    return WriteAppFile(dataFile, StarterDataBytes());
+}
+
+bool WriteStarterHelp(const QString& helpFile, const QString& dataFile) {
+    // The atomic writer leaves nothing of a file it could not write whole, so there is no
+    // half-written file to remove after the message.
+    if (!Occupied(helpFile) && WriteAppFile(helpFile, StarterHelpBytes(helpFile, dataFile))) return true;
+    MsgBox(QStringLiteral("Unable to fully create file ") + gAppDir + helpFile +
+               QStringLiteral(". Removing it."),
+           kCreationErrorTitle, MsgButtons::Ok, MsgIcon::Stop);
+    return false;
+}
+
+void RemoveIfPresent(const QString& name) {
+    const QString path = AppPath(name);
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return;
+    f.close();
+    f.remove();
+}
+
+bool CreateGlossary(const NewGlossaryNames& names) {
+    if (RefuseWhenGlossariesFull()) return false;
+
+    // The initialization file's bytes come from the entry as it will stand in the list.
+    const GlossaryEntry entry = NewGlossaryEntry(names);
+    gGlossaries.push_back(entry);
+    const QByteArray iniBytes = IniFileBytes(int(gGlossaries.size()) - 1);
+    gGlossaries.pop_back();
+
+    // Each file is written only where nothing stands yet, so the clean-up below removes
+    // nothing but what this creation wrote.
+    struct Planned {
+        QString name;
+        QByteArray bytes;
+    };
+    QVector<Planned> files{{names.dataFile, StarterDataBytes()}};
+    if (!names.usesDefaultHelp)
+        files.push_back({names.helpFile, StarterHelpBytes(names.helpFile, names.dataFile)});
+    files.push_back({names.iniFile, iniBytes});
+
+    QStringList written;
+    for (const Planned& f : files) {
+        if (!Occupied(f.name) && WriteAppFile(f.name, f.bytes)) {
+            written << f.name;
+            continue;
+        }
+        MsgBox(QStringLiteral("Unable to fully create file ") + gAppDir + f.name +
+                   QStringLiteral(". Removing newly created file(s)."),
+               kCreationErrorTitle, MsgButtons::Ok, MsgIcon::Stop);
+        for (const QString& w : written) RemoveIfPresent(w);
+        return false;
+    }
+
+    // The glossary asked for at the start exists now; until here a failure leaves the request
+    // standing, so that withdrawing still ends a program that has no glossary to show.
+    gCreateFirst = false;
+
+    // The open glossary is about to be replaced: its pending revisions and its settings are
+    // kept first, as when another glossary is opened from the menu.
+    if (MainWindowPort* w = mainWindow()) w->prepareToReplaceGlossary();
+
+    for (GlossaryEntry& e : gGlossaries) e.Current = false;
+    gGlossaries.push_back(entry);
+    BuildGlossaryMenu();
+    // Whatever was still unsaved belonged to the glossary that is gone from memory now.
+    gRevisionsPending = false;
+    LoadGlossary();
+    return true;
+}
+
+}  // namespace lexi

@@ -1,0 +1,536 @@
+#include "lexiback.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "core/backup.h"
+#include "core/files.h"
+#include "core/model.h"
+#include "core/ports.h"
+#include "core/prefs.h"
+#include "core/state.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+using ui::Tw;
+using ui::TwRect;
+
+namespace {
+
+// Geometry in twips. The window holds the design's controls with the design's margins.
+constexpr int kClientWidth = 6345;
+constexpr int kClientHeight = 5850;
+constexpr int kProgressLeft = 60, kProgressTop = 30, kProgressHeight = 240;
+constexpr int kProgressDesignWidth = 5490;
+constexpr int kProgressStartWidth = 100;
+
+const QString kChoicesCaption = QStringLiteral("RECOMMENDED CHOICES");
+const QString kValidChoices = QStringLiteral("VALID CHOICES");
+const QString kAllViable = QStringLiteral("ALL VIABLE CHOICES");
+const QString kNothingToSave = QStringLiteral(" THERE IS NOTHING TO SAVE!");
+const QString kWriteError = QStringLiteral(" FILE WRITE ERROR");
+const QString kNamesRefused = QStringLiteral(" BACK-UP FILE NAME REFUSED");
+const QString kNotFromMemory = QStringLiteral(" CANNOT WRITE THE CURRENT DATA");
+const QString kChangedTitle = QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED");
+
+struct OptionDesign {
+    const char* caption;
+    int left, top, width, height;
+};
+constexpr std::array<OptionDesign, 3> kRecreateDesign{{
+    {"CREATE THE &GLOSSARY FROM THE BACK-UP FILE.", 60, 15, 5520, 330},
+    {"CREATE THE G&LOSSARY FROM THE CURRENT DATA.", 60, 315, 5505, 330},
+    {"DO NOT CREATE THE GL&OSSARY FILE.", 60, 615, 5115, 330},
+}};
+constexpr std::array<OptionDesign, 3> kBackupDesign{{
+    {"CREATE THE &BACK-UP FROM THE GLOSSARY FILE.", 45, 30, 5535, 330},
+    {"CREATE THE B&ACK-UP FROM THE CURRENT DATA.", 45, 330, 5535, 330},
+    {"DO NOT CREATE THE BA&CK-UP FILE.", 45, 630, 4905, 330},
+}};
+
+bool IsRecommended(const QRadioButton* o) { return o->property("tag").toBool(); }
+
+GlossaryEntry* CurrentEntry() {
+    return gCurGlos >= 0 && gCurGlos < gGlossaries.size() ? &gGlossaries[gCurGlos] : nullptr;
+}
+
+}  // namespace
+
+// ---- loading ----
+
+LexiBack::LexiBack(QWidget* mainWindow) : QDialog(mainWindow) {
+    setObjectName(QStringLiteral("LexiBack"));
+    setWindowTitle(QStringLiteral("BACK-UP THIS GLOSSARY"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    buildControls();
+    placeOverMainWindow();
+    // Every block is shown for one tick: ticks that came late would add up over a large file.
+    Timer1.setTimerType(Qt::PreciseTimer);
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, [this] { mTimerTicked = true; });
+}
+
+LexiBack::~LexiBack() {
+    // The children go after this object has stopped being a LexiBack; none may call back.
+    Timer1.stop();
+    Timer1.blockSignals(true);
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+void LexiBack::buildControls() {
+    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
+    const QFont bold = ui::SansFont(8.25, true);
+    setFont(bold);
+    ui::SetBackground(this, ui::kBlack);
+
+    auto heading = [this](const QString& caption, QRect r) {
+        auto* l = new QLabel(caption, this);
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(r);
+        ui::SetBackground(l, ui::kBlack);
+        ui::SetForeground(l, 0xFFFFFF);
+        return l;
+    };
+    auto picture = [this](QRect r) {
+        auto* f = new QFrame(this);
+        f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        f->setGeometry(r);
+        ui::SetBackground(f, ui::kFace);
+        ui::SetForeground(f, ui::kBlack);
+        return f;
+    };
+
+    lblConditions = heading(QStringLiteral("CURRENT CONDITIONS"), TwRect(345, 255, 5655, 225));
+    picConditions = picture(TwRect(345, 495, 5655, 1020));
+    const std::array<QRect, 3> conditionPlaces{TwRect(90, 75, 5475, 270), TwRect(105, 375, 5475, 255),
+                                               TwRect(75, 690, 5520, 270)};
+    for (int k = 0; k < 3; ++k) {
+        lblCondition[k] = new QLabel(picConditions);
+        lblCondition[k]->setTextFormat(Qt::PlainText);
+        lblCondition[k]->setGeometry(conditionPlaces[k]);
+    }
+
+    lblChoices = heading(kChoicesCaption, TwRect(345, 1845, 5655, 240));
+    lblChoices->setProperty("tag", kChoicesCaption);
+
+    auto options = [](QFrame* parent, const std::array<OptionDesign, 3>& design,
+                      std::array<QRadioButton*, 3>& opt) {
+        for (int k = 0; k < 3; ++k) {
+            const OptionDesign& d = design[k];
+            opt[k] = new QRadioButton(QString::fromLatin1(d.caption), parent);
+            opt[k]->setGeometry(TwRect(d.left, d.top, d.width, d.height));
+            opt[k]->setProperty("tag", false);
+        }
+    };
+    picReCreate = picture(TwRect(330, 2070, 5640, 990));
+    options(picReCreate, kRecreateDesign, optRecreate);
+    picBackUp = picture(TwRect(345, 3255, 5640, 1005));
+    options(picBackUp, kBackupDesign, optBackup);
+    // The design selection: each file left alone until the recommendation is made.
+    optRecreate[2]->setChecked(true);
+    optBackup[2]->setChecked(true);
+    for (int k = 0; k < 3; ++k) {
+        connect(optRecreate[k], &QRadioButton::clicked, this, [this, k] { OptionClicked(GlossaryGroup, k); });
+        connect(optBackup[k], &QRadioButton::clicked, this, [this, k] { OptionClicked(BackupGroup, k); });
+    }
+
+    picCheckViable = picture(TwRect(330, 4455, 5640, 330));
+    chkEnableAll = new QCheckBox(QStringLiteral("&ENABLE ALL VIABLE CHOICES."), picCheckViable);
+    chkEnableAll->setGeometry(TwRect(75, 30, 3165, 255));
+    connect(chkEnableAll, &QCheckBox::clicked, this, [this] { EnableAllClicked(); });
+    shapeProgress = new QFrame(picCheckViable);
+    shapeProgress->setFrameStyle(QFrame::Box | QFrame::Plain);
+    ui::SetBackground(shapeProgress, 0x808080);
+    ui::SetForeground(shapeProgress, ui::kBlack);
+    setProgressWidth(kProgressDesignWidth);
+    shapeProgress->hide();
+
+    auto button = [this, &bold](const QString& caption, int left) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(TwRect(left, 5025, 1215, 495));
+        b->setFont(bold);
+        b->setAutoDefault(false);
+        ui::SetBackground(b, ui::kFace);
+        ui::SetForeground(b, ui::kBlack);
+        return b;
+    };
+    cmdVar = button(QStringLiteral("&Withdraw"), 330);
+    cmdDefault = button(QStringLiteral("&Default"), 2595);
+    cmdDefault->setEnabled(false);
+    cmdProcess = button(QStringLiteral("&Process"), 4815);
+    cmdProcess->setDefault(true);
+    connect(cmdVar, &QPushButton::clicked, this, [this] { WithdrawPressed(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { DefaultPressed(); });
+    connect(cmdProcess, &QPushButton::clicked, this, [this] { ProcessPressed(); });
+
+    const std::array<QWidget*, 10> tabOrder{optRecreate[0], optRecreate[1], optRecreate[2], optBackup[0],
+                                            optBackup[1],   optBackup[2],   chkEnableAll,   cmdVar,
+                                            cmdDefault,     cmdProcess};
+    for (std::size_t k = 1; k < tabOrder.size(); ++k) setTabOrder(tabOrder[k - 1], tabOrder[k]);
+}
+
+void LexiBack::placeOverMainWindow() {
+    const QSize own = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
+    if (const QWidget* m = parentWidget()) {
+        const QRect g = m->frameGeometry();
+        move(g.left() + (g.width() - own.width()) / 2, g.top() + (g.height() - own.height()) / 2);
+        return;
+    }
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect a = s->availableGeometry();
+    move(a.left() + (a.width() - own.width()) / 2, a.top() + (a.height() - own.height()) / 2);
+}
+
+void LexiBack::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    placeOverMainWindow();  // again, now that the frame is known
+    if (!mSetUpDone) setUp();
+}
+
+void LexiBack::setUp() {
+    mSetUpDone = true;
+    ShowConditions();
+    RecommendChoices();
+    UpdateChoiceState();
+    FocusChosenRecreate();
+}
+
+// ---- conditions and choices ----
+
+void LexiBack::ShowConditions() {
+    const GlossaryEntry* e = CurrentEntry();
+    const QString dataFile = e ? e->DataFile : QString();
+    const QString backupFile = e ? e->BackupFile : QString();
+    // 1.
+    mGlossaryFileExists = !dataFile.isEmpty() && FileExists(dataFile);
+    if (mGlossaryFileExists) MarkAsRecreate(GlossaryGroup);
+    lblCondition[0]->setText(
+        QStringLiteral("GLOSSARY FILE '") + dataFile +
+        (mGlossaryFileExists ? QStringLiteral("' EXISTS.") : QStringLiteral("' NO LONGER EXISTS.")));
+    // 2. A back-up named like the data file is the data file itself, not a back-up of it.
+    mBackupFileExists = !backupFile.isEmpty() && backupFile.compare(dataFile, Qt::CaseInsensitive) != 0 &&
+                        FileExists(backupFile);
+    if (mBackupFileExists) {
+        MarkAsRecreate(BackupGroup);
+        lblCondition[1]->setText(QStringLiteral("BACK-UP FILE '") + backupFile + QStringLiteral("' EXISTS."));
+    } else {
+        lblCondition[1]->setText(QStringLiteral("THERE IS NO BACK-UP FILE FOR THIS GLOSSARY."));
+    }
+    // 3.
+    lblCondition[2]->setText(gRevisionsPending
+                                 ? QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.")
+                                 : QStringLiteral("THERE ARE NO PENDING REVISIONS."));
+}
+
+void LexiBack::MarkAsRecreate(Group group) {
+    for (QRadioButton* o : group == GlossaryGroup ? optRecreate : optBackup)
+        o->setText(MarkedAsRecreate(o->text()));
+}
+
+void LexiBack::select(std::array<QRadioButton*, 3>& group, int index) {
+    // Setting an option from the program is not the owner's click: no click handling runs.
+    group[index]->setChecked(true);
+}
+
+void LexiBack::RecommendChoices() {
+    const BackupRecommendation r =
+        RecommendBackupChoices(mBackupFileExists, gRevisionsPending, mGlossaryFileExists);
+    for (int k = 0; k < 2; ++k) {
+        optBackup[k]->setEnabled(r.backupEnabled[k]);
+        optRecreate[k]->setEnabled(r.recreateEnabled[k]);
+    }
+    optBackup[2]->setEnabled(true);
+    optRecreate[2]->setEnabled(true);
+    select(optBackup, r.backupChoice);
+    select(optRecreate, r.recreateChoice);
+    // The recommendation is remembered.
+    for (QRadioButton* o : optRecreate) o->setProperty("tag", o->isChecked());
+    for (QRadioButton* o : optBackup) o->setProperty("tag", o->isChecked());
+}
+
+int LexiBack::chosenRecreate() const {
+    for (int k = 0; k < 3; ++k)
+        if (optRecreate[k]->isChecked()) return k;
+    return 2;
+}
+
+int LexiBack::chosenBackup() const {
+    for (int k = 0; k < 3; ++k)
+        if (optBackup[k]->isChecked()) return k;
+    return 2;
+}
+
+void LexiBack::UpdateChoiceState() {
+    // 1.
+    const bool recommended =
+        IsRecommended(optRecreate[chosenRecreate()]) && IsRecommended(optBackup[chosenBackup()]);
+    // 2.
+    cmdDefault->setEnabled(!recommended);
+    // 3.
+    if (!mAllViableMode)
+        lblChoices->setText(recommended ? lblChoices->property("tag").toString() : kValidChoices);
+    // 4.
+    cmdProcess->setEnabled(!(optBackup[2]->isChecked() && optRecreate[2]->isChecked()));
+    // 5.
+    if (cmdDefault->isEnabled() && !cmdProcess->isEnabled()) cmdDefault->setFocus();
+}
+
+void LexiBack::FocusChosenRecreate() { optRecreate[chosenRecreate()]->setFocus(); }
+
+void LexiBack::OptionClicked(Group group, int index) {
+    if (mBusy) return;
+    // A file is never copied from the other in both directions at once.
+    if (group == BackupGroup && index == 0) select(optRecreate, 2);
+    if (group == GlossaryGroup && index < 2) select(optBackup, 2);
+    UpdateChoiceState();
+}
+
+void LexiBack::DefaultPressed() {
+    if (mBusy) return;
+    for (auto* group : {&optRecreate, &optBackup})
+        for (QRadioButton* o : *group)
+            if (IsRecommended(o)) o->setChecked(true);
+    UpdateChoiceState();
+}
+
+void LexiBack::EnableAllClicked() {
+    if (mBusy) return;
+    mAllViableMode = !mAllViableMode;
+    // The box shows the mode, whoever changed the box.
+    chkEnableAll->setChecked(mAllViableMode);
+    if (mAllViableMode) {
+        if (mBackupFileExists) optRecreate[0]->setEnabled(true);
+        if (mGlossaryFileExists) optBackup[0]->setEnabled(true);
+        optBackup[1]->setEnabled(true);
+        optRecreate[1]->setEnabled(true);
+        lblChoices->setText(kAllViable);
+    } else {
+        lblChoices->setText(lblChoices->property("tag").toString());
+        RecommendChoices();
+        DefaultPressed();
+    }
+}
+
+void LexiBack::WithdrawPressed() {
+    if (mBusy) return;
+    chkEnableAll->setChecked(false);
+    done(QDialog::Rejected);
+}
+
+void LexiBack::reject() { WithdrawPressed(); }
+
+// ---- Process ----
+
+void LexiBack::ProcessPressed() {
+    if (mBusy || !cmdProcess->isEnabled()) return;
+    GlossaryEntry* e = CurrentEntry();
+    if (!e) return;
+    const int recreate = chosenRecreate();
+    const int backup = chosenBackup();
+    // 2. A glossary made by the wizard has no back-up name yet: it is derived from the data
+    // file's name, and kept once the names are found fit for use.
+    const QString dataFile = e->DataFile;
+    const QString backupFile = e->BackupFile.isEmpty() ? DerivedBackupName(dataFile) : e->BackupFile;
+
+    // Everything that would be refused is refused before any file is touched.
+    const bool usesBackupName = recreate == 0 || backup != 2;
+    QString refusal;
+    if (usesBackupName)
+        refusal = BackupNamesRefusal(dataFile, backupFile);
+    else if (!IsUsableFileName(dataFile))
+        refusal = BackupNamesRefusal(dataFile, DerivedBackupName(dataFile));
+    if (!refusal.isEmpty()) {
+        Beep();
+        MsgBox(refusal, kNamesRefused, MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    }
+    for (const auto& [way, name] : {std::pair{recreate == 1, dataFile}, std::pair{backup == 1, backupFile}}) {
+        if (!way) continue;
+        if (const QString why = LoadedGlossaryRefusal(name); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, kNotFromMemory, MsgButtons::Ok, MsgIcon::Stop);
+            return;
+        }
+    }
+
+    mBusy = true;
+    // 1.
+    mFullWidth = kProgressDesignWidth;
+    platform().setBusyPointer(true);
+    if (usesBackupName) e->BackupFile = backupFile;
+    // 3. The glossary group.
+    if (recreate == 0)
+        recreateFromBackup(dataFile, backupFile);
+    else if (recreate == 1)
+        writeFromCurrentData(dataFile, true);
+    // 4. The back-up group.
+    if (backup == 0)
+        copyFile(dataFile, backupFile);
+    else if (backup == 1)
+        writeFromCurrentData(backupFile, false);
+    mBusy = false;
+    // 5.
+    refresh();
+    // 6.
+    cmdVar->setText(QStringLiteral("&Finshed"));
+    platform().setBusyPointer(false);
+    cmdVar->setFocus();
+}
+
+void LexiBack::refresh() {
+    const bool wasOn = mAllViableMode;
+    if (wasOn) EnableAllClicked();  // leaves the mode
+    ShowConditions();
+    RecommendChoices();
+    UpdateChoiceState();
+    if (wasOn) EnableAllClicked();  // enters it again
+}
+
+void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile) {
+    if (!FileExists(backupFile)) return;  // gone since the window opened: nothing to copy
+    // The glossary is loaded again from the re-created file, which drops what memory holds.
+    if (gRevisionsPending) {
+        platform().setBusyPointer(false);
+        Beep();
+        const QString question =
+            QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.") + gCRLF + gCRLF +
+            QStringLiteral("Glossary file ") + gAppDir + dataFile +
+            QStringLiteral(" is to be re-created from file ") + gAppDir + backupFile +
+            QStringLiteral(" and the glossary loaded again from it.  The revisions will be lost.") + gCRLF +
+            gCRLF + QStringLiteral("RE-CREATE THE GLOSSARY FILE NOW?");
+        const MsgAnswer answer =
+            MsgBox(question, kChangedTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        platform().setBusyPointer(true);
+        if (answer != MsgAnswer::Yes) return;
+    }
+    if (!CopyWithProgress(backupFile, dataFile)) return;
+    // The items in memory are those of the old file; saved later, they would overwrite the
+    // restored one.
+    gRevisionsPending = false;
+    if (MainWindowPort* w = mainWindow()) w->reloadGlossary();
+}
+
+void LexiBack::copyFile(const QString& source, const QString& destination) {
+    if (!FileExists(source)) return;  // gone since the window opened: nothing to copy
+    CopyWithProgress(source, destination);
+}
+
+bool LexiBack::CopyWithProgress(const QString& source, const QString& destination) {
+    const bool existed = FileExists(destination);
+    const qint64 size = QFileInfo(AppPath(source)).size();
+    // 1.
+    const qint64 blocks = size / kCopyBlock;
+    const int step = int((mFullWidth - 10) / (blocks + 1));
+    // 2.
+    progressOn();
+    // 3. to 5. Each block is shown for at least one tick of the timer.
+    mTimerTicked = false;
+    const CopyOutcome outcome = CopyAppFileInBlocks(source, destination, [this, step] {
+        setProgressWidth(mProgressWidth + step);
+        waitForTick();
+        mTimerTicked = false;
+    });
+    // 6.
+    progressOff();
+    if (outcome == CopyOutcome::Failed) {
+        platform().setBusyPointer(false);
+        MsgBox(QStringLiteral("Unable to copy file ") + gAppDir + source + QStringLiteral(" to ") + gAppDir +
+                   destination + QStringLiteral(".  File ") + gAppDir + destination +
+                   (existed ? QStringLiteral(" is unchanged.") : QStringLiteral(" was not created.")),
+               kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
+        platform().setBusyPointer(true);
+    }
+    return outcome == CopyOutcome::Copied;
+}
+
+void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
+    const QString path = gAppDir + name;
+    SwitchToExportView();
+    if (mRows > 0) {
+        const bool existed = FileExists(name);
+        progressOn();
+        const SaveOutcome outcome = WriteLoadedGlossary(name, gPrefs[3]);
+        setProgressWidth(mFullWidth);
+        mTimerTicked = false;
+        waitForTick();
+        progressOff();
+        platform().setBusyPointer(false);
+        switch (outcome) {
+            case SaveOutcome::Saved:
+                // Only a written data file holds the revisions.
+                if (isDataFile) gRevisionsPending = false;
+                break;
+            case SaveOutcome::NothingToSave:
+                MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."), kNothingToSave);
+                break;
+            case SaveOutcome::WriteFailed:
+            case SaveOutcome::OutOfMemory:
+                MsgBox(QStringLiteral("Unable to write file ") + path + QStringLiteral(".  File ") + path +
+                           (existed ? QStringLiteral(" is unchanged.") : QStringLiteral(" was not created.")),
+                       kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
+                break;
+        }
+        platform().setBusyPointer(true);
+    } else {
+        platform().setBusyPointer(false);
+        MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."), kNothingToSave);
+        platform().setBusyPointer(true);
+    }
+    RestoreView();
+}
+
+void LexiBack::SwitchToExportView() {
+    // Row 3 keeps the preferences in force; row 2 lists every term once, no acronym melded in.
+    FormTemporaryPrefs();
+    gPrefsOpen = true;
+    ProcessPreferences(2);
+    platform().processEvents();
+    mRows = Lists().listTerms.count();
+}
+
+void LexiBack::RestoreView() {
+    gPrefsOpen = true;
+    CopyPrefRow(2, 3);
+    ProcessPreferences(2);
+}
+
+void LexiBack::progressOn() {
+    chkEnableAll->hide();
+    Timer1.start();
+    setProgressWidth(kProgressStartWidth);
+    shapeProgress->show();
+}
+
+void LexiBack::progressOff() {
+    setProgressWidth(mFullWidth);
+    mTimerTicked = false;
+    waitForTick();
+    shapeProgress->hide();
+    chkEnableAll->show();
+    Timer1.stop();
+}
+
+void LexiBack::setProgressWidth(int twips) {
+    mProgressWidth = qMin(twips, kProgressDesignWidth);
+    shapeProgress->setGeometry(TwRect(kProgressLeft, kProgressTop, mProgressWidth, kProgressHeight));
+}
+
+void LexiBack::waitForTick() {
+    // The owner's input waits until the file is written; painting and the timer go on.
+    while (!mTimerTicked && Timer1.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace lexi

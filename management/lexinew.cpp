@@ -1,0 +1,760 @@
+#include "lexinew.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/backup.h"
+#include "core/creation.h"
+#include "core/files.h"
+#include "core/ini.h"
+#include "core/ports.h"
+#include "core/state.h"
+#include "core/text.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+
+namespace lexi {
+
+using ui::Tw;
+using ui::TwRect;
+
+namespace {
+
+constexpr int kClientWidth = 7245;
+constexpr int kClientHeight = 6390;
+constexpr int kCreditsLimit = 250;
+constexpr int kDataBox = 2, kHelpBox = 3, kIniBox = 4;
+
+struct Place {
+    int left, top, width, height;
+};
+
+constexpr std::array<Place, 10> kLabelPlaces{{
+    {660, 225, 1110, 240},
+    {645, 570, 1155, 255},
+    {165, 975, 1635, 285},
+    {180, 1395, 1605, 285},
+    {150, 1770, 1605, 255},
+    {3840, 225, 2790, 270},
+    {3660, 1020, 2685, 285},
+    {3660, 1410, 2685, 285},
+    {3675, 1770, 2685, 285},
+    {225, 2475, 1845, 225},
+}};
+const std::array<QString, 10> kLabelCaptions{
+    QStringLiteral("&IDENTITY"),
+    QStringLiteral("&TITLE"),
+    QStringLiteral("&DATA FILENAME"),
+    QStringLiteral("&HELP FILENAME"),
+    QStringLiteral("INITIALI&ZER"),
+    QStringLiteral("Lumberjack Jargon, for example."),
+    QStringLiteral("LUMBERJK, for example."),
+    QStringLiteral("see INSTRUCTIONS, below."),
+    QStringLiteral("see INSTRUCTIONS, below."),
+    QStringLiteral("&CREDITS (Optional) "),
+};
+constexpr std::array<Place, 5> kBoxPlaces{{
+    {1845, 150, 1890, 315},
+    {1845, 540, 4665, 315},
+    {1845, 930, 1740, 315},
+    {1830, 1350, 1755, 285},
+    {1830, 1725, 1755, 285},
+}};
+constexpr std::array<int, 5> kBoxLimits{20, 50, 8, 12, 8};
+
+bool IsFileBox(int k) { return k == kDataBox || k == kIniBox; }
+
+bool HasControl(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 32 || c.unicode() == 127) return true;
+    return false;
+}
+
+// The stored credits end their lines in CR LF; the box shows plain line breaks.
+QString CreditsForBox(const QString& stored) {
+    QString s = stored;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+}  // namespace
+
+// A name box: every way of putting text into it goes through LexiNew::TypeText, and entering
+// and leaving it run the wizard's rules.
+class NameBox : public QLineEdit {
+public:
+    NameBox(LexiNew* owner, int k) : QLineEdit(owner), mOwner(owner), mK(k) { setAcceptDrops(false); }
+    LexiNew* mOwner;
+    int mK;
+
+    // The box's own menu, built here so that its Paste goes through the wizard's filter.
+    QMenu* createContextMenu() {
+        auto* menu = new QMenu(this);
+        const bool editable = !isReadOnly() && isEnabled();
+        const bool selected = hasSelectedText();
+        auto item = [this, menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
+                                 auto&& slot) {
+            const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+            QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
+            a->setEnabled(enabled);
+            connect(a, &QAction::triggered, this, slot);
+            return a;
+        };
+        item(QStringLiteral("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+        item(QStringLiteral("&Redo"), QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+        menu->addSeparator();
+        item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cut(); });
+        item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+        QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
+                              editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
+                                  if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
+                              });
+        paste->setObjectName(QStringLiteral("edit-paste"));
+        item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [this] { del(); });
+        menu->addSeparator();
+        item(QStringLiteral("Select All"), QKeySequence::SelectAll, !text().isEmpty(),
+             [this] { selectAll(); });
+        return menu;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (mOwner && e->matches(QKeySequence::Paste)) {
+            if (!isReadOnly()) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
+            return;
+        }
+        const QString typed = e->text();
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        const bool command =
+            (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !command) {
+            mOwner->TypeText(mK, typed);
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
+            e->replacementLength() == 0) {
+            if (!HasControl(e->commitString())) mOwner->TypeText(mK, e->commitString());
+            e->accept();
+            return;
+        }
+        QLineEdit::inputMethodEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createContextMenu();
+        menu->exec(e->globalPos());
+        delete menu;
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::MiddleButton) {
+            // The X11 selection pastes through the filter too.
+            const QClipboard* cb = QGuiApplication::clipboard();
+            if (mOwner && cb->supportsSelection() && !isReadOnly())
+                mOwner->TypeText(mK, cb->text(QClipboard::Selection));
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            mOwner->BoxEntered(mK);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QLineEdit::focusOutEvent(e);
+        // A message box or a menu taking the focus for a moment is not leaving the box.
+        if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            mOwner->BoxLeft(mK);
+    }
+};
+
+LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
+    setObjectName(QStringLiteral("LexiNew"));
+    setWindowTitle(QStringLiteral(" CREATE A GLOSSARY"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(Tw(kClientWidth), Tw(kClientHeight));
+    setFont(ui::SansFont(8.25, true));
+    ui::SetBackground(this, ui::kFace);
+
+    mEditMode = gK == -1;
+    mCurGlos = gCurGlos;
+    if (mEditMode && (mCurGlos < 0 || mCurGlos >= gGlossaries.size())) mEditMode = false;
+
+    // Created first, so it stands behind the five rows.
+    Picture1 = new QFrame(this);
+    Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture1->setGeometry(TwRect(180, 150, 6870, 2205));
+
+    for (int k = 0; k < 10; ++k) {
+        const Place& p = kLabelPlaces[std::size_t(k)];
+        auto* l = new QLabel(kLabelCaptions[std::size_t(k)], this);
+        l->setGeometry(TwRect(p.left, p.top, p.width, p.height));
+        if (k < 5) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lbl[std::size_t(k)] = l;
+    }
+    for (int k = 5; k <= 8; ++k) lbl[std::size_t(k)]->setFont(ui::SansFont(8.25, false));
+    for (int k = 0; k < 5; ++k) {
+        const Place& p = kBoxPlaces[std::size_t(k)];
+        auto* b = new NameBox(this, k);
+        b->setGeometry(TwRect(p.left, p.top, p.width, p.height));
+        b->setMaxLength(kBoxLimits[std::size_t(k)]);
+        txtBox[std::size_t(k)] = b;
+        lbl[std::size_t(k)]->setBuddy(b);
+    }
+    txtBox[1]->setText(QStringLiteral("GLOSSARY"));
+
+    txtCredits = new QPlainTextEdit(this);
+    txtCredits->setGeometry(TwRect(180, 2715, 6855, 975));
+    txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCredits->setTabChangesFocus(true);
+    lbl[9]->setBuddy(txtCredits);
+    txtInstruct = new QPlainTextEdit(this);
+    txtInstruct->setGeometry(TwRect(180, 3855, 6885, 1635));
+    txtInstruct->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtInstruct->setReadOnly(true);
+    txtInstruct->setTabChangesFocus(true);
+    txtInstruct->setFont(ui::SansFont(8.25, false));
+
+    auto button = [this](const QString& caption, int left) {
+        auto* b = new QPushButton(caption, this);
+        b->setGeometry(TwRect(left, 5685, 1245, 525));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdDefault = button(QStringLiteral("De&fault"), 375);
+    cmdProcess = button(QStringLiteral("&Process"), 3105);
+    cmdWithdraw = button(QStringLiteral("&Withdraw"), 5640);
+    cmdProcess->setDefault(true);
+    cmdDefault->setEnabled(false);
+    cmdProcess->setEnabled(false);
+
+    QWidget* previous = txtBox[0];
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{txtBox[1], txtBox[2], txtBox[3], txtBox[4], txtCredits, txtInstruct,
+                                         cmdDefault, cmdProcess, cmdWithdraw}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
+    // The opening fill.
+    if (mEditMode) {
+        const GlossaryEntry& e = gGlossaries[mCurGlos];
+        setWindowTitle(QStringLiteral("  ") + e.Title);
+        for (int k : {kDataBox, kIniBox}) {
+            txtBox[std::size_t(k)]->setEnabled(false);
+            txtBox[std::size_t(k)]->setMaxLength(12);
+            lbl[std::size_t(k)]->setEnabled(false);
+        }
+        lbl[6]->hide();
+        lbl[8]->hide();
+        txtBox[0]->setText(e.MenuName);
+        txtBox[1]->setText(e.Title);
+        txtBox[2]->setText(e.DataFile);
+        txtBox[3]->setText(e.HelpFile);
+        // The default glossary's initialization file is always KORMATEX.INI, whatever name
+        // the entry carries from the last start.
+        txtBox[4]->setText(mCurGlos == 0 ? gDefaultIniFile : e.IniFile);
+        txtCredits->setPlainText(CreditsForBox(e.CreditsText));
+    } else {
+        txtBox[3]->setText(gDefaultHelpFile);
+    }
+    for (int k = 0; k < 5; ++k) {
+        mTag[std::size_t(k)] = txtBox[std::size_t(k)]->text();
+        ui::SetBackground(txtBox[std::size_t(k)], ui::kBlue);
+        ui::SetForeground(txtBox[std::size_t(k)], ui::kYellow);
+    }
+    mTag[5] = txtCredits->toPlainText();
+    ui::SetBackground(txtCredits, ui::kBlue);
+    ui::SetForeground(txtCredits, ui::kYellow);
+    ui::SetBackground(txtInstruct, ui::kBlack);
+    ui::SetForeground(txtInstruct, 0xFFFFFF);
+    txtInstruct->setPlainText(InstructionsText(mEditMode, txtBox[3]->text()));
+
+    connect(txtCredits, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = txtCredits->toPlainText();
+        if (t.size() <= kCreditsLimit) return;
+        const QSignalBlocker block(txtCredits);
+        txtCredits->setPlainText(t.left(kCreditsLimit));
+        txtCredits->moveCursor(QTextCursor::End);
+        Beep();
+    });
+    connect(cmdDefault, &QPushButton::clicked, this, &LexiNew::RestoreDefaults);
+    connect(cmdProcess, &QPushButton::clicked, this, &LexiNew::ProcessPressed);
+    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiNew::WithdrawPressed);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &LexiNew::ButtonsOnOff);
+    Timer1->start();
+
+    PlaceOverMainWindow();
+    txtBox[0]->setFocus();
+}
+
+LexiNew::~LexiNew() {
+    // The children go after this object has stopped being a LexiNew; none may call back.
+    if (Timer1) Timer1->stop();
+    for (QLineEdit* b : txtBox) static_cast<NameBox*>(b)->mOwner = nullptr;
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+void LexiNew::PlaceOverMainWindow() {
+    if (!mMain) return;
+    const QRect m = mMain->frameGeometry();
+    const QSize own = size();
+    move(m.left() + (m.width() - own.width()) / 2, m.top() + (m.height() - own.height()) / 2);
+}
+
+QString LexiNew::InstructionsText(bool editMode, const QString& helpShown) {
+    const QString def = gDefaultHelpFile;
+    const QString createG =
+        QStringLiteral("If not changed, or left blank, the default help file, ") + def +
+        QStringLiteral(
+            ", will be used.  If you enter a new help filename, you will have to write the file "
+            "yourself.  It has to be a plain text file.  Leave as is, leave blank or enter up to 12 "
+            "characters, including dot and extension.");
+    QString g = createG;
+    if (editMode && helpShown.isEmpty()) {
+        g = QStringLiteral("If left blank, the default help file, ") + def +
+            QStringLiteral(
+                ", will be used.  If you enter a new help filename, you will have to write the file "
+                "yourself.  It has to be a plain text file.  Leave blank or enter up to 12 characters, "
+                "including dot and extension.");
+    } else if (editMode && helpShown != def) {
+        g = QStringLiteral("Leave as is to use the current file.  Leave blank to use ") + def +
+            QStringLiteral(
+                ", the default help file.  If you abandon the current file, it will NOT be erased!");
+    }
+    const QStringList paragraphs{
+        QStringLiteral("INSTRUCTIONS:"),
+        editMode ? QStringLiteral(
+                       "IDENTIY - The name that appears under menu item 'Glossary...'.  This is the name "
+                       "that you select to open this glossary.  Enter up to 20 characters.")
+                 : QStringLiteral(
+                       "IDENTIY - The name that will appear under menu item 'Glossary...'.  This is the "
+                       "name that you will select to open the new glossary.  Enter up to 20 characters."),
+        QStringLiteral(
+            "TITLE - Text for the title bar on the new glossary.  Enter up to 50  characters.  The "
+            "default is 'GLOSSARY'."),
+        editMode ? QStringLiteral("DATA FILENAME - Cannot be changed.")
+                 : QStringLiteral("DATA FILENAME - A unique filename for the new glossary.  Enter up to 8 "
+                                  "characters.  Extension .TXT will be added automatically."),
+        QStringLiteral("HELP FILENAME - A filename for a help file.  ") + g,
+        editMode
+            ? QStringLiteral("INITIALIZER - Cannot be changed.")
+            : QStringLiteral("INITIALIZER - Filename for the new glossary's initialization file.  If left "
+                             "blank, it will aquire the same name as the Data Filename, but with an .INI "
+                             "extension.  Leave blank or enter up to 8 characters.  The extension will be "
+                             "added automatically."),
+        QStringLiteral(
+            "CREDITS (Optional) - Whatever text you enter here will appear when the user selects menu "
+            "item 'Help', submenu 'About', on the glossary's menu bar.  Enter such things as the "
+            "author's name, who to contact, etc.  Leave blank or enter up to 250 characters."),
+        QStringLiteral("The end."),
+    };
+    return paragraphs.join(gCRLF + gCRLF);
+}
+
+QString LexiNew::boxText(int k) const { return txtBox[std::size_t(k)]->text(); }
+
+void LexiNew::setBoxText(int k, const QString& text) { txtBox[std::size_t(k)]->setText(text); }
+
+QString LexiNew::creditsText() const {
+    QString s = txtCredits->toPlainText();
+    s.replace(u'\n', gCRLF);
+    return s;
+}
+
+QMenu* LexiNew::createContextMenu(int k) {
+    return static_cast<NameBox*>(txtBox[std::size_t(k)])->createContextMenu();
+}
+
+void LexiNew::TypeText(int k, const QString& text) {
+    QLineEdit* box = txtBox[std::size_t(k)];
+    if (!box->isEnabled() || box->isReadOnly()) return;
+    QString out;
+    bool swallowed = false;
+    for (QChar c : text) {
+        if (k == 0) {
+            out += c;
+            continue;
+        }
+        if (c == u'\r' || c == u'\n' || c == u'\t') continue;  // a one-line box
+        if (c.unicode() >= 'a' && c.unicode() <= 'z') {
+            out += QChar(c.unicode() - 32);
+        } else if (c == u'.' && IsFileBox(k)) {
+            swallowed = true;
+        } else {
+            out += c;
+        }
+    }
+    if (swallowed) Beep();
+    if (!out.isEmpty()) box->insert(out);
+}
+
+void LexiNew::BoxEntered(int k) {
+    if (!IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
+    // The extension is the program's: it disappears while the name is edited.
+    QLineEdit* box = txtBox[std::size_t(k)];
+    const qsizetype dot = box->text().indexOf(u'.');
+    if (dot >= 0) box->setText(box->text().left(dot));
+    box->setMaxLength(8);
+}
+
+void LexiNew::BoxLeft(int k) {
+    ApplyLeaveRules(k);
+    ButtonsOnOff();
+}
+
+void LexiNew::ApplyLeaveRules(int k) {
+    QLineEdit* box = txtBox[std::size_t(k)];
+    QString t = box->text();
+    if (k >= 1) t = FoldUpper(t);
+    t = TrimSpaces(t);
+    if (IsFileBox(k) && box->isEnabled()) {
+        // The name without an extension: the rules may run twice without the box being
+        // entered in between (Process applies them to the focused box).
+        const qsizetype dot = t.indexOf(u'.');
+        if (dot >= 0) t = t.left(dot);
+        if (!t.isEmpty()) {
+            box->setMaxLength(12);
+            box->setText(t + (k == kDataBox ? QStringLiteral(".TXT") : QStringLiteral(".INI")));
+            if (k == kDataBox && TrimSpaces(boxText(kIniBox)).isEmpty()) {
+                txtBox[kIniBox]->setMaxLength(12);
+                setBoxText(kIniBox, t + QStringLiteral(".INI"));
+            }
+            return;
+        }
+    }
+    box->setText(t);
+}
+
+void LexiNew::ButtonsOnOff() {
+    const bool filled = !TrimSpaces(boxText(0)).isEmpty() && !TrimSpaces(boxText(1)).isEmpty() &&
+                        !TrimSpaces(boxText(2)).isEmpty();
+    cmdProcess->setEnabled(filled);
+    bool changed = false;
+    for (int k = 0; k < 5; ++k)
+        if (TrimSpaces(boxText(k)) != mTag[std::size_t(k)]) changed = true;
+    cmdDefault->setEnabled(changed);
+}
+
+void LexiNew::RestoreDefaults() {
+    for (int k = 0; k < 5; ++k) {
+        QLineEdit* box = txtBox[std::size_t(k)];
+        if (IsFileBox(k) && box->isEnabled()) box->setMaxLength(qMax(8, int(mTag[std::size_t(k)].size())));
+        box->setText(mTag[std::size_t(k)]);
+    }
+    txtCredits->clear();
+    txtBox[0]->setFocus();
+}
+
+void LexiNew::reject() { WithdrawPressed(); }
+
+void LexiNew::WithdrawPressed() {
+    if ((gGlossaries.size() == 1 && !gDefaultDataExists) || gCreateFirst) EndProgram();
+    QDialog::reject();
+}
+
+void LexiNew::FocusBox(int k) {
+    if (k == 5)
+        txtCredits->setFocus();
+    else
+        txtBox[std::size_t(k)]->setFocus();
+}
+
+void LexiNew::TrimAll() {
+    for (int k = 0; k < 5; ++k) setBoxText(k, TrimSpaces(boxText(k)));
+    const QString credits = TrimSpaces(txtCredits->toPlainText());
+    if (credits != txtCredits->toPlainText()) txtCredits->setPlainText(credits);
+    const QString instruct = TrimSpaces(txtInstruct->toPlainText());
+    if (instruct != txtInstruct->toPlainText()) txtInstruct->setPlainText(instruct);
+}
+
+void LexiNew::Refuse(const QString& text, const QString& title, int k, bool beep) {
+    if (beep) Beep();
+    MsgBox(text, title, MsgButtons::Ok, MsgIcon::Stop);
+    FocusBox(k);
+}
+
+void LexiNew::RejectSameName(const QString& word, const QString& other, int k) {
+    Beep();
+    MsgBox(QStringLiteral("THE ") + word + QStringLiteral(" FILENAME MUST NOT BE THE SAME AS THE ") + other +
+               QStringLiteral("!"),
+           windowTitle(), MsgButtons::Ok, MsgIcon::Stop);
+    setBoxText(k, QString());
+    FocusBox(k);
+}
+
+bool LexiNew::RefuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp) {
+    const auto user = GlossaryUsingName(name, allowSharedHelp);
+    if (!user) return false;
+    Refuse(QStringLiteral("Filename ") + name + QStringLiteral(" is already used by glossary '") + *user +
+               QStringLiteral("'.  Please supply a unique filename."),
+           title, k, true);
+    return true;
+}
+
+bool LexiNew::CheckFileName(QString& name, const QString& kind) {
+    const bool valid = !name.isEmpty() && ValidFileName(name);
+    if (valid) {
+        mFileIsFree = !FileExists(name);
+        return true;
+    }
+    Beep();
+    MsgBox(QStringLiteral("Filename '") + name + QStringLiteral("' is invalid."),
+           QStringLiteral(" INVALID ") + kind + QStringLiteral(" FILENAME"), MsgButtons::Ok, MsgIcon::Stop);
+    return false;
+}
+
+bool LexiNew::CheckTitle(bool forNew) {
+    const QString title = boxText(1);
+    if (title != gDefaultTitle) return true;
+    const MsgAnswer a = MsgBox(QStringLiteral("Is ") + title + QStringLiteral(" a satisfactory title for ") +
+                                   (forNew ? QStringLiteral("the new") : QStringLiteral("this")) +
+                                   QStringLiteral(" glossary?."),
+                               QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+    if (a == MsgAnswer::Yes) return true;
+    setBoxText(1, QString());
+    FocusBox(1);
+    return false;
+}
+
+bool LexiNew::CheckHelpFile() {
+    mUsesDefaultHelp = true;
+    if (boxText(kHelpBox).isEmpty())
+        setBoxText(kHelpBox, gDefaultHelpFile);
+    else if (boxText(kHelpBox) != gDefaultHelpFile)
+        mUsesDefaultHelp = false;
+    const QString h = boxText(kHelpBox);
+    if (h == boxText(kDataBox)) {
+        RejectSameName(QStringLiteral("HELP"), QStringLiteral("DATA FILENAME"), kHelpBox);
+        return false;
+    }
+    if (h == boxText(kIniBox)) {
+        RejectSameName(QStringLiteral("HELP"), QStringLiteral("INITIALIZER FILENAME"), kHelpBox);
+        return false;
+    }
+    if (!mEditMode && !boxText(kDataBox).isEmpty() && h == DerivedBackupName(boxText(kDataBox))) {
+        RejectSameName(QStringLiteral("HELP"), QStringLiteral("BACKUP FILENAME"), kHelpBox);
+        return false;
+    }
+    QString name = h;
+    if (!CheckFileName(name, QStringLiteral("HELP"))) {
+        FocusBox(kHelpBox);
+        return false;
+    }
+    setBoxText(kHelpBox, name);
+    return true;
+}
+
+bool LexiNew::ConfirmMissingDefaultHelp() {
+    const MsgAnswer a =
+        MsgBox(QStringLiteral("Something is wrong. Default help file ") + boxText(kHelpBox) +
+                   QStringLiteral(" not found! Continue anyway?"),
+               QStringLiteral(" HELP FILENAME"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+    if (a == MsgAnswer::Yes) return true;
+    FocusBox(kHelpBox);
+    return false;
+}
+
+void LexiNew::ProcessPressed() {
+    // Enter presses Process with the focus still in a box: that box's leave rules come first,
+    // so the data and initializer names carry their extensions before they are checked.
+    for (int k = 0; k < 5; ++k)
+        if (focusWidget() == txtBox[std::size_t(k)]) ApplyLeaveRules(k);
+    TrimAll();
+    // The timer may not have caught up with the last key: a name emptied just now is no name.
+    ButtonsOnOff();
+    if (!cmdProcess->isEnabled()) return;
+    mCurGlos = mEditMode ? mCurGlos : gCurGlos;
+    const bool done = mEditMode ? ProcessEdit() : ProcessCreate();
+    if (done) accept();
+}
+
+bool LexiNew::ProcessCreate() {
+    if (RefuseWhenGlossariesFull()) return false;
+
+    // 1. The identity is the glossary's name in the menu; letter case does not tell two apart.
+    const QString identity = boxText(0);
+    for (const GlossaryEntry& e : gGlossaries) {
+        if (FoldUpper(identity) == FoldUpper(e.MenuName)) {
+            MsgBox(QStringLiteral("Identifier '") + identity +
+                       QStringLiteral("' is already in use. Please try again."),
+                   QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
+            FocusBox(0);
+            return false;
+        }
+    }
+    // 2.
+    if (!CheckTitle(true)) return false;
+    // 3.
+    QString data = boxText(kDataBox);
+    if (FoldUpper(data) == gDefaultHelpFile) {
+        RejectSameName(QStringLiteral("DATA"), QStringLiteral("DEFAULT HELPFILE NAME"), kDataBox);
+        return false;
+    }
+    // 4.
+    if (!CheckFileName(data, QStringLiteral("DATA"))) {
+        FocusBox(kDataBox);
+        return false;
+    }
+    setBoxText(kDataBox, data);
+    if (!mFileIsFree) {
+        Refuse(
+            QStringLiteral("Data file ") + data + QStringLiteral(" exists! Please supply a uniqie filename."),
+            QStringLiteral(" DATA FILENAME"), kDataBox);
+        return false;
+    }
+    // A name another glossary uses must not become this one's, even while its file is away.
+    if (RefuseNameInUse(data, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return false;
+    const QString backup = DerivedBackupName(data);
+    if (FileExists(backup)) {
+        Refuse(QStringLiteral("Backup file ") + backup +
+                   QStringLiteral(" exists! Please supply a unique data filename."),
+               QStringLiteral(" DATA FILENAME"), kDataBox, true);
+        return false;
+    }
+    if (RefuseNameInUse(backup, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return false;
+
+    // The initializer is derived here, before the help file name is compared with it.
+    if (boxText(kIniBox).isEmpty()) {
+        const qsizetype p = data.indexOf(u'.') + 1;
+        if (p > 1)
+            setBoxText(kIniBox, data.left(p) + QStringLiteral("INI"));
+        else if (p == 0)
+            setBoxText(kIniBox, data + QStringLiteral(".INI"));
+    }
+
+    // 5., 6.
+    if (!CheckHelpFile()) return false;
+    const QString help = boxText(kHelpBox);
+    if (!mFileIsFree) {
+        if (!mUsesDefaultHelp) {
+            Refuse(QStringLiteral("Help file ") + help +
+                       QStringLiteral(
+                           " exists! Either supply a uniqie filename or accept the default help file."),
+                   QStringLiteral(" HELP FILENAME"), kHelpBox);
+            setBoxText(kHelpBox, mTag[kHelpBox]);
+            return false;
+        }
+    } else if (mUsesDefaultHelp) {
+        if (!ConfirmMissingDefaultHelp()) return false;
+    } else if (RefuseNameInUse(help, QStringLiteral(" HELP FILENAME"), kHelpBox, true)) {
+        setBoxText(kHelpBox, mTag[kHelpBox]);
+        return false;
+    }
+
+    // 8.
+    QString ini = boxText(kIniBox);
+    if (!CheckFileName(ini, QStringLiteral("INITIALIZATION"))) {
+        FocusBox(kIniBox);
+        return false;
+    }
+    setBoxText(kIniBox, ini);
+    if (!mFileIsFree) {
+        Refuse(QStringLiteral("Initialization file ") + ini +
+                   QStringLiteral(" exists! Please supply a uniqie filename."),
+               QStringLiteral(" INITIALIZATION FILENAME"), kIniBox);
+        return false;
+    }
+    if (RefuseNameInUse(ini, QStringLiteral(" INITIALIZATION FILENAME"), kIniBox, false)) return false;
+
+    // 9.
+    Beep();
+    const MsgAnswer a =
+        MsgBox(QStringLiteral("Create new glossary '") + identity + QStringLiteral("' for sure?"),
+               QStringLiteral(" GLOSSARY ") + FoldUpper(identity), MsgButtons::OkCancel, MsgIcon::Question);
+    if (a != MsgAnswer::Ok) {
+        QDialog::reject();
+        return false;
+    }
+    NewGlossaryNames names;
+    names.identity = identity;
+    names.title = boxText(1);
+    names.dataFile = data;
+    names.helpFile = help;
+    names.iniFile = ini;
+    names.credits = creditsText();
+    names.usesDefaultHelp = mUsesDefaultHelp;
+    // A creation that failed has said so and left nothing behind; the owner may try again, or
+    // withdraw (which still ends the program when no glossary could be opened at the start).
+    return CreateGlossary(names);
+}
+
+bool LexiNew::ProcessEdit() {
+    GlossaryEntry& e = gGlossaries[mCurGlos];
+    // 1., 2.
+    if (!CheckTitle(false)) return false;
+    if (!CheckHelpFile()) return false;
+    if (mFileIsFree && mUsesDefaultHelp && !ConfirmMissingDefaultHelp()) return false;
+    // 3.
+    const bool textsChanged = boxText(0) != e.MenuName || boxText(1) != e.Title ||
+                              txtCredits->toPlainText() != CreditsForBox(e.CreditsText);
+    const bool helpChanged = boxText(kHelpBox) != e.HelpFile;
+    if (!textsChanged && !helpChanged) {
+        QDialog::reject();
+        return false;
+    }
+    // 4. A help file of its own cannot be assigned here: the old one or the default.
+    if (helpChanged && !mUsesDefaultHelp) {
+        const MsgAnswer a = MsgBox(
+            QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
+                QStringLiteral("    A) Stick with ") + e.HelpFile +
+                QStringLiteral(", the current assignment") + gCRLF + QString(6, u' ') +
+                QStringLiteral("or B) assign the default help file, ") + gDefaultHelpFile +
+                QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("ASSIGN DEFAULT HELP FILE ") +
+                gDefaultHelpFile + QStringLiteral("?"),
+            QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        if (a == MsgAnswer::Yes) {
+            setBoxText(kHelpBox, gDefaultHelpFile);
+            mUsesDefaultHelp = true;
+        } else {
+            setBoxText(kHelpBox, e.HelpFile);
+        }
+    }
+    // 5.
+    Beep();
+    if (MsgBox(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + e.Title, MsgButtons::OkCancel,
+               MsgIcon::Question) != MsgAnswer::Ok) {
+        QDialog::reject();
+        return false;
+    }
+    // 6. A failed starter help file has said so; the rest is saved all the same.
+    const QString help = boxText(kHelpBox);
+    if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.DataFile);
+    // 7., 8. The file is rewritten whole; the entry keeps its old texts when that fails.
+    const GlossaryEntry before = e;
+    e.MenuName = boxText(0);
+    e.Title = boxText(1);
+    e.HelpFile = help;
+    e.CreditsText = creditsText();
+    if (mCurGlos == 0) e.IniFile = gDefaultIniFile;
+    if (!WriteIni(mCurGlos)) {
+        e = before;
+        return false;
+    }
+    // 9.
+    if (MainWindowPort* w = mainWindow()) {
+        w->setCaption(QStringLiteral("   ") + boxText(1));
+        w->setGlossarySlot(mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + boxText(0),
+                           true, true);
+        w->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
+    }
+    return true;
+}
+
+}  // namespace lexi

@@ -1,0 +1,108 @@
+#pragma once
+// LexiNew, the new-glossary wizard. In create mode (gK 0 when it is constructed) it collects the
+// identity, title, data file, help file and initialization file names and the credits of a new
+// glossary, checks them and, after a last question, creates the glossary (core/creation.h),
+// which the main window then shows. In edit mode (gK -1) it edits the identity, title, help
+// file name and credits of the open glossary and rewrites its initialization file.
+//
+// The main window runs it with exec(). It reads gK and gCurGlos once, when it is constructed;
+// the fill of its boxes, the colours and the instructions are done there too, so coming back
+// to it from a message box or from another program changes nothing. Accepted means a glossary
+// was created or the edited entry was saved; Rejected means nothing changed.
+//
+// Every way text enters the four name boxes (typing, pasting with the keys or the context menu,
+// the middle button, an input method) goes through the same filter: lower-case letters become
+// capitals, and the data and initializer boxes take no full stop (their extension is the
+// program's).
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace lexi {
+
+class NameBox;
+
+class LexiNew : public QDialog {
+    Q_OBJECT
+public:
+    explicit LexiNew(QWidget* mainWindow = nullptr);
+    ~LexiNew() override;
+
+    bool editMode() const { return mEditMode; }
+
+    // Process is enabled when the identity, title and data file name are all non-empty; Default
+    // when one of the five name boxes differs from what it showed at opening.
+    void ButtonsOnOff();
+    // The Default button: the five boxes as at opening, the credits emptied, the focus on the
+    // identity.
+    void RestoreDefaults();
+    void ProcessPressed();
+    // Ends the program when no usable glossary would remain, otherwise closes the window.
+    void WithdrawPressed();
+
+    // Text typed or pasted into box k (0..4) at its caret, through the box's key filter.
+    void TypeText(int k, const QString& text);
+    // The context menu of box k, whose Paste goes through the box's filter.
+    QMenu* createContextMenu(int k);
+    // What box k shows at its opening.
+    QString openingValue(int k) const { return mTag[std::size_t(k)]; }
+    // The credits as they are stored: lines end in CR LF.
+    QString creditsText() const;
+
+    // The instructions for a mode; helpShown is the help file name shown at opening.
+    static QString InstructionsText(bool editMode, const QString& helpShown);
+
+    std::array<QLabel*, 10> lbl{};
+    std::array<QLineEdit*, 5> txtBox{};
+    QPlainTextEdit* txtCredits = nullptr;
+    QPlainTextEdit* txtInstruct = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdProcess = nullptr;
+    QPushButton* cmdWithdraw = nullptr;
+    QFrame* Picture1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+public Q_SLOTS:
+    // Esc and the title bar's close button: Withdraw.
+    void reject() override;
+
+private:
+    friend class NameBox;
+    void PlaceOverMainWindow();
+    void BoxEntered(int k);
+    void BoxLeft(int k);
+    // The rules of leaving box k, also applied to the focused box before Process checks.
+    void ApplyLeaveRules(int k);
+    void TrimAll();
+
+    bool ProcessCreate();
+    bool ProcessEdit();
+    bool CheckTitle(bool forNew);
+    bool CheckFileName(QString& name, const QString& kind);
+    bool CheckHelpFile();
+    bool ConfirmMissingDefaultHelp();
+    void RejectSameName(const QString& word, const QString& other, int k);
+    void Refuse(const QString& text, const QString& title, int k, bool beep = false);
+    bool RefuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp);
+    void FocusBox(int k);
+    QString boxText(int k) const;
+    void setBoxText(int k, const QString& text);
+
+    QWidget* mMain = nullptr;
+    bool mEditMode = false;
+    int mCurGlos = -1;
+    std::array<QString, 6> mTag{};  // boxes 0..4 and the credits (5), as at opening
+    bool mFileIsFree = false;
+    bool mUsesDefaultHelp = true;
+};
+
+}  // namespace lexi

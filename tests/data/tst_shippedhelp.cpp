@@ -1,0 +1,161 @@
+// The shipped help and credits files as a reader meets them: the help file prints on pages
+// whose numbered footers all sit at the same height, every page ends with a sentence, and it
+// names every menu item of the main window with its shortcut; the credits run on as one text
+// in the about view and carry the licence of the glossary content.
+
+#include <QFile>
+#include <QtTest>
+
+#include "core/text.h"
+
+using namespace lexi;
+
+namespace {
+
+QByteArray ReadData(const QString& name) {
+    QFile f(QStringLiteral(LEXI_DATA_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// The lines of a file whose every line ends in CR LF, without their line ends; empty when a
+// line lacks its CR LF.
+QList<QByteArray> CrLfLines(const QByteArray& bytes) {
+    if (!bytes.endsWith("\r\n")) return {};
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();  // what follows the last line end
+    for (QByteArray& l : lines) {
+        if (!l.endsWith('\r')) return {};
+        l.chop(1);
+    }
+    return lines;
+}
+
+// The printed help gives each page three margin lines (the first page also the title and an
+// empty line), then the page's lines, then the form feed's empty line and the footer on line
+// 58: a page of more lines would push its footer lower than the others.
+constexpr int kMaxPageLines = 52;
+
+}  // namespace
+
+class TestShippedHelp : public QObject {
+    Q_OBJECT
+    QList<QByteArray> mHelp;
+
+private Q_SLOTS:
+    void initTestCase() {
+        const QByteArray bytes = ReadData(QStringLiteral("LEXIHELP.TXT"));
+        QVERIFY2(!bytes.isEmpty(), "data/LEXIHELP.TXT is missing");
+        // Windows-1252 throughout: every byte is a character of the set, and no control
+        // character but the form feed stands in a line.
+        QCOMPARE(EncodeCp1252(DecodeCp1252(bytes)), bytes);
+        mHelp = CrLfLines(bytes);
+        QVERIFY2(!mHelp.isEmpty(), "a line of the help file lacks its CR LF");
+    }
+
+    // A page is the run of lines before a line that holds only a form feed. The last page is
+    // ended by one too, so that it is printed with its number. A page ends with a sentence:
+    // its last line with text ends in a full stop or a colon, so a page break never falls in
+    // the middle of one.
+    void everyPageFitsAndEndsWithASentence() {
+        QVERIFY2(mHelp.last() == "\f", "the last page is not ended by a form-feed line");
+        int pages = 0;
+        QList<QByteArray> page;
+        for (int n = 0; n < mHelp.size(); ++n) {
+            const QByteArray& line = mHelp[n];
+            const QString where = QStringLiteral("line %1").arg(n + 1);
+            if (line.contains('\f')) {
+                QVERIFY2(line == "\f", qPrintable(where + QStringLiteral(" holds more than a form feed")));
+                ++pages;
+                QVERIFY2(page.size() <= kMaxPageLines,
+                         qPrintable(QStringLiteral("page %1 has %2 lines").arg(pages).arg(page.size())));
+                while (!page.isEmpty() && page.last().trimmed().isEmpty()) page.removeLast();
+                QVERIFY2(!page.isEmpty(), qPrintable(QStringLiteral("page %1 is empty").arg(pages)));
+                const QByteArray last = page.last();
+                QVERIFY2(last.endsWith('.') || last.endsWith(':'),
+                         qPrintable(QStringLiteral("page %1 ends inside a sentence: ").arg(pages) +
+                                    QString::fromLatin1(last)));
+                page.clear();
+                continue;
+            }
+            QVERIFY2(line.size() <= 70,
+                     qPrintable(where + QStringLiteral(" has %1 characters").arg(line.size())));
+            QVERIFY2(!line.contains('\t'), qPrintable(where + QStringLiteral(" holds a tab")));
+            QVERIFY2(line.isEmpty() || line.startsWith("  "),
+                     qPrintable(where + QStringLiteral(" does not start with two spaces")));
+            page << line;
+        }
+        QVERIFY(pages >= 2);
+    }
+
+    // The captions of the main window's menus, as the menu bar shows them without their
+    // access-key marks and padding, with the shortcut the help must name beside them.
+    void namesEveryMenuItem_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::newRow("Glossary menu") << "Glossary..." << QString();
+        QTest::newRow("Open") << "Open..." << QString();
+        QTest::newRow("Backup/restore") << "Backup/restore..."
+                                        << "Ctrl+B";
+        QTest::newRow("New") << "New..."
+                             << "Ctrl+N";
+        QTest::newRow("Edit") << "Edit..." << QString();
+        QTest::newRow("Edit, Glossary") << "Glossary." << QString();
+        QTest::newRow("Edit, Caption") << "Caption, ID, helpfile name, and credits." << QString();
+        QTest::newRow("Delete") << "Delete..." << QString();
+        QTest::newRow("Delete, backup") << "Delete my backup file only." << QString();
+        QTest::newRow("Delete, glossary") << "Delete this entire glossary." << QString();
+        QTest::newRow("Preferences") << "Preferences..."
+                                     << "Ctrl+P";
+        QTest::newRow("Quit") << "Quit"
+                              << "Ctrl+Q";
+        QTest::newRow("Clear bookmarks menu") << "Clear bookmarks..." << QString();
+        QTest::newRow("Clear all bookmarks") << "Clear all bookmarks."
+                                             << "Ctrl+C";
+        QTest::newRow("Help menu") << "Help..." << QString();
+        QTest::newRow("Help") << "Help"
+                              << "Ctrl+L";
+        QTest::newRow("About") << "About"
+                               << "Ctrl+A";
+    }
+
+    void namesEveryMenuItem() {
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        bool named = false;
+        bool withShortcut = false;
+        for (const QByteArray& raw : mHelp) {
+            const QString line = DecodeCp1252(raw);
+            if (!line.contains(caption)) continue;
+            named = true;
+            // The menu table gives each item its line, the shortcut at its end.
+            if (!shortcut.isEmpty() && line.trimmed().startsWith(caption) &&
+                line.trimmed().endsWith(shortcut))
+                withShortcut = true;
+        }
+        QVERIFY2(named, qPrintable(caption + QStringLiteral(" is not named")));
+        if (!shortcut.isEmpty())
+            QVERIFY2(withShortcut, qPrintable(caption + QStringLiteral(" is not listed with ") + shortcut));
+    }
+
+    // The about view joins the lines of the credits file with nothing between them: each line
+    // ends in a space, or its last word would run into the next line's first.
+    void creditsRunOnAndCarryTheLicence() {
+        const QByteArray bytes = ReadData(QStringLiteral("AUTHCRED.TXT"));
+        QVERIFY2(!bytes.isEmpty(), "data/AUTHCRED.TXT is missing");
+        QCOMPARE(EncodeCp1252(DecodeCp1252(bytes)), bytes);
+        const QList<QByteArray> lines = CrLfLines(bytes);
+        QVERIFY2(!lines.isEmpty(), "a line of the credits file lacks its CR LF");
+        for (int n = 0; n < lines.size(); ++n) {
+            QVERIFY2(lines[n].endsWith(' ') && !lines[n].trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("credits line %1 does not end in a space").arg(n + 1)));
+        }
+        const QString joined = DecodeCp1252(lines.join(QByteArray()));
+        QVERIFY2(joined.contains(QStringLiteral("CC BY 4.0")),
+                 "the credits do not name the CC BY 4.0 licence");
+        QVERIFY2(joined.contains(QStringLiteral("Edition")), "the credits do not name the edition");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShippedHelp)
+#include "tst_shippedhelp.moc"

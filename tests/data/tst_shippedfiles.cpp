@@ -1,11 +1,17 @@
 // The files the program ships with: the default glossary must load cleanly, every
 // cross-reference must reach the term it names, and the file must be exactly what the
 // program's own alphabetized save would write; the help file must fit its viewer.
+// A reference names its term in full (or without the acronym in parentheses) so that a term
+// added later with the same beginning cannot take it over; years are kept out of the acronym
+// list except where one marks the item's own landmark; accented names survive the decoder.
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 
+#include "core/fieldrules.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/search.h"
@@ -19,6 +25,18 @@ using namespace lexi;
 using namespace lexitest;
 
 namespace {
+// The term as a reference may name it: in full, or without the parenthesised acronym at its end.
+QString TermWithoutAcronym(const QString& term) {
+    if (!term.endsWith(u')')) return term;
+    const qsizetype open = term.lastIndexOf(QStringLiteral(" ("));
+    return open > 0 ? term.left(open) : term;
+}
+
+bool IsYear(QStringView acronym) {
+    const QString a = TrimSpaces(acronym);
+    return a.size() == 4 && std::all_of(a.begin(), a.end(), [](QChar c) { return c.isDigit(); });
+}
+
 QByteArray ReadData(const QString& name) {
     QFile f(QStringLiteral(LEXI_DATA_DIR "/") + name);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -109,6 +127,78 @@ private Q_SLOTS:
             }
         }
         QVERIFY(withRefs * 2 > int(gItems.size()));
+    }
+
+    // The bisection resolves a reference to the first term that begins with it, so a reference
+    // cut short of its term would move to any new term sorting before it with that beginning.
+    void everyCrossReferenceNamesItsTermInFull() {
+        ScriptedPlatform platform;
+        FakeMainWindow window;
+        ResetCore(&platform, &window);
+        PrepareStart(QStringLiteral(LEXI_DATA_DIR), QString());
+        LoadGlossary();
+        const SortedList& xref = Lists().listXRef;
+        for (int i = 1; i < gItems.size(); ++i)
+            for (const QString& ref : RemoveCrossReferences(gItems[i].Definition).refs) {
+                // No longer than an owner can type into the editor's reference box, so that every
+                // shipped reference could have been written with the program itself.
+                QVERIFY2(
+                    ref.size() <= kXRefTypingLimit,
+                    qPrintable(QStringLiteral("{%1} in %2 is too long to edit").arg(ref, gItems[i].Term)));
+                const QString wanted = FoldUpper(ref);
+                ListSearchState scratch;
+                const int row = FindInList(kXRefList, scratch, wanted, int(ref.size()), xref.count() - 1);
+                const QString reached = FoldUpper(TrimSpaces(xref.text(row)));
+                QVERIFY2(reached == wanted || TermWithoutAcronym(reached) == wanted,
+                         qPrintable(QStringLiteral("{%1} in %2 does not name %3 in full")
+                                        .arg(ref, gItems[i].Term, reached)));
+            }
+    }
+
+    // A parenthesised year becomes an acronym row of its own; only an item's own landmark keeps
+    // its year in parentheses, once, and years stay a small part of the acronym list.
+    void yearsAreRareInTheAcronymList() {
+        ScriptedPlatform platform;
+        FakeMainWindow window;
+        ResetCore(&platform, &window);
+        PrepareStart(QStringLiteral(LEXI_DATA_DIR), QString());
+        LoadGlossary();
+        QHash<int, int> yearsPerItem;
+        int years = 0, rows = 0;
+        for (const QVector<AcronymRef>* list : {&gTermAcronyms, &gDefAcronyms})
+            for (int k = 1; k < list->size(); ++k) {
+                ++rows;
+                if (!IsYear((*list)[k].Text)) continue;
+                ++years;
+                const int item = (*list)[k].Item;
+                QVERIFY2(
+                    ++yearsPerItem[item] == 1,
+                    qPrintable(gItems[item].Term + QStringLiteral(" has more than one year in parentheses")));
+            }
+        QVERIFY(rows > 0);
+        QVERIFY2(years * 100 <= rows * 15,
+                 qPrintable(QStringLiteral("%1 of %2 acronym rows are years").arg(years).arg(rows)));
+    }
+
+    // Names keep their accents: the file is Windows-1252, never UTF-8, and reads back byte for byte.
+    void accentedNamesRoundTrip_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Baudot") << QStringLiteral(u"\u00C9mile Baudot");
+        QTest::newRow("Ylonen") << QStringLiteral(u"Tatu Yl\u00F6nen");
+        QTest::newRow("GSM") << QStringLiteral(u"Groupe Sp\u00E9cial Mobile");
+    }
+    void accentedNamesRoundTrip() {
+        QFETCH(QString, name);
+        const ParsedGlossary parsed = ParseGlossary(mBytes);
+        bool found = false;
+        for (int i = 1; i < parsed.items.size() && !found; ++i)
+            found = parsed.items[i].Definition.contains(name);
+        QVERIFY2(found, qPrintable(name + QStringLiteral(" is not in the glossary")));
+        QVERIFY(mText.contains(EncodeCp1252(name)));
+        QCOMPARE(EncodeCp1252(DecodeCp1252(mText)), mText);
+        // Byte C3 (a capital A with tilde, in no name here) leads every UTF-8 sequence of the
+        // accented Latin letters, so it marks a file saved in the wrong encoding.
+        QVERIFY2(!mText.contains("\xC3"), "the glossary holds UTF-8");
     }
 
     void isExactlyWhatTheAlphabetizedSaveWrites() {

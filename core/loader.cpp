@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <cstring>
 
 #include "files.h"
 #include "model.h"
@@ -28,14 +29,23 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
     const QByteArrayView text(bytes.constData(), end);
+    // CR LF, LF and a lone CR each end a line: a CR left inside a term or a definition would
+    // show as a line break and keep the term from being found. The next CR and the next LF
+    // are each searched for again only once the reading has passed them, so that a file of
+    // lone CRs, or of LFs alone, is still read in one pass.
+    const char* const data = bytes.constData();
+    auto next = [data, end](char c, qsizetype from) {
+        const void* p = std::memchr(data + from, c, size_t(end - from));
+        return p ? static_cast<const char*>(p) - data : end;
+    };
+    qsizetype nextCR = -1, nextLF = -1;
     qsizetype pos = 0;
     while (pos < end) {
-        qsizetype eol = text.indexOf('\n', pos);
-        if (eol < 0) eol = end;
-        qsizetype lineEnd = eol;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
+        if (nextCR < pos) nextCR = next('\r', pos);
+        if (nextLF < pos) nextLF = next('\n', pos);
+        const qsizetype lineEnd = qMin(nextCR, nextLF);
         const QByteArrayView line = text.sliced(pos, lineEnd - pos);
-        pos = eol + 1;
+        pos = lineEnd + (lineEnd == nextCR && lineEnd + 1 == nextLF ? 2 : 1);
         const qsizetype p = line.isEmpty() ? -1 : line.indexOf(QByteArrayView(" - "));
         if (p < 0) {
             // Every " - " further on stands in some line: an item that is not read.

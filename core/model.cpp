@@ -14,20 +14,15 @@ void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item)
     static const QString kHolyGrail = QStringLiteral("HOLY GRAIL");
     qsizetype s = 0;
     for (;;) {
-        qsizetype open = text.indexOf(u'(', s);
+        const qsizetype open = text.indexOf(u'(', s);
         if (open < 0) return;
-        qsizetype close = -1, start = -1;
-        // The innermost pair before the first closing parenthesis.
-        while (open >= 0) {
-            start = open + 1;
-            open = -1;
-            close = text.indexOf(u')', start);
-            if (close > start) {
-                open = text.indexOf(u'(', start);
-                if (open > close) open = -1;
-            }
-        }
-        if (close <= start) return;  // no closing parenthesis, or "()"
+        // The innermost pair before the first closing parenthesis: that closing one, and the
+        // last opening one before it. Searching back from the closing parenthesis reads no
+        // character more than twice, however deeply the pairs are nested.
+        const qsizetype close = text.indexOf(u')', open + 1);
+        if (close < 0) return;  // no closing parenthesis
+        const qsizetype start = text.lastIndexOf(u'(', close - 1) + 1;
+        if (close == start) return;  // "()"
         // The length is known before anything is copied: most bracketed remarks are too long.
         qsizetype b = start, e = close;
         while (b < e && text[b] == u' ') ++b;

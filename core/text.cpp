@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <array>
+#include <cstring>
 
 namespace lexi {
 
@@ -127,18 +128,41 @@ int CollateCompare(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-static QString UndoublePairs(QString text, QStringView pair) {
-    qsizetype from = 0;
+namespace {
+// The first of the next two braces brace in a row at or after from; the text's size if none.
+qsizetype NextPair(QStringView text, QChar brace, qsizetype from) {
+    qsizetype p = text.indexOf(brace, from);
+    while (p >= 0 && (p + 1 == text.size() || text[p + 1] != brace)) p = text.indexOf(brace, p + 1);
+    return p < 0 ? text.size() : p;
+}
+}  // namespace
+
+// The pairs are taken from the left, so "{{{" keeps two braces and "{{{{" two. Reducing a "{{"
+// leaves a "{" in place and so never joins two "}" (nor reducing "}}" two "{"): the two kinds
+// of pairs are reduced in the same pass, the text between them moved once within itself. The
+// next pair of each kind is searched for again only once it has been reduced.
+QString UndoubleBraces(QString text) {
+    const qsizetype n = text.size();
+    qsizetype open = NextPair(text, u'{', 0), close = NextPair(text, u'}', 0);
+    if (open == n && close == n) return text;  // nothing to reduce: the text is shared, not copied
+    // Only what lies before the reading position is written over, and no search looks there.
+    QChar* d = text.data();
+    qsizetype r = 0, w = 0;
     for (;;) {
-        const qsizetype p = text.indexOf(pair, from);
-        if (p < 0) break;
-        text.remove(p, 1);
-        from = p + 1;
+        const qsizetype p = qMin(open, close);
+        const qsizetype keep = (p == n ? n : p + 1) - r;  // up to the pair's first brace
+        if (w != r) std::memmove(d + w, d + r, size_t(keep) * sizeof(QChar));
+        w += keep;
+        if (p == n) break;
+        r = p + 2;
+        if (p == open)
+            open = NextPair(text, u'{', r);
+        else
+            close = NextPair(text, u'}', r);
     }
+    text.truncate(w);
     return text;
 }
-
-QString UndoubleBraces(QString text) { return UndoublePairs(UndoublePairs(std::move(text), u"{{"), u"}}"); }
 
 // Bytes 0x80..0x9F of Windows-1252; 0 marks the five undefined ones.
 static constexpr std::array<char16_t, 32> kHigh = {

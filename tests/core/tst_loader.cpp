@@ -102,6 +102,8 @@ private Q_SLOTS:
     void parseKeepsEveryByteOfALine();
     void parseTellsOfItemsItDidNotRead_data();
     void parseTellsOfItemsItDidNotRead();
+    void everyLineEndEndsALine_data();
+    void everyLineEndEndsALine();
 
     void loadsDataFile();
     void loadsWithoutWindow();
@@ -680,6 +682,44 @@ void TestLoader::parseTellsOfItemsItDidNotRead() {
     QFETCH(bool, stoppedEarly);
     const ParsedGlossary p = ParseGlossary(file);
     QCOMPARE(p.items.size() - 1, items);
+    QCOMPARE(p.stoppedEarly, stoppedEarly);
+}
+
+// CR LF, LF and a lone CR each end one line, so no CR is left inside a term or a definition;
+// LF CR and CR CR LF are two line ends, the second one ending an empty line.
+void TestLoader::everyLineEndEndsALine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("items");  // term|definition
+    QTest::addColumn<bool>("stoppedEarly");
+    QTest::newRow("lone CR") << QByteArray("A - 1\rB - 2\r") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("lone CR, no final line end")
+        << QByteArray("A - 1\rB - 2") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("every kind in one file") << QByteArray("A - 1\rB - 2\nC - 3\r\nD - 4\r")
+                                            << QStringList{" A|1", " B|2", " C|3", " D|4"} << false;
+    QTest::newRow("LF CR") << QByteArray("A - 1\n\rB - 2\n\r") << QStringList{" A|1"} << true;
+    QTest::newRow("CR CR LF") << QByteArray("A - 1\r\r\nB - 2\r\r\n") << QStringList{" A|1"} << true;
+    QTest::newRow("LF CR at the end")
+        << QByteArray("A - 1\r\nB - 2\n\r") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("CR CR LF at the end")
+        << QByteArray("A - 1\r\nB - 2\r\r\n") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("CR inside a term splits the line")
+        << QByteArray("A - 1\r\nB\rC - 3\r\n") << QStringList{" A|1"} << true;
+    QTest::newRow("CR inside a definition splits the line")
+        << QByteArray("A - 1\rmore\r\nB - 2\r\n") << QStringList{" A|1"} << true;
+    QTest::newRow("CR before the Ctrl-Z")
+        << QByteArray("A - 1\r\x1a\r\nB - 2\r\n") << QStringList{" A|1"} << false;
+    QTest::newRow("spaces before a lone CR trimmed")
+        << QByteArray("A  -  1  \rB - 2") << QStringList{" A|1", " B|2"} << false;
+}
+
+void TestLoader::everyLineEndEndsALine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, items);
+    QFETCH(bool, stoppedEarly);
+    const ParsedGlossary p = ParseGlossary(bytes);
+    QStringList got;
+    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].Term + u'|' + p.items[i].Definition;
+    QCOMPARE(got, items);
     QCOMPARE(p.stoppedEarly, stoppedEarly);
 }
 

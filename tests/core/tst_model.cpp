@@ -1,6 +1,7 @@
 // The in-memory model: acronym extraction, the filling of the three lists (order, item data,
 // melding), gTermRows, the statistics and the acronym area of the window.
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/model.h"
@@ -79,6 +80,9 @@ private Q_SLOTS:
     void extractAcronyms();
     void extractKeepsDuplicatesAndItems();
     void extractAllCoversTermsAndDefinitions();
+    void extractFromDeepNesting_data();
+    void extractFromDeepNesting();
+    void extractSameAsTheRuleOnRandomText();
 
     void fillListsWithoutMelding();
     void fillListsMelded();
@@ -151,6 +155,80 @@ void TestModel::extractAcronyms() {
     }
     QCOMPARE(got, acronyms);
     QVERIFY(target[0].Text.isEmpty());
+}
+
+// The acronyms of a text by the rule as written, positions counting from 1: the innermost pair
+// before the first ")" is found by following each "(" in turn.
+static QStringList AcronymsByTheRule(const QString& text) {
+    QStringList out;
+    auto find = [&text](QChar c, qsizetype from) { return text.indexOf(c, from - 1) + 1; };  // 0: none
+    qsizetype s = 1;
+    for (;;) {
+        qsizetype open = find(u'(', s), close = 0, start = 0;
+        if (open == 0) return out;
+        while (open != 0) {
+            start = open + 1;
+            open = 0;
+            close = find(u')', start);
+            if (close > start) {
+                open = find(u'(', start);
+                if (open > close) open = 0;
+            }
+        }
+        if (close <= start) return out;
+        const QString a = FoldUpper(TrimSpaces(text.mid(start - 1, close - start)));
+        if ((a.size() <= gMaxAcronymLen || a == QStringLiteral("HOLY GRAIL")) && !a.isEmpty()) {
+            const QChar c = a[0];
+            if (c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) out << u' ' + a;
+        }
+        s = close;
+    }
+}
+
+void TestModel::extractFromDeepNesting_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("acronyms");
+    const int depth = 100000;
+    const QString open(depth, u'('), close(depth, u')');
+    QTest::newRow("innermost of many") << open + QStringLiteral("x") + close << QStringList{" X"};
+    QTest::newRow("empty innermost") << open + close + QStringLiteral(" (ABC)") << QStringList{};
+    QTest::newRow("never closed") << open + QStringLiteral("ABC") << QStringList{};
+    QTest::newRow("then another") << open + QStringLiteral("A") + close + QStringLiteral(" (B (C)") + close
+                                  << QStringList{" A", " C"};
+    QString many;
+    for (int k = 0; k < depth; ++k) many += QStringLiteral("(a(b)");
+    QTest::newRow("many unclosed opening ones") << many << QStringList(depth, QStringLiteral(" B"));
+}
+
+void TestModel::extractFromDeepNesting() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, acronyms);
+    QVector<AcronymRef> target(1);
+    ExtractAcronyms(text, target, 2);
+    QStringList got;
+    for (int k = 1; k < target.size(); ++k) got << target[k].Text;
+    QCOMPARE(got, acronyms);
+}
+
+// Parentheses, blanks and letters in every mix, with the long and the short groups the
+// length test tells apart.
+void TestModel::extractSameAsTheRuleOnRandomText() {
+    static const QStringList kPieces = {"(", "(", ")", ")", " ",          "a",
+                                        "B", "7", "-", ".", "HOLY GRAIL", "abcdefgh"};
+    QRandomGenerator random(4242);
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int pieces = random.bounded(24);
+        for (int k = 0; k < pieces; ++k) text += kPieces[random.bounded(int(kPieces.size()))];
+        QVector<AcronymRef> target(1);
+        ExtractAcronyms(text, target, 1);
+        QStringList got;
+        for (int k = 1; k < target.size(); ++k) got << target[k].Text;
+        const QStringList want = AcronymsByTheRule(text);
+        if (got != want)
+            QFAIL(qPrintable(
+                QStringLiteral("\"%1\": got %2, want %3").arg(text, got.join(u'|'), want.join(u'|'))));
+    }
 }
 
 void TestModel::extractKeepsDuplicatesAndItems() {

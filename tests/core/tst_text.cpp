@@ -1,6 +1,7 @@
 // Text rules: trimming of spaces only, upper-casing that keeps the length, the collation of
 // the sorted lists, the Windows-1252 round trip and the reduction of doubled braces.
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void cp1252EncodingOfForeignText();
     void undoubleBraces_data();
     void undoubleBraces();
+    void undoubleBracesSameAsTheRuleOnRandomText();
 };
 
 void TestText::trimSpaces_data() {
@@ -279,6 +281,36 @@ void TestText::undoubleBraces() {
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(UndoubleBraces(in), out);
+}
+
+// The rule as written: each "{{" from the left loses its first character and the search goes
+// on one position after it; then the same for "}}".
+static QString UndoubleByTheRule(QString text) {
+    for (const QStringView pair : {QStringView(u"{{"), QStringView(u"}}")}) {
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype p = text.indexOf(pair, from);
+            if (p < 0) break;
+            text.remove(p, 1);
+            from = p + 1;
+        }
+    }
+    return text;
+}
+
+// Runs of braces of every length and kind, side by side and apart.
+void TestText::undoubleBracesSameAsTheRuleOnRandomText() {
+    static const char16_t kAlphabet[] = u"{}{} x";
+    QRandomGenerator random(771);
+    for (int n = 0; n < 20000; ++n) {
+        QString in;
+        const int length = random.bounded(40);
+        for (int k = 0; k < length; ++k) in += QChar(kAlphabet[random.bounded(6)]);
+        const QString want = UndoubleByTheRule(in);
+        if (UndoubleBraces(in) != want)
+            QFAIL(qPrintable(
+                QStringLiteral("\"%1\": got \"%2\", want \"%3\"").arg(in, UndoubleBraces(in), want)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestText)

@@ -47,16 +47,18 @@ QString Bytes(const PrefRow& r) {
 }
 
 // Runs action on the next modal window to come up (exec() blocks the test meanwhile).
+// The poll holds itself only weakly; the pending timer holds it, so it goes when it stops.
 void WhenModal(std::function<void(QWidget*)> action) {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [action, self] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             action(w);
             return;
         }
-        QTimer::singleShot(10, *poll);
+        if (auto again = self.lock()) QTimer::singleShot(10, [again] { (*again)(); });
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // The main window as ProcessPreferences sees it: it unloads the dialog it holds when asked to

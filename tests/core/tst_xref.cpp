@@ -1,0 +1,133 @@
+// The removal of cross-references from a definition as the display and the gathered bookmarks
+// make it: the text that is left, the references collected, doubled braces that never open or
+// close one, and an opening brace that is never closed.
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "core/text.h"
+#include "core/xref.h"
+
+using namespace lexi;
+
+namespace {
+
+// The rule as written, step by step: find the first single "{" from the start of the text,
+// then the first single "}" after it, take the reference out and search the shortened text
+// again from its start.
+qsizetype RuleFindSingle(const QString& s, QChar ch, qsizetype from) {
+    qsizetype p = s.indexOf(ch, from);
+    while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
+    return p;
+}
+
+PreparedDefinition ByTheRule(QString text, bool alwaysJoin) {
+    PreparedDefinition out;
+    for (;;) {
+        const qsizetype open = RuleFindSingle(text, u'{', 0);
+        if (open < 0) break;
+        const qsizetype close = RuleFindSingle(text, u'}', open + 1);
+        if (close < 0) break;
+        const QString inner = text.mid(open + 1, close - open - 1);
+        if (!inner.isEmpty()) out.refs.push_back(inner);
+        if (open == 0 && !alwaysJoin)
+            text = TrimSpaces(QStringView(text).mid(close + 1));
+        else
+            text = RTrimSpaces(QStringView(text).left(open)) + u' ' +
+                   LTrimSpaces(QStringView(text).mid(close + 1));
+    }
+    out.text = text;
+    return out;
+}
+
+}  // namespace
+
+class TestXRef : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void removeCrossReferences_data();
+    void removeCrossReferences();
+    void sameAsTheRuleOnRandomText_data();
+    void sameAsTheRuleOnRandomText();
+    void longTextWithManyReferences();
+};
+
+void TestXRef::removeCrossReferences_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<bool>("alwaysJoin");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("refs");
+    using V = QStringList;
+    QTest::newRow("none") << "plain text" << false << "plain text" << V{};
+    QTest::newRow("in the middle") << "see {Telephone} for more" << false << "see for more" << V{"Telephone"};
+    QTest::newRow("blanks around joined to one") << "see   {x}   more" << false << "see more" << V{"x"};
+    QTest::newRow("at the start: the rest trimmed") << "{Ref}  rest  " << false << "rest" << V{"Ref"};
+    QTest::newRow("at the start, always joined") << "{Ref}  rest  " << true << " rest  " << V{"Ref"};
+    QTest::newRow("at the end leaves the blank") << "text {Ref}" << false << "text " << V{"Ref"};
+    QTest::newRow("only a reference") << "{Ref}" << false << "" << V{"Ref"};
+    QTest::newRow("two at the start") << "{x} {y} z" << false << "z" << V{"x", "y"};
+    QTest::newRow("two side by side") << "a {x}{y} b" << false << "a b" << V{"x", "y"};
+    QTest::newRow("after a blank at the start") << " {x} y" << false << " y" << V{"x"};
+    QTest::newRow("empty pair removed, not collected") << "a {} b" << false << "a b" << V{};
+    QTest::newRow("blanks inside kept raw") << "a { Ref } b" << false << "a b" << V{" Ref "};
+    QTest::newRow("doubled braces stay") << "a {{lit}} {Ref} b" << false << "a {{lit}} b" << V{"Ref"};
+    QTest::newRow("three opening braces") << "x {{{Ref} y" << false << "x {{ y" << V{"Ref"};
+    QTest::newRow("doubled closing inside") << "{a}}b} c" << false << "c" << V{"a}}b"};
+    QTest::newRow("closing brace before") << "a } {Ref} b" << false << "a } b" << V{"Ref"};
+    QTest::newRow("unclosed: the rest as it is") << "a {x} b {open c" << false << "a b {open c" << V{"x"};
+    QTest::newRow("unclosed at the start") << "{open" << false << "{open" << V{};
+    QTest::newRow("five references") << "{a}1{b}2{c}3{d}4{e}" << false << "1 2 3 4 "
+                                     << V{"a", "b", "c", "d", "e"};
+    QTest::newRow("join blank trimmed by the next join") << "{x}  {y}b" << true << " b" << V{"x", "y"};
+    QTest::newRow("empty") << "" << false << "" << V{};
+}
+
+void TestXRef::removeCrossReferences() {
+    QFETCH(QString, in);
+    QFETCH(bool, alwaysJoin);
+    QFETCH(QString, text);
+    QFETCH(QStringList, refs);
+    const PreparedDefinition p = RemoveCrossReferences(in, alwaysJoin);
+    QCOMPARE(p.text, text);
+    QCOMPARE(p.refs, refs);
+}
+
+void TestXRef::sameAsTheRuleOnRandomText_data() {
+    QTest::addColumn<bool>("alwaysJoin");
+    QTest::newRow("display") << false;
+    QTest::newRow("gathered bookmarks") << true;
+}
+
+// Texts made of braces, blanks and two letters, where every case of the rule turns up often.
+void TestXRef::sameAsTheRuleOnRandomText() {
+    QFETCH(bool, alwaysJoin);
+    static const char16_t kAlphabet[] = u"{{}} ab";
+    QRandomGenerator random(20240917);
+    for (int n = 0; n < 20000; ++n) {
+        QString in;
+        const int length = random.bounded(32);
+        for (int k = 0; k < length; ++k) in += QChar(kAlphabet[random.bounded(7)]);
+        const PreparedDefinition got = RemoveCrossReferences(in, alwaysJoin);
+        const PreparedDefinition want = ByTheRule(in, alwaysJoin);
+        if (got.text != want.text || got.refs != want.refs)
+            QFAIL(qPrintable(QStringLiteral("\"%1\": got \"%2\" %3, want \"%4\" %5")
+                                 .arg(in, got.text, got.refs.join(u'|'), want.text, want.refs.join(u'|'))));
+    }
+}
+
+// A definition of 100,000 references and doubled braces gives the same text as the rule does
+// on a short one, repeated.
+void TestXRef::longTextWithManyReferences() {
+    const QString unit = QStringLiteral("x {{y}} {ref}  ");
+    QString in;
+    for (int k = 0; k < 100000; ++k) in += unit;
+    const PreparedDefinition p = RemoveCrossReferences(in);
+    QCOMPARE(p.refs, QStringList(100000, QStringLiteral("ref")));
+    QString want;
+    for (int k = 0; k < 100000; ++k) want += QStringLiteral("x {{y}} ");
+    QCOMPARE(p.text, want);
+    QCOMPARE(UndoubleBraces(p.text), QString(want).replace(QStringLiteral("{{y}}"), QStringLiteral("{y}")));
+}
+
+QTEST_GUILESS_MAIN(TestXRef)
+#include "tst_xref.moc"

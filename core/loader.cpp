@@ -29,7 +29,7 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
     const QByteArrayView text(bytes.constData(), end);
-    // CR LF, LF and a lone CR each end a line: a CR left inside a term or a definition would
+    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or a definition would
     // show as a line break and keep the term from being found. The next CR and the next LF
     // are each searched for again only once the reading has passed them, so that a file of
     // lone CRs, or of LFs alone, is still read in one pass.
@@ -45,7 +45,17 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
         if (nextLF < pos) nextLF = next('\n', pos);
         const qsizetype lineEnd = qMin(nextCR, nextLF);
         const QByteArrayView line = text.sliced(pos, lineEnd - pos);
-        pos = lineEnd + (lineEnd == nextCR && lineEnd + 1 == nextLF ? 2 : 1);
+        // One line end is a run of CRs with the LF after it (CR LF, and the CR CR LF of a file
+        // converted twice), or an LF with a lone CR after it (LF CR): a file written that way
+        // throughout reads as its lines, not as one line followed by an empty one.
+        pos = lineEnd;
+        if (pos < end && text[pos] == '\r') {
+            while (pos < end && text[pos] == '\r') ++pos;
+            if (pos < end && text[pos] == '\n') ++pos;
+        } else {
+            ++pos;
+            if (pos < end && text[pos] == '\r' && !(pos + 1 < end && text[pos + 1] == '\n')) ++pos;
+        }
         const qsizetype p = line.isEmpty() ? -1 : line.indexOf(QByteArrayView(" - "));
         if (p < 0) {
             // Every " - " further on stands in some line: an item that is not read.

@@ -32,10 +32,10 @@ public:
     lexi::PrintOutcome endDocument() override { return lexi::PrintOutcome::Printed; }
 };
 
-// The program directory: one for the whole run, in the temporary directory.
+// The program directory: one for the whole run, in the temporary directory, removed at exit.
 const QString& ProgramDirectory() {
-    static QTemporaryDir* dir = new QTemporaryDir;  // lives as long as the run
-    static const QString path = dir->path() + u'/';
+    static QTemporaryDir dir;
+    static const QString path = dir.path() + u'/';
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "fuzzing.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,8 +105,9 @@ RuleParse ParseByTheRule(const QByteArray& bytes) {
     QString text = lexi::DecodeCp1252(bytes);
     const qsizetype z = text.indexOf(QChar(26));
     if (z >= 0) text.truncate(z);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
+    // One line end: a run of CRs with the LF after it, or an LF with a lone CR after it.
+    static const QRegularExpression lineEnd(QStringLiteral("\\r+\\n?|\\n(?:\\r(?!\\n))?"));
+    text.replace(lineEnd, QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
     if (text.endsWith(u'\n')) lines.removeLast();  // the last line end ends a line, not opens one
     const QString separator = QStringLiteral(" - ");

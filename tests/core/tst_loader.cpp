@@ -696,8 +696,10 @@ void TestLoader::everyLineEndEndsALine_data() {
         << QByteArray("A - 1\rB - 2") << QStringList{" A|1", " B|2"} << false;
     QTest::newRow("every kind in one file") << QByteArray("A - 1\rB - 2\nC - 3\r\nD - 4\r")
                                             << QStringList{" A|1", " B|2", " C|3", " D|4"} << false;
-    QTest::newRow("LF CR") << QByteArray("A - 1\n\rB - 2\n\r") << QStringList{" A|1"} << true;
-    QTest::newRow("CR CR LF") << QByteArray("A - 1\r\r\nB - 2\r\r\n") << QStringList{" A|1"} << true;
+    QTest::newRow("LF CR") << QByteArray("A - 1\n\rB - 2\n\r") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("CR CR LF") << QByteArray("A - 1\r\r\nB - 2\r\r\n") << QStringList{" A|1", " B|2"} << false;
+    QTest::newRow("an empty line after LF CR still ends the reading")
+        << QByteArray("A - 1\n\r\r\nB - 2\r\n") << QStringList{" A|1"} << true;
     QTest::newRow("LF CR at the end")
         << QByteArray("A - 1\r\nB - 2\n\r") << QStringList{" A|1", " B|2"} << false;
     QTest::newRow("CR CR LF at the end")

@@ -123,7 +123,7 @@ void TestPrefsDialog::optionFormula() {
 void TestPrefsDialog::rowShownByControls_data() {
     QTest::addColumn<int>("byte0");
     QTest::addColumn<int>("byte1");
-    QTest::addColumn<QString>("ticks");  // boxes 0..8, x = ticked
+    QTest::addColumn<QString>("ticks");  // boxes 0..8: x ticked, . clear
     QTest::addColumn<int>("option");
     QTest::newRow("factory") << 229 << 20 << "x.x.xxxxx" << 0;
     QTest::newRow("nothing") << 0 << 0 << "........." << 0;
@@ -157,7 +157,7 @@ void TestPrefsDialog::factoryStateWritesFactoryBytes() {
 void TestPrefsDialog::offeredBoxes_data() {
     QTest::addColumn<int>("byte0");
     QTest::addColumn<int>("byte1");
-    QTest::addColumn<QString>("offered");  // boxes 0..8, e = enabled
+    QTest::addColumn<QString>("offered");  // boxes 0..8: e enabled, . disabled
     QTest::newRow("factory") << 229 << 20 << "eeeeeeeee";
     QTest::newRow("no extraction from terms") << 4 + 2 << 0 << "e.eeeeeee";
     QTest::newRow("no extraction from definitions") << 1 + 16 << 0 << "eee.eeeee";

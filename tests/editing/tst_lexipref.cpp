@@ -258,9 +258,9 @@ void TestLexiPref::placedOverTheMainWindow() {
 
 void TestLexiPref::opensShowingTheRowInForce_data() {
     QTest::addColumn<PrefRow>("row");
-    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<QString>("ticks");  // boxes 0..8: x ticked, . clear
     QTest::addColumn<int>("option");
-    QTest::addColumn<QString>("offered");  // e = enabled
+    QTest::addColumn<QString>("offered");  // boxes 0..8: e enabled, . disabled
     QTest::newRow("factory") << Row({229, 20, 3}) << "x.x.xxxxx" << 0 << "eeeeeeeee";
     QTest::newRow("nothing ticked, ignored") << Row({0, 1}) << "........." << 1 << "e.e.ee.ee";
     QTest::newRow("melding, as written") << Row({1 + 2 + 4 + 16, 2 + 4}) << "xxxx...x." << 2 << "eeeeee.ee";

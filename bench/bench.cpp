@@ -35,6 +35,7 @@
 #include "core/text.h"
 #include "core/writer.h"
 #include "core/xref.h"
+#include "figures.h"
 #include "glossarygen.h"
 
 extern char** environ;
@@ -71,18 +72,9 @@ private:
     QStringList mShown;
 };
 
-struct Figures {
-    double best = 0;
-    double median = 0;
-};
-
-Figures Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2};
-}
-
-double Ms(qint64 ns) { return double(ns) / 1e6; }
+using lexibench::Figures;
+using lexibench::Ms;
+using lexibench::Summarise;
 
 // A value of /proc/self/status in kB (VmHWM, VmRSS), or -1.
 long StatusKb(const char* field) {

@@ -25,6 +25,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "core/xref.h"
+#include "figures.h"
 
 namespace {
 
@@ -66,18 +67,9 @@ QByteArray FileBytes(const QByteArray& longLine) {
     return QByteArray("ALPHA - The first item.\r\n") + longLine + "\r\nZULU - The last item (ZL).\r\n";
 }
 
-struct Figures {
-    double best = 0;
-    double median = 0;
-};
-
-Figures Summarise(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2};
-}
-
-double Ms(qint64 ns) { return double(ns) / 1e6; }
+using lexibench::Figures;
+using lexibench::Ms;
+using lexibench::Summarise;
 
 struct LoadTimes {
     double parse = 0, extract = 0, fill = 0, total = 0;

@@ -1,8 +1,16 @@
 #include "files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <utility>
 
 #include "state.h"
 #include "text.h"
@@ -65,6 +73,156 @@ std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes) {
     return bytes;
 }
 
+// ---- Failure injection ----
+
+namespace {
+int gFailAtStep = 0;
+int gStepsCounted = 0;
+bool gStepFailed = false;
+int gWritesInProgress = 0;
+
+// Counts one fallible step; true when this is the step a test chose to fail.
+bool InjectedFailure() {
+    if (gFailAtStep <= 0) return false;
+    ++gStepsCounted;
+    if (gStepsCounted != gFailAtStep) return false;
+    gStepFailed = true;
+    errno = EIO;
+    return true;
+}
+}  // namespace
+
+void FailWriteStep(int n) {
+    gFailAtStep = n;
+    gStepsCounted = 0;
+    gStepFailed = false;
+}
+bool WriteStepFailed() { return gStepFailed; }
+int WriteStepsCounted() { return gStepsCounted; }
+int WritesInProgress() { return gWritesInProgress; }
+
+// ---- Whole-file writing ----
+
+namespace {
+
+// Temporary files live beside the file they will replace, so that the rename never crosses a
+// file system. Their names begin with a dot and end in a suffix no 8.3 name can have, so they
+// can never be taken for a file of the program, and they are hidden from a file manager.
+const QString kTemporarySuffix = QStringLiteral(".lexi-tmp");
+
+QString TemporaryPath(const QString& name) {
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i) tag += QLatin1Char(kDigits[QRandomGenerator::global()->bounded(36)]);
+    return gAppDir + u'.' + name + u'.' + tag + kTemporarySuffix;
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// A descriptor that is closed however its scope is left.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+bool WriteAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// One write step: a failure injected here puts down half the bytes first, as a disk that
+// fills up in the middle of a write does.
+bool WriteStep(int fd, const char* data, qint64 size) {
+    if (InjectedFailure()) {
+        WriteAll(fd, data, size / 2);
+        errno = EIO;
+        return false;
+    }
+    return WriteAll(fd, data, size);
+}
+
+bool SyncStep(int fd) {
+    if (InjectedFailure()) return false;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // A file system that cannot sync this kind of object has nothing more to do.
+        return errno == EINVAL || errno == ENOTSUP;
+    }
+    return true;
+}
+
+bool CloseStep(Fd& f) {
+    const int fd = f.release();
+    if (InjectedFailure()) {
+        ::close(fd);
+        return false;
+    }
+    // Linux releases the descriptor even when close reports an error, so it is not retried.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+// Syncs the directory, so that a rename done in it outlives a crash or a power cut.
+bool SyncDirectoryStep() {
+    if (InjectedFailure()) return false;
+    Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return false;
+    return SyncStep(dir.fd);
+}
+
+// The device a body writes its pieces to: every write goes straight to the temporary file.
+class TemporaryFileDevice : public QIODevice {
+public:
+    explicit TemporaryFileDevice(int fd) : mFd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return mFailed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (mFailed) return -1;
+        if (!WriteStep(mFd, data, size)) {
+            mFailed = true;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    int mFd;
+    bool mFailed = false;
+};
+
+struct WriteDepth {
+    WriteDepth() { ++gWritesInProgress; }
+    ~WriteDepth() { --gWritesInProgress; }
+};
+
+}  // namespace
+
+bool IsTemporaryWriteFile(const QString& fileName) {
+    return fileName.startsWith(u'.') && fileName.endsWith(kTemporarySuffix) &&
+           fileName.size() > 1 + kTemporarySuffix.size();
+}
+
+void RemoveLeftoverTemporaryFiles() {
+    if (gAppDir.isEmpty()) return;
+    const QDir dir(gAppDir);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : names)
+        if (IsTemporaryWriteFile(n)) QFile::remove(gAppDir + n);
+}
+
 bool WriteAppFile(const QString& name, const QByteArray& bytes) {
     return WriteAppFileWith(name, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
 }
@@ -72,18 +230,129 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes) {
 bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
     const QString path = AppPath(name);
     if (path.isEmpty()) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (!body(f)) {
-        f.cancelWriting();
+    const WriteDepth depth;
+    const QByteArray target = Native(path);
+
+    struct stat old {};
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return false;
+
+    // 1. The temporary file, made new (never an existing file followed through a link).
+    QByteArray temporary;
+    Fd out;
+    if (InjectedFailure()) return false;
+    for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
+        temporary = Native(TemporaryPath(name));
+        out.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out.fd < 0 && errno != EEXIST) return false;
+    }
+    if (out.fd < 0) return false;
+    // The new file keeps the old one's permissions, as an edit in place would.
+    if (existed) ::fchmod(out.fd, old.st_mode & 07777);
+    auto discard = [&temporary] { ::unlink(temporary.constData()); };
+
+    // 2. The body's pieces, then the file's own sync and close.
+    {
+        TemporaryFileDevice device(out.fd);
+        const bool written = body(device) && !device.failed();
+        if (!written) {
+            discard();
+            return false;
+        }
+    }
+    if (!SyncStep(out.fd) || !CloseStep(out)) {
+        discard();
         return false;
     }
-    return f.commit();
+
+    // 3. The old file stays reachable under a second name until the new one is safely in its
+    // place, so that a failed directory sync can put it back.
+    QByteArray kept;
+    if (existed) {
+        kept = Native(TemporaryPath(name));
+        const bool linked = !InjectedFailure() && ::link(target.constData(), kept.constData()) == 0;
+        if (!linked) {
+            // A file system without hard links (FAT, some network shares) still gets an
+            // atomic replacement, only without the way back after a failed directory sync.
+            if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
+                kept.clear();
+            } else {
+                discard();
+                return false;
+            }
+        }
+    }
+    auto dropKept = [&kept] {
+        if (!kept.isEmpty()) ::unlink(kept.constData());
+    };
+
+    // 4. The rename replaces the old file in one step: any reader sees the old or the new.
+    if (InjectedFailure() || ::rename(temporary.constData(), target.constData()) != 0) {
+        discard();
+        dropKept();
+        return false;
+    }
+
+    // 5. Only a synced directory holds the rename for sure. When it cannot be synced the write
+    // has failed: the old file is put back (or the new one taken away when there was none).
+    if (!SyncDirectoryStep()) {
+        if (!kept.isEmpty())
+            ::rename(kept.constData(), target.constData());
+        else if (!existed)
+            ::unlink(target.constData());
+        // Best effort: the directory just refused a sync.
+        Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (dir.fd >= 0) ::fsync(dir.fd);
+        return false;
+    }
+    dropKept();
+    return true;
 }
 
 bool RemoveAppFile(const QString& name) {
     const QString path = AppPath(name);
     return !path.isEmpty() && QFile::remove(path);
+}
+
+std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64* size) {
+    const QString path = AppPath(name);
+    if (path.isEmpty()) return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const qint64 length = f.size();
+    const qint64 start = qMax<qint64>(0, length - n);
+    if (!f.seek(start)) return std::nullopt;
+    QByteArray tail = f.read(length - start);
+    if (tail.size() != length - start) return std::nullopt;
+    if (size) *size = length;
+    return tail;
+}
+
+bool OverwriteAppFileEnd(const QString& name, qint64 from, const QByteArray& bytes) {
+    const QString path = AppPath(name);
+    if (path.isEmpty()) return false;
+    if (InjectedFailure()) return false;
+    Fd f{::open(Native(path).constData(), O_RDWR | O_CLOEXEC)};
+    if (f.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || from < 0 || from > st.st_size) return false;
+    const qint64 oldSize = st.st_size;
+    // What the new bytes cover, to be put back if they cannot all be written and synced.
+    QByteArray old(qMin<qint64>(bytes.size(), oldSize - from), '\0');
+    if (::pread(f.fd, old.data(), size_t(old.size()), from) != old.size()) return false;
+
+    auto writeAt = [&f](qint64 at, const QByteArray& data, bool step) {
+        if (::lseek(f.fd, at, SEEK_SET) != at) return false;
+        return step ? WriteStep(f.fd, data.constData(), data.size())
+                    : WriteAll(f.fd, data.constData(), data.size());
+    };
+    // Once synced the bytes are on the disk; the close that follows cannot lose them.
+    if (writeAt(from, bytes, true) && SyncStep(f.fd)) return true;
+
+    // Putting back: the old bytes where they were, and the file cut to its old length.
+    writeAt(from, old, false);
+    if (::ftruncate(f.fd, oldSize) == 0) ::fsync(f.fd);
+    return false;
 }
 
 }  // namespace lexi

@@ -38,4 +38,39 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 
 bool RemoveAppFile(const QString& name);
 
+// The last bytes of a file: at most n of them, and the file's size in *size.
+std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64* size);
+
+// Replaces the end of a file in place from byte offset `from` (at most its size) with bytes,
+// synced before it returns. When a step fails the file's old end is put back (the file cut
+// back to its old size when the bytes went past it), so the file is the old one or the new
+// one, never a mix. Meant for a few bytes at the end of a large file, where writing the
+// whole file again would cost far more than the bytes are worth.
+bool OverwriteAppFileEnd(const QString& name, qint64 from, const QByteArray& bytes);
+
+// Whole-file writes under way. A copy in blocks lets events run between its blocks, so an
+// end of the program asked for from outside waits until this is 0.
+int WritesInProgress();
+
+// Removes the temporary files of whole-file writes that a run ended by a crash, a kill or a
+// power cut left in the program directory. Only while holding the instance lock: another
+// running copy may be writing one.
+void RemoveLeftoverTemporaryFiles();
+
+// True for the name of a temporary file of a whole-file write, left over or in use.
+bool IsTemporaryWriteFile(const QString& fileName);
+
+// ---- Failure injection, for tests ----
+// Every step of writing that can fail on a real machine is counted: creating the temporary
+// file, each write to it, its sync and close, keeping the old file, the rename, the sync of
+// the directory, and each step of an in-place update. FailWriteStep(n) makes the nth step
+// from now on fail as a full disk or a failing device would (a failing write puts down half
+// its bytes first); every step before and after it succeeds. n = 0 turns this off.
+void FailWriteStep(int n);
+// Whether the step chosen by FailWriteStep has been reached, that is whether the path that
+// ran since met its failure.
+bool WriteStepFailed();
+// Steps counted since the last FailWriteStep.
+int WriteStepsCounted();
+
 }  // namespace lexi

@@ -90,6 +90,9 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine) {
     gAuthorMode = CommandLineHasAuthorCode(commandLine);
     gAppDir = ProgramDirectory(programFileDir);
     QDir::setCurrent(gAppDir);
+    // The caller holds the instance lock by now, so no other copy is writing in here: what a
+    // killed or crashed run left half-written can go.
+    RemoveLeftoverTemporaryFiles();
     gSavedPosition = -1;
     gPrevGlos = -1;
     gIniExists = FileExists(gDefaultIniFile);

@@ -1,7 +1,6 @@
 #include "writer.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <new>
 
 #include "files.h"
@@ -96,20 +95,16 @@ void UpdatePrefsTrailer() {
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
     const QString name = gGlossaries[gCurGlos].DataFile;
     if (!FileExists(name)) return;
-    QFile f(AppPath(name));
-    if (!f.open(QIODevice::ReadWrite)) return;
-    const qint64 size = f.size();
-    const qint64 tailStart = qMax<qint64>(0, size - 9);
-    if (!f.seek(tailStart)) return;
-    const QByteArray tail = f.read(size - tailStart);
-    if (tail.size() != size - tailStart) return;
-    const int count = TrailerStart(tail);
+    qint64 size = 0;
+    const auto tail = ReadAppFileTail(name, 9, &size);
+    if (!tail) return;
+    const int count = TrailerStart(*tail);
     if (count < 0) return;
     QByteArray prefs(8, '\0');
     for (int k = 0; k < 8; ++k) prefs[k] = char(gPrefs[0][7 - k]);
-    if (!f.seek(size - count)) return;
-    f.write(prefs);
-    f.close();
+    // In place: the glossary itself is not written again for eight bytes. A failure is passed
+    // over (nothing reads the trailer back), and leaves the file as it was.
+    OverwriteAppFileEnd(name, size - count, prefs);
 }
 
 }  // namespace lexi

@@ -1,6 +1,9 @@
 // File names: the 8.3 rule the wizard applies, the stricter rule for names used as paths,
 // the existence test and whole-file writing.
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/files.h"
@@ -25,6 +28,13 @@ private Q_SLOTS:
     void fileExists();
     void writeAppFileReplacesWholeFile();
     void writeAppFileRefusesUnusableName();
+    void writeAppFileFailingAtEachStep_data();
+    void writeAppFileFailingAtEachStep();
+    void writeAppFileKeepsPermissions();
+    void writeAppFileLeavesSymlinkTargetAlone();
+    void overwriteEndFailingAtEachStep_data();
+    void overwriteEndFailingAtEachStep();
+    void leftoverTemporaryFilesRemoved();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -145,6 +155,124 @@ void TestFiles::writeAppFileRefusesUnusableName() {
     QVERIFY(!env->dir.exists(QStringLiteral("../OUT.TXT")));
     QVERIFY(!env->dir.exists(QStringLiteral("out.txt")));
     QVERIFY(!RemoveAppFile(QStringLiteral("../OUT.TXT")));
+}
+
+// The directory's names, temporaries included (they begin with a dot).
+static QStringList Names(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void TestFiles::writeAppFileFailingAtEachStep_data() {
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("replacing a file") << true << QByteArray(300000, 'n');
+    QTest::newRow("a new file") << false << QByteArray("new");
+    QTest::newRow("an empty file replacing one") << true << QByteArray();
+}
+
+// Every step of the write fails in turn; each time the old file is there byte for byte (or
+// still absent), nothing temporary is left and the failure is reported. The last run meets
+// no failure and writes the file.
+void TestFiles::writeAppFileFailingAtEachStep() {
+    QFETCH(bool, existed);
+    QFETCH(QByteArray, bytes);
+    const QString name = QStringLiteral("DATA.TXT");
+    const QByteArray old(70000, 'o');
+    if (existed) env->dir.write(name, old);
+    const QStringList before = Names(env->dir.path());
+    bool completed = false;
+    for (int n = 1; n < 100 && !completed; ++n) {
+        FailWriteStep(n);
+        // Written in pieces, as the alphabetized save and the copy in blocks write.
+        const bool ok = WriteAppFileWith(name, [&bytes](QIODevice& out) {
+            for (qsizetype at = 0; at < bytes.size(); at += 100000)
+                if (out.write(bytes.mid(at, 100000)) != qMin<qsizetype>(100000, bytes.size() - at))
+                    return false;
+            return true;
+        });
+        QCOMPARE(WritesInProgress(), 0);
+        if (!WriteStepFailed()) {
+            QVERIFY2(ok, qPrintable(QStringLiteral("step %1").arg(n)));
+            completed = true;
+            break;
+        }
+        QVERIFY2(!ok, qPrintable(QStringLiteral("failure at step %1 reported as success").arg(n)));
+        QCOMPARE(Names(env->dir.path()), before);
+        if (existed) QCOMPARE(env->dir.read(name), old);
+    }
+    FailWriteStep(0);
+    QVERIFY(completed);
+    QCOMPARE(env->dir.read(name), bytes);
+    QCOMPARE(Names(env->dir.path()), QStringList{name});
+}
+
+void TestFiles::writeAppFileKeepsPermissions() {
+    const QString name = QStringLiteral("DATA.TXT");
+    env->dir.write(name, "old");
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(env->dir.filePath(name), perms));
+    QVERIFY(WriteAppFile(name, "new"));
+    QCOMPARE(QFile::permissions(env->dir.filePath(name)) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             perms);
+}
+
+// A name in the program directory that is a link to a file elsewhere: the write replaces the
+// link with the new file and never writes through it.
+void TestFiles::writeAppFileLeavesSymlinkTargetAlone() {
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + QStringLiteral("/OUTSIDE.TXT");
+    QFile f(outside);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("outside");
+    f.close();
+    QVERIFY(QFile::link(outside, env->dir.filePath(QStringLiteral("LINK.TXT"))));
+    WriteAppFile(QStringLiteral("LINK.TXT"), "new");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("outside"));
+}
+
+void TestFiles::overwriteEndFailingAtEachStep_data() {
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("overwriting the last bytes") << qint64(6) << QByteArray("text\r\nABCDEFGH");
+    QTest::newRow("appending") << qint64(14) << QByteArray("text\r\n87654321ABCDEFGH");
+    QTest::newRow("overwriting and growing") << qint64(10) << QByteArray("text\r\n8765ABCDEFGH");
+}
+
+void TestFiles::overwriteEndFailingAtEachStep() {
+    QFETCH(qint64, from);
+    QFETCH(QByteArray, expected);
+    const QString name = QStringLiteral("DATA.TXT");
+    const QByteArray old("text\r\n87654321");
+    env->dir.write(name, old);
+    bool completed = false;
+    for (int n = 1; n < 20 && !completed; ++n) {
+        FailWriteStep(n);
+        const bool ok = OverwriteAppFileEnd(name, from, "ABCDEFGH");
+        if (!WriteStepFailed()) {
+            QVERIFY(ok);
+            completed = true;
+            break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(env->dir.read(name), old);
+    }
+    FailWriteStep(0);
+    QVERIFY(completed);
+    QCOMPARE(env->dir.read(name), expected);
+    // Never past the end: the bytes would leave a hole.
+    QVERIFY(!OverwriteAppFileEnd(name, expected.size() + 1, "x"));
+    QCOMPARE(env->dir.read(name), expected);
+}
+
+void TestFiles::leftoverTemporaryFilesRemoved() {
+    env->dir.write(QStringLiteral(".DATA.TXT.a1b2c3.lexi-tmp"), "half");
+    env->dir.write(QStringLiteral("DATA.TXT"), "kept");
+    env->dir.write(QStringLiteral(".hidden"), "kept");
+    env->dir.write(QStringLiteral("NOTES.lexi-tmp"), "kept");
+    RemoveLeftoverTemporaryFiles();
+    QCOMPARE(Names(env->dir.path()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("DATA.TXT"),
+                                                  QStringLiteral("NOTES.lexi-tmp")}));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void authorCodeIsASetting();
 
     void noIniFiles();
+    void leftoverTemporaryFilesCleared();
     void twoGlossariesInNameOrder();
     void strayIniFilesIgnored();
     void deletedGlossaryFallsBackToDefault();
@@ -179,6 +180,17 @@ void TestStartup::twoGlossariesInNameOrder() {
     QCOMPARE(e.Position, 4);
     QCOMPARE(gGlossaries[0].Position, 2);
     QVERIFY(!gDefaultDataExists);
+}
+
+// A run killed while it wrote a file leaves the temporary file beside it; the next start
+// clears it and keeps the file that was being replaced.
+void TestStartup::leftoverTemporaryFilesCleared() {
+    env->dir.write(gDefaultIniFile, IniFile(DefaultIni(gDefaultIniFile)));
+    env->dir.write(QStringLiteral(".KORMATEX.TXT.x7k2q9.lexi-tmp"), "half a glossary");
+    env->dir.write(QStringLiteral("KORMATEX.TXT"), "A - a\r\n");
+    PrepareStart(env->dir.path(), QString());
+    QCOMPARE(QDir(env->dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{gDefaultIniFile, QStringLiteral("KORMATEX.TXT")}));
 }
 
 void TestStartup::strayIniFilesIgnored() {

@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/files.h"
 #include "core/ini.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/prefs.h"
 #include "core/writer.h"
+#include "management/lexiback.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
 #include "ui/twips.h"
@@ -438,6 +440,35 @@ void LexiVorn::UnloadWindow() {
     UpdatePrefsTrailer();
     SaveSettings();
     EndProgram();
+}
+
+void LexiVorn::EndUnattended() {
+    if (mEndingUnattended) return;
+    mEndingUnattended = true;
+    continueUnattendedEnd();
+}
+
+bool LexiVorn::busyForEnd() const {
+    if (mBusyDepth > 0 || WritesInProgress() > 0) return true;
+    // Between its steps the back-up window puts temporary preferences in force and lets
+    // events run; ended there, the temporary ones would be saved as the owner's.
+    for (const LexiBack* b : findChildren<LexiBack*>())
+        if (b->processing()) return true;
+    return false;
+}
+
+void LexiVorn::continueUnattendedEnd() {
+    // The unload under way (its last message box answered by now) ends the program itself.
+    if (mUnloading) return;
+    if (busyForEnd()) {
+        QTimer::singleShot(50, this, &LexiVorn::continueUnattendedEnd);
+        return;
+    }
+    // As closing does, but nobody can be asked whether to save: the owner's edits are kept,
+    // since losing them is worse, and the file is written whole or not at all.
+    if (gEditMode) CopyPrefRow(0, 3);
+    if (gRevisionsPending && gCurGlos >= 0 && gCurGlos < gGlossaries.size()) saveRevisions();
+    UnloadWindow();
 }
 
 // ---- MainWindowPort ----

@@ -67,6 +67,13 @@ public:
 
     // The close path: preference trailer, settings, end of the program.
     void UnloadWindow();
+    // The end asked for from outside (a signal: a logout, a closed terminal, Ctrl+C), when
+    // nobody is there to answer a question: the close path without its question, pending
+    // revisions saved as they are. Work under way that lets events run in its middle (a
+    // save, a load, a back-up copy) is finished first; the end then follows within 50 ms.
+    // Windows that are open (the term editor, a message box) do not stop it. Message boxes
+    // must not wait for an answer by then (the platform's unattended mode).
+    void EndUnattended();
     // The activation work: at the first activation, and when the main window becomes active
     // again after one of the program's own windows has closed (never after a message box, and
     // never while a glossary is being loaded or saved). Does nothing in edit mode or while the
@@ -222,6 +229,12 @@ private:
     void closeHelpWindow();
     // Offers to save unsaved revisions before the glossary goes (closing, opening another).
     void offerPendingRevisions();
+    // The saving part of RewriteGlossary, once the answer is yes: writes the current glossary
+    // alphabetized, the window showing that it is saving; a failure is said in a message box.
+    void saveRevisions();
+    // Whether work is under way that lets events run in its middle and must not be cut off.
+    bool busyForEnd() const;
+    void continueUnattendedEnd();
 
     QWidget* mClient = nullptr;
     BrowserState mState;
@@ -229,6 +242,7 @@ private:
     bool mActivationPending = false;
     int mBusyDepth = 0;  // > 0 while a glossary is being loaded or saved
     bool mUnloading = false;
+    bool mEndingUnattended = false;
     LexiBind* mBind = nullptr;
     QHash<QMenu*, QVector<std::pair<QAction*, bool>>> mMenuItemsEnabled;
     QPointer<LexiHelp> mHelp;

@@ -182,6 +182,48 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
     mMenuItemsEnabled.remove(menu);
 }
 
+void LexiVorn::saveRevisions() {
+    const QString dataFile = gGlossaries[gCurGlos].DataFile;
+    const QString path = gAppDir + dataFile;
+    // 3.1. The lists stay as they are (the selection is the position saved at the end);
+    // the sort for the file is made apart from them.
+    ++mBusyDepth;
+    Timer1.stop();
+    gListsBusy = true;
+    platform().setBusyPointer(true);
+    txtDefinition->clear();
+    clearFKeyTexts();
+    for (QPushButton* b : cmdMark) b->setEnabled(false);
+    showBlueHeading(QStringLiteral("Saving the glossary, alphabetized, as file ") + path +
+                    QStringLiteral("."));
+    platform().processEvents();
+    // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
+    const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
+    platform().setBusyPointer(false);
+    switch (outcome) {
+        case SaveOutcome::Saved:
+            gRevisionsPending = false;
+            break;
+        case SaveOutcome::NothingToSave:
+            MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."),
+                   QStringLiteral(" THERE IS NOTHING TO SAVE!"));
+            break;
+        case SaveOutcome::OutOfMemory:
+            // The revisions are kept: they are still in memory, and may be saved later.
+            MsgBox(QStringLiteral("Unable to save revisions. Glossary file ") + dataFile +
+                       QStringLiteral(" remains unchanged."),
+                   QStringLiteral(" OUT OF MEMORY"), MsgButtons::Ok, MsgIcon::Exclamation);
+            break;
+        case SaveOutcome::WriteFailed:
+            MsgBox(QStringLiteral("Unable to save the revisions.  File ") + path +
+                       QStringLiteral(" is unchanged."),
+                   QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
+            break;
+    }
+    gListsBusy = false;
+    --mBusyDepth;
+}
+
 void LexiVorn::RewriteGlossary(int cue) {
     // 1.
     const int row = listTerms->selectedRow();
@@ -193,45 +235,7 @@ void LexiVorn::RewriteGlossary(int cue) {
                             cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size();
     if (yes && haveEntry) {
-        const QString dataFile = gGlossaries[gCurGlos].DataFile;
-        const QString path = gAppDir + dataFile;
-        // 3.1. The lists stay as they are (the selection is the position saved at the end);
-        // the sort for the file is made apart from them.
-        ++mBusyDepth;
-        Timer1.stop();
-        gListsBusy = true;
-        platform().setBusyPointer(true);
-        txtDefinition->clear();
-        clearFKeyTexts();
-        for (QPushButton* b : cmdMark) b->setEnabled(false);
-        showBlueHeading(QStringLiteral("Saving the glossary, alphabetized, as file ") + path +
-                        QStringLiteral("."));
-        platform().processEvents();
-        // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
-        const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
-        platform().setBusyPointer(false);
-        switch (outcome) {
-            case SaveOutcome::Saved:
-                gRevisionsPending = false;
-                break;
-            case SaveOutcome::NothingToSave:
-                MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."),
-                       QStringLiteral(" THERE IS NOTHING TO SAVE!"));
-                break;
-            case SaveOutcome::OutOfMemory:
-                // The revisions are kept: they are still in memory, and may be saved later.
-                MsgBox(QStringLiteral("Unable to save revisions. Glossary file ") + dataFile +
-                           QStringLiteral(" remains unchanged."),
-                       QStringLiteral(" OUT OF MEMORY"), MsgButtons::Ok, MsgIcon::Exclamation);
-                break;
-            case SaveOutcome::WriteFailed:
-                MsgBox(QStringLiteral("Unable to save the revisions.  File ") + path +
-                           QStringLiteral(" is unchanged."),
-                       QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
-                break;
-        }
-        gListsBusy = false;
-        --mBusyDepth;
+        saveRevisions();
         // 4.
         if (cue == 0) {
             restoreHeadingColour();

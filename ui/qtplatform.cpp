@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace lexi::ui {
 
@@ -24,7 +25,56 @@ QMessageBox::StandardButton ToButton(MsgAnswer a) {
     return QMessageBox::Ok;
 }
 
+bool HasButton(MsgButtons buttons, MsgAnswer a) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return a == MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+            return a == MsgAnswer::Ok || a == MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return a == MsgAnswer::Yes || a == MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            return a != MsgAnswer::Ok;
+    }
+    return false;
+}
+
+// What a box would have said, for whoever reads the standard error afterwards.
+void ReportUnattended(const MessageRequest& r) {
+    QString text = r.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray line = (QStringLiteral("LEXIVORN: ") + r.title.trimmed() + QStringLiteral(": ") + text +
+                             QStringLiteral("\n"))
+                                .toLocal8Bit();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 }  // namespace
+
+MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
+    if (HasButton(r.buttons, r.defaultButton)) return r.defaultButton;
+    switch (r.buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
+void QtPlatform::setUnattended(bool unattended) {
+    mUnattended = unattended;
+    if (!unattended) return;
+    // Each box's exec() returns when the event loop runs again; messageBox() then gives the
+    // default answer.
+    for (const OpenBox& open : std::as_const(mOpenBoxes)) {
+        if (!open.box) continue;
+        ReportUnattended(open.request);
+        open.box->done(0);
+    }
+}
 
 QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
     auto* box = new QMessageBox(QApplication::activeWindow());
@@ -73,12 +123,20 @@ QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
 }
 
 MsgAnswer QtPlatform::messageBox(const MessageRequest& request) {
+    if (mUnattended) {
+        ReportUnattended(request);
+        return defaultAnswer(request);
+    }
     const bool wasBusy = mBusy;
     if (wasBusy) QApplication::restoreOverrideCursor();
     QMessageBox* box = makeBox(request);
+    mOpenBoxes.append({box, request});
     const int result = box->exec();
+    mOpenBoxes.removeLast();
     delete box;
     if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Closed because nobody is there to answer it.
+    if (mUnattended) return defaultAnswer(request);
     switch (result) {
         case QMessageBox::Cancel:
             return MsgAnswer::Cancel;

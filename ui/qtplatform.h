@@ -1,6 +1,8 @@
 #pragma once
 // The platform services on Qt Widgets: message boxes, the beep, the pointer, pending events.
 
+#include <QList>
+#include <QPointer>
 #include <functional>
 
 #include "core/ports.h"
@@ -23,9 +25,25 @@ public:
     // Builds the box that messageBox() shows; exposed so its look can be checked.
     static QMessageBox* makeBox(const MessageRequest& request);
 
+    // Unattended: nobody is there to answer (the program is ending on a signal, perhaps in a
+    // logout that a box would hold up). A message box is then not shown: its title and text
+    // go to the standard error and it gets its default answer at once. Switching this on
+    // closes the boxes that are open in the same way.
+    void setUnattended(bool unattended);
+    bool unattended() const { return mUnattended; }
+    // The answer a box gets when nobody answers it: its default button when it has that
+    // button, otherwise the answer of its escape button (No, Cancel or OK).
+    static MsgAnswer defaultAnswer(const MessageRequest& request);
+
 private:
     std::function<void()> mEndHandler;
     bool mBusy = false;
+    bool mUnattended = false;
+    struct OpenBox {
+        QPointer<QMessageBox> box;
+        MessageRequest request;
+    };
+    QList<OpenBox> mOpenBoxes;  // innermost last
 };
 
 }  // namespace lexi::ui

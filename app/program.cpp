@@ -1,0 +1,69 @@
+#include "program.h"
+
+#include <QApplication>
+
+#include "browser/lexildng.h"
+#include "browser/lexivorn.h"
+#include "core/instance.h"
+#include "core/ports.h"
+#include "core/printing.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "ui/endsignals.h"
+#include "ui/look.h"
+#include "ui/printer.h"
+#include "ui/qtplatform.h"
+
+namespace lexi {
+
+int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) {
+    // First of all, so that from the moment the instance lock exists a signal ends the
+    // program through its close path; one that comes before the events run waits for them.
+    ui::EndSignals endSignals;
+
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("LEXIVORN"));
+    ui::InstallFontSubstitutes();
+
+    ui::QtPlatform platform;
+    SetPlatform(&platform);
+    ui::QtPrintService printing;
+    SetPrintService(&printing);
+
+    // The main window once it is fully loaded; until then an end asked for by a signal waits
+    // for it (the loading shows no question by then, so it goes on to the end by itself).
+    LexiVorn* window = nullptr;
+    bool endAsked = false;
+    endSignals.listen([&](int) {
+        platform.setUnattended(true);
+        endAsked = true;
+        if (window) window->EndUnattended();
+    });
+
+    const QString appDir = ProgramDirectory(QCoreApplication::applicationDirPath());
+    InstanceLock lock(appDir);
+    RefuseSecondInstance(lock);
+    platform.setEndHandler([&lock] { lock.release(); });
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    PrepareStart(appDir, args.join(u' '));
+
+    auto* splash = new LexiLdng;
+    splash->show();
+    platform.processEvents();
+
+    // Assigned once the window has loaded: a signal seen during the load waits for it.
+    window = new LexiVorn;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (endAsked) window->EndUnattended();
+    if (whenShown) whenShown(window);
+    const int code = app.exec();
+    SetPrintService(nullptr);
+    SetPlatform(nullptr);
+    return code;
+}
+
+}  // namespace lexi

@@ -21,7 +21,10 @@ bool NamedByAnother(int index, const QString& name) {
     for (int i = 0; i < gGlossaries.size(); ++i) {
         if (i == index) continue;
         const GlossaryEntry& e = gGlossaries[i];
-        for (const QString& n : {e.DataFile, e.BackupFile, e.IniFile, e.HelpFile, e.CreditsFile})
+        // Entry 0's IniFile names the glossary that was open at the last end, not a file of the
+        // default glossary's own; that one is gDefaultIniFile.
+        const QString ini = i == 0 ? gDefaultIniFile : e.IniFile;
+        for (const QString& n : {e.DataFile, e.BackupFile, ini, e.HelpFile, e.CreditsFile})
             if (!n.isEmpty() && SameName(n, name)) return true;
     }
     return false;

@@ -428,8 +428,17 @@ void LexiVorn::ShowFKeyButtons() {
 
 void LexiVorn::closeEvent(QCloseEvent* e) {
     // What is saved is the owner's preferences, not the temporary ones of edit mode.
+    const PrefRow inForce = gPrefs[0];
     if (gEditMode) CopyPrefRow(0, 3);
-    offerPendingRevisions();
+    // Closing goes on whatever the answer, except after a save that failed: ending then would
+    // lose the revisions the owner asked to keep. The owner can close again once the file can
+    // be written, or answer No to let them go.
+    if (!offerPendingRevisions()) {
+        gPrefs[0] = inForce;
+        resumeAfterFailedSave();
+        e->ignore();
+        return;
+    }
     e->accept();
     UnloadWindow();
 }

@@ -53,8 +53,10 @@ public:
     // Enters edit mode (refused, with the reason, for a glossary that must not be written back).
     void GlosEdit();
     // Asks whether to save the revisions and writes the glossary alphabetized. cue 0: editing
-    // has finished; 1: the last chance, the glossary is about to go.
-    void RewriteGlossary(int cue = 0);
+    // has finished; 1: the last chance, the glossary is about to go. False when the answer was
+    // yes and the save failed: the revisions exist only in memory then, and the glossary must
+    // not go (for cue 1 the window is left as saving left it, for the caller to resume).
+    bool RewriteGlossary(int cue = 0);
 
     void ShowCurrentTerm();
     void ShowHeading(const QString& text);
@@ -120,7 +122,7 @@ public:
     void showInstructionLine() override { ShowInstructionLine(); }
     void showFKeyButtons() override { ShowFKeyButtons(); }
     void closePreferencesWindow() override;
-    void prepareToReplaceGlossary() override;
+    bool prepareToReplaceGlossary() override;
     void reloadGlossary() override;
 
     // Controls, named as designed.
@@ -228,10 +230,17 @@ private:
     void withdrawAbout();
     void closeHelpWindow();
     // Offers to save unsaved revisions before the glossary goes (closing, opening another).
-    void offerPendingRevisions();
+    // False when they could not be saved: the glossary then stays, with its revisions, and
+    // the window is shown as before.
+    bool offerPendingRevisions();
     // The saving part of RewriteGlossary, once the answer is yes: writes the current glossary
-    // alphabetized, the window showing that it is saving; a failure is said in a message box.
-    void saveRevisions();
+    // alphabetized, the window showing that it is saving; a failure is said in a message box,
+    // with keptOpen's line that the glossary stays open. False when the save failed.
+    bool saveRevisions(bool keptOpen = false);
+    // The window as it was before a last-chance save that failed.
+    void resumeAfterFailedSave();
+    int mRowBeforeSave = -1;
+    QString mHeadingBeforeSave;
     // Whether work is under way that lets events run in its middle and must not be cut off.
     bool busyForEnd() const;
     void continueUnattendedEnd();

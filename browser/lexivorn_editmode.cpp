@@ -182,7 +182,7 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
     mMenuItemsEnabled.remove(menu);
 }
 
-void LexiVorn::saveRevisions() {
+bool LexiVorn::saveRevisions(bool keptOpen) {
     const QString dataFile = gGlossaries[gCurGlos].DataFile;
     const QString path = gAppDir + dataFile;
     // 3.1. The lists stay as they are (the selection is the position saved at the end);
@@ -200,6 +200,11 @@ void LexiVorn::saveRevisions() {
     // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
     const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
     platform().setBusyPointer(false);
+    const QString stays = keptOpen ? gCRLF + gCRLF +
+                                         QStringLiteral(
+                                             "The glossary stays open with its revisions, so that they "
+                                             "are not lost.")
+                                   : QString();
     switch (outcome) {
         case SaveOutcome::Saved:
             gRevisionsPending = false;
@@ -211,31 +216,37 @@ void LexiVorn::saveRevisions() {
         case SaveOutcome::OutOfMemory:
             // The revisions are kept: they are still in memory, and may be saved later.
             MsgBox(QStringLiteral("Unable to save revisions. Glossary file ") + dataFile +
-                       QStringLiteral(" remains unchanged."),
+                       QStringLiteral(" remains unchanged.") + stays,
                    QStringLiteral(" OUT OF MEMORY"), MsgButtons::Ok, MsgIcon::Exclamation);
             break;
         case SaveOutcome::WriteFailed:
             MsgBox(QStringLiteral("Unable to save the revisions.  File ") + path +
-                       QStringLiteral(" is unchanged."),
+                       QStringLiteral(" is unchanged.") + stays,
                    QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
             break;
     }
     gListsBusy = false;
     --mBusyDepth;
+    return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NothingToSave;
 }
 
-void LexiVorn::RewriteGlossary(int cue) {
+bool LexiVorn::RewriteGlossary(int cue) {
     // 1.
     const int row = listTerms->selectedRow();
+    mRowBeforeSave = row;
+    mHeadingBeforeSave = lblDefinition->text();
     // 2.
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
     if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
     const bool yes = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
                             cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
-    const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size();
+    // A glossary that was not loaded whole is never written back: the items not loaded would
+    // go (edit mode refuses such a glossary, so there are no revisions of one to save).
+    const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
+    bool saved = true;
     if (yes && haveEntry) {
-        saveRevisions();
+        saved = saveRevisions(cue == 1);
         // 4.
         if (cue == 0) {
             restoreHeadingColour();
@@ -251,6 +262,19 @@ void LexiVorn::RewriteGlossary(int cue) {
     }
     // 6.
     platform().setBusyPointer(false);
+    return saved;
+}
+
+void LexiVorn::resumeAfterFailedSave() {
+    restoreHeadingColour();
+    Timer1.start();
+    RebuildLists(1);
+    // The heading said that the glossary was being saved; with no term to show, it says again
+    // what it said before.
+    lblDefinition->setText(mHeadingBeforeSave);
+    listTerms->setSelectedRow(mRowBeforeSave);
+    ShowCurrentTerm();
+    listTerms->setFocus();
 }
 
 }  // namespace lexi

@@ -171,7 +171,12 @@ void LexiVorn::onOpenSlot(int slot) {
     // A checkable action flips itself when chosen; its check mark follows the Current flags.
     mnuBarGlosOpen[slot]->setChecked(slot < gGlossaries.size() && gGlossaries[slot].Current);
     if (slot == gCurGlos) return;
-    offerPendingRevisions();
+    // Revisions that could not be saved keep their glossary open: opening another would drop
+    // them from memory.
+    if (!offerPendingRevisions()) {
+        resumeAfterFailedSave();
+        return;
+    }
     platform().setBusyPointer(true);
     closeBindWindow();
     if (slot < gGlossaries.size()) {
@@ -185,17 +190,24 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
+        // Whatever was still unsaved (the owner said not to save it) was the other glossary's;
+        // asked about again, it would have this one rewritten for nothing.
+        gRevisionsPending = false;
         gForceRedisplay = true;
         --mBusyDepth;
     }
     platform().setBusyPointer(false);
 }
 
-void LexiVorn::prepareToReplaceGlossary() {
-    offerPendingRevisions();
+bool LexiVorn::prepareToReplaceGlossary() {
+    if (!offerPendingRevisions()) {
+        resumeAfterFailedSave();
+        return false;
+    }
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
     closeBindWindow();
     closeHelpWindow();
+    return true;
 }
 
 void LexiVorn::reloadGlossary() {
@@ -214,9 +226,7 @@ void LexiVorn::reloadGlossary() {
     gForceRedisplay = true;
 }
 
-void LexiVorn::offerPendingRevisions() {
-    if (gRevisionsPending) RewriteGlossary(1);
-}
+bool LexiVorn::offerPendingRevisions() { return !gRevisionsPending || RewriteGlossary(1); }
 
 void LexiVorn::onQuit() {
     if (gEditMode) {

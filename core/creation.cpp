@@ -203,8 +203,17 @@ bool CreateGlossary(const NewGlossaryNames& names) {
     gCreateFirst = false;
 
     // The open glossary is about to be replaced: its pending revisions and its settings are
-    // kept first, as when another glossary is opened from the menu.
-    if (MainWindowPort* w = mainWindow()) w->prepareToReplaceGlossary();
+    // kept first, as when another glossary is opened from the menu. When the revisions could
+    // not be saved the new glossary is made all the same (its files are written), but the
+    // open one stays in memory with them; the new one is in the menu, to be opened later.
+    MainWindowPort* w = mainWindow();
+    if (w && !w->prepareToReplaceGlossary()) {
+        GlossaryEntry later = entry;
+        later.Current = false;
+        gGlossaries.push_back(later);
+        BuildGlossaryMenu();
+        return true;
+    }
 
     for (GlossaryEntry& e : gGlossaries) e.Current = false;
     gGlossaries.push_back(entry);

@@ -61,8 +61,9 @@ void RemoveIfPresent(const QString& name);
 // The whole creation: refuses at ten glossaries, lets the main window save the open glossary
 // (pending revisions, settings), writes the data file, the help file when it is the glossary's
 // own and the initialization file, adds the entry, rebuilds the Glossary menu and loads the new
-// glossary. True when the glossary was created; false (the message shown, nothing of this
-// creation left on disk, no entry added) otherwise.
+// glossary. When the open glossary's revisions could not be saved, the new glossary is added
+// to the menu but not opened, so that they stay in memory. True when the glossary was created;
+// false (the message shown, nothing of this creation left on disk, no entry added) otherwise.
 bool CreateGlossary(const NewGlossaryNames& names);
 
 }  // namespace lexi

@@ -174,10 +174,34 @@ bool CloseStep(Fd& f) {
 
 // Syncs the directory, so that a rename done in it outlives a crash or a power cut.
 bool SyncDirectoryStep() {
-    if (InjectedFailure()) return false;
+    if (InjectedFailure()) return false;  // the opening of the directory
     Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0) return false;
     return SyncStep(dir.fd);
+}
+
+// A copy of the file at `from` as the new file `to`, synced: the old file kept where it cannot
+// be linked to. A copy that is not whole is removed.
+bool CopyForKeeping(const QByteArray& from, const QByteArray& to) {
+    Fd in{::open(from.constData(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) return false;
+    Fd out{::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    if (out.fd < 0) return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    bool whole = true;
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) whole = false;
+        if (got <= 0) break;
+        if (!WriteAll(out.fd, buffer.constData(), got)) {
+            whole = false;
+            break;
+        }
+    }
+    whole = whole && ::fsync(out.fd) == 0 && ::close(out.release()) == 0;
+    if (!whole) ::unlink(to.constData());
+    return whole;
 }
 
 // The device a body writes its pieces to: every write goes straight to the temporary file.
@@ -270,16 +294,13 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     QByteArray kept;
     if (existed) {
         kept = Native(TemporaryPath(name));
-        const bool linked = !InjectedFailure() && ::link(target.constData(), kept.constData()) == 0;
-        if (!linked) {
-            // A file system without hard links (FAT, some network shares) still gets an
-            // atomic replacement, only without the way back after a failed directory sync.
-            if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK) {
-                kept.clear();
-            } else {
-                discard();
-                return false;
-            }
+        bool keeping = !InjectedFailure() && ::link(target.constData(), kept.constData()) == 0;
+        // A file system without hard links (FAT, some network shares) keeps a copy instead.
+        if (!keeping && (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK))
+            keeping = CopyForKeeping(target, kept);
+        if (!keeping) {
+            discard();
+            return false;
         }
     }
     auto dropKept = [&kept] {

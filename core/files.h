@@ -62,10 +62,11 @@ bool IsTemporaryWriteFile(const QString& fileName);
 
 // ---- Failure injection, for tests ----
 // Every step of writing that can fail on a real machine is counted: creating the temporary
-// file, each write to it, its sync and close, keeping the old file, the rename, the sync of
-// the directory, and each step of an in-place update. FailWriteStep(n) makes the nth step
-// from now on fail as a full disk or a failing device would (a failing write puts down half
-// its bytes first); every step before and after it succeeds. n = 0 turns this off.
+// file, each write to it, its sync and close, keeping the old file (a hard link, or a copy
+// where the file system has no links), the rename, the opening and the sync of the directory,
+// and each step of an in-place update. FailWriteStep(n) makes the nth step from now on fail
+// as a full disk or a failing device would (a failing write puts down half its bytes first);
+// every step before and after it succeeds. n = 0 turns this off.
 void FailWriteStep(int n);
 // Whether the step chosen by FailWriteStep has been reached, that is whether the path that
 // ran since met its failure.

@@ -78,8 +78,9 @@ public:
 
     // Before another glossary takes the place of the open one (a new glossary is created):
     // its pending revisions are offered for saving and its settings saved, and the windows
-    // that belong to it close.
-    virtual void prepareToReplaceGlossary() = 0;
+    // that belong to it close. False when the revisions could not be saved: the open glossary
+    // must then stay, or they are lost.
+    virtual bool prepareToReplaceGlossary() = 0;
     // The open glossary's data file was replaced on disk (restored from its back-up): the
     // glossary is loaded again from it, so that the items in memory can never overwrite it.
     virtual void reloadGlossary() = 0;

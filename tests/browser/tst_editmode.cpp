@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "browser/lexivorn.h"
+#include "core/files.h"
 #include "core/ini.h"
 #include "core/model.h"
 #include "core/startup.h"
@@ -407,6 +408,37 @@ private Q_SLOTS:
         QCOMPARE(data.right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
         QVERIFY(dir->read(QStringLiteral("KORMATEX.INI"))
                     .contains(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}) + '\x1a'));
+    }
+
+    // Closing after the last-chance save failed would lose the revisions: the program stays in
+    // edit mode with them, its temporary preferences in force, and the next close saves them.
+    void aFailedSaveAtClosingKeepsTheProgramOpen() {
+        start();
+        window->GlosEdit();
+        const PrefRow editing = gPrefs[0];
+        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        expectSaveQuestion(MsgAnswer::Yes, true);
+        platform->expect(
+            QStringLiteral("Unable to save the revisions.  File ") + dir->path() +
+                QStringLiteral("KORMATEX.TXT is unchanged.\r\n\r\nThe glossary stays open with its "
+                               "revisions, so that they are not lost."),
+            QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
+        FailWriteStep(2);  // the first piece of the data file
+        window->close();
+        FailWriteStep(0);
+        platform->verifyDone();
+        QVERIFY(window->isVisible());
+        QVERIFY(gEditMode);
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(gPrefs[0], editing);
+        QVERIFY(window->timerEnabled());
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+        QVERIFY(!dir->exists(QStringLiteral("KORMATEX.INI")));
+
+        expectSaveQuestion(MsgAnswer::Yes, true);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.TXT")).contains("ALPHABET - Letters. {alpha}\r\n"));
     }
 
     void aFailedSaveKeepsTheRevisions() {

@@ -330,6 +330,29 @@ private Q_SLOTS:
         QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
     }
 
+    // Revisions the owner chose not to save go with their glossary: the glossary opened next
+    // has none, and closing asks nothing about it.
+    void revisionsLeftUnsavedGoWithTheirGlossary() {
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        const QByteArray otherData = DataFile({"ZULU - The last letter.", "YANKEE - A letter."});
+        dir->write(QStringLiteral("OTHER.TXT"), otherData);
+        start();
+        gItems[1].Definition = QStringLiteral("Revised.");
+        gRevisionsPending = true;
+        platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nLAST CHANCE. SAVE THEM NOW?"),
+                         QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
+                         MsgIcon::Stop, MsgAnswer::No);
+        window->mnuBarGlosOpen[1]->trigger();
+        QCOMPARE(gCurGlos, 1);
+        QVERIFY(!gRevisionsPending);
+        platform->verifyDone();
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
+        // Only the trailer the close brings up to date; the items are not rewritten.
+        QCOMPARE(dir->read(QStringLiteral("OTHER.TXT")), otherData + PrefBytes({0, 0, 0, 0, 0, 3, 20, 229}));
+    }
+
     void garbageDataFileEndsWithItsMessage() {
         QByteArray garbage;
         for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 251);

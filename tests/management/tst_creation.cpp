@@ -135,6 +135,28 @@ private Q_SLOTS:
         QVERIFY(!gRevisionsPending);
     }
 
+    // The open glossary's revisions could not be saved: the new glossary is made and put in
+    // the menu, but the open one stays in memory with its revisions.
+    void unsavedRevisionsKeepTheOpenGlossary() {
+        gItems = {GlossaryItem{}, GlossaryItem{QStringLiteral("revised"), QStringLiteral(" ALPHA"), 0}};
+        gRevisionsPending = true;
+        env->window.replaceAllowed = false;
+        QVERIFY(CreateGlossary(Lumberjack(false)));
+        QCOMPARE(env->window.prepareToReplaceCalls, 1);
+        QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.TXT")));
+        QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.INI")));
+        QCOMPARE(gGlossaries.size(), 2);
+        QVERIFY(gGlossaries[0].Current);
+        QVERIFY(!gGlossaries[1].Current);
+        QCOMPARE(gCurGlos, 0);
+        QCOMPARE(env->window.glossarySlots[1].caption, QStringLiteral("&1  Lumberjack Jargon"));
+        QVERIFY(env->window.glossarySlots[0].checked);
+        QVERIFY(!env->window.glossarySlots[1].checked);
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(gItems.size(), 2);
+        QCOMPARE(gItems[1].Definition, QStringLiteral("revised"));
+    }
+
     // Something standing where a file is to go makes the creation fail: the message names that
     // file, what the creation had written is gone, what stood there before is untouched.
     void failedCreationLeavesTheDirectoryAsItWas_data() {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,9 +111,13 @@ ExpectedMessage IniWriteError(const QString& name) {
                    QStringLiteral(" FILE WRITE ERROR"), MsgIcon::Exclamation);
 }
 
-ExpectedMessage SaveError(const QString& name) {
+// lastChance: the save when the glossary was about to go, which then stays open instead.
+ExpectedMessage SaveError(const QString& name, bool lastChance = false) {
     return Message(QStringLiteral("Unable to save the revisions.  File ") + gAppDir + name +
-                       QStringLiteral(" is unchanged."),
+                       QStringLiteral(" is unchanged.") +
+                       (lastChance ? QStringLiteral("\r\n\r\nThe glossary stays open with its revisions, so "
+                                                    "that they are not lost.")
+                                   : QString()),
                    QStringLiteral(" FILE WRITE ERROR"), MsgIcon::Exclamation);
 }
 
@@ -197,6 +202,8 @@ Snapshot OthersDone(int i, const QVector<Write>& writes, const Snapshot& before,
 struct Path {
     QString name;
     bool ends = false;  // the path ends the program
+    // Whether it still ends after a failure in write i; when not given, as `ends` says.
+    std::function<bool(int i)> endsAfterFailure;
     std::function<void(Run&)> setUp;
     std::function<QVector<Write>(Run&)> writes;  // in the order the path makes them
     std::function<void(Run&)> ask;               // the questions it asks, with their answers
@@ -471,6 +478,9 @@ QVector<Path> Paths() {
         Path p;
         p.name = QStringLiteral("closing with revisions: the last chance saves, then the close path");
         p.ends = true;
+        // A failed save keeps the program open with the revisions; the close path follows a
+        // save that worked.
+        p.endsAfterFailure = [](int i) { return i > 0; };
         p.setUp = [](Run& r) {
             DefaultFiles(r, 1);
             StartMain(r);
@@ -479,22 +489,29 @@ QVector<Path> Paths() {
             Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
-            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)},
+            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, true)},
                                   {kData, kInPlace, std::nullopt},
                                   {kIni, WholeFile(1, true), IniWriteError(kIni)}};
         };
         p.ask = [](Run& r) { ExpectSaveQuestion(r, true); };
         p.act = Close;
         p.expect = [](int i, const QVector<Write>& writes, const Snapshot& before, const Snapshot& done) {
+            if (i == 0) return before;
             Snapshot s = OthersDone(i, writes, before, done);
+            // A failed trailer update leaves the save's own trailer, byte 0 first.
             const QByteArray saved = done.value(kData);
-            // The old file, kept by the failed save, still gets its trailer at the close; a
-            // failed trailer update leaves the save's own trailer, byte 0 first.
-            if (i == 0) s.insert(kData, before.value(kData) + saved.right(8));
             if (i == 1) s.insert(kData, saved.chopped(8) + Reversed(saved.right(8)));
             return s;
         };
-        p.failed = [](Run&, int i) { QCOMPARE(gRevisionsPending, i == 0); };
+        p.failed = [](Run& r, int i) {
+            QCOMPARE(gRevisionsPending, i == 0);
+            if (i > 0) return;
+            // Still in edit mode, with the revision in memory and the window as it was.
+            QVERIFY(r.main->isVisible());
+            QVERIFY(gEditMode);
+            QVERIFY(Lists().listTerms.count() > 0);
+            QCOMPARE(r.main->lblDefinition->text().startsWith(QStringLiteral("Saving")), false);
+        };
         p.completed = [](Run&, const Snapshot&, const Snapshot& done) {
             QVERIFY(done.value(kData).contains("ALPHABET - Letters. {alpha}\r\n"));
             QVERIFY(!gRevisionsPending);
@@ -564,6 +581,52 @@ QVector<Path> Paths() {
             QCOMPARE(done.value(kIni),
                      QByteArray("OTHER.INI   ") + IniFile(DefaultGlossaryIni({0}, 3)).mid(12));
             QCOMPARE(r.main->windowTitle(), QStringLiteral("  OTHER WORDS"));
+        };
+        paths << p;
+    }
+
+    {
+        Path p;
+        p.name = QStringLiteral("opening another glossary with revisions: the last chance saves first");
+        p.setUp = [](Run& r) {
+            DefaultFiles(r, 1);
+            OtherGlossary(r, QStringLiteral("OTHER"),
+                          DataFile({"ZULU - The last letter.", "YANKEE - A letter."}));
+            StartMain(r);
+            Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+            r.main->listTerms->setSelectedRow(3);
+        };
+        p.writes = [](Run&) {
+            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, true)},
+                                  {kIni, WholeFile(1, true), IniWriteError(kIni)},
+                                  {kIni, WholeFile(1, true), IniWriteError(kIni)}};
+        };
+        p.ask = [](Run& r) { ExpectSaveQuestion(r, true); };
+        p.act = [](Run& r) { r.main->mnuBarGlosOpen[1]->trigger(); };
+        p.expect = [](int i, const QVector<Write>&, const Snapshot& before, const Snapshot& done) {
+            if (i == 0) return before;
+            Snapshot s = done;
+            if (i == 1) s.insert(kIni, QByteArray("OTHER.INI   ") + before.value(kIni).mid(12));
+            if (i == 2) s.insert(kIni, IniFile(DefaultGlossaryIni({0}, 3)));
+            return s;
+        };
+        p.failed = [](Run& r, int i) {
+            if (i == 0) {
+                // The glossary with the revisions stays open; nothing of the other is loaded.
+                QCOMPARE(gCurGlos, 0);
+                QVERIFY(gRevisionsPending);
+                QVERIFY(gItems.size() > 3);
+                QVERIFY(r.main->mnuBarGlosOpen[0]->isChecked());
+                return;
+            }
+            QCOMPARE(gCurGlos, 1);
+            // The revisions were saved; nothing is pending for the glossary now open.
+            QVERIFY(!gRevisionsPending);
+        };
+        p.completed = [](Run&, const Snapshot&, const Snapshot& done) {
+            QVERIFY(done.value(kData).contains("ALPHABET - Letters. {alpha}\r\n"));
+            QCOMPARE(gCurGlos, 1);
+            QVERIFY(!gRevisionsPending);
         };
         paths << p;
     }
@@ -1020,7 +1083,7 @@ private Q_SLOTS:
             }
             QVERIFY2(met, qPrintable(QStringLiteral("the failure at %1 was never reached").arg(where)));
             QVERIFY2(start == before, "the situation is not built the same way each time");
-            QCOMPARE(r.ended, p.ends);
+            QCOMPARE(r.ended, p.endsAfterFailure ? p.endsAfterFailure(i) : p.ends);
             const QString diff = Differences(Take(r.dir.path()), p.expect(i, writes, before, done));
             QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("failing at %1: %2").arg(where, diff)));
             if (p.failed) p.failed(r, i);

@@ -46,6 +46,8 @@ public:
     int focusTermSearchCalls = 0;
     int focusTermsListCalls = 0;
     int prepareToReplaceCalls = 0;
+    // What prepareToReplaceGlossary answers: false as when the revisions could not be saved.
+    bool replaceAllowed = true;
     int reloadGlossaryCalls = 0;
     int clearDefinitionCalls = 0;
     int clearHeadingCalls = 0;
@@ -79,7 +81,10 @@ public:
     void restoreHeadingColour() override;
     void focusTermSearch() override;
     void focusTermsList() override { ++focusTermsListCalls; }
-    void prepareToReplaceGlossary() override { ++prepareToReplaceCalls; }
+    bool prepareToReplaceGlossary() override {
+        ++prepareToReplaceCalls;
+        return replaceAllowed;
+    }
     void reloadGlossary() override { ++reloadGlossaryCalls; }
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;

@@ -241,6 +241,7 @@ private:
     void resumeAfterFailedSave();
     int mRowBeforeSave = -1;
     QString mHeadingBeforeSave;
+    std::array<bool, 4> mMarkEnabledBeforeSave{};
     // Whether work is under way that lets events run in its middle and must not be cut off.
     bool busyForEnd() const;
     void continueUnattendedEnd();

@@ -193,7 +193,10 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
     platform().setBusyPointer(true);
     txtDefinition->clear();
     clearFKeyTexts();
-    for (QPushButton* b : cmdMark) b->setEnabled(false);
+    for (std::size_t k = 0; k < cmdMark.size(); ++k) {
+        mMarkEnabledBeforeSave[k] = cmdMark[k]->isEnabled();
+        cmdMark[k]->setEnabled(false);
+    }
     showBlueHeading(QStringLiteral("Saving the glossary, alphabetized, as file ") + path +
                     QStringLiteral("."));
     platform().processEvents();
@@ -272,6 +275,7 @@ void LexiVorn::resumeAfterFailedSave() {
     // The heading said that the glossary was being saved; with no term to show, it says again
     // what it said before.
     lblDefinition->setText(mHeadingBeforeSave);
+    for (std::size_t k = 0; k < cmdMark.size(); ++k) cmdMark[k]->setEnabled(mMarkEnabledBeforeSave[k]);
     listTerms->setSelectedRow(mRowBeforeSave);
     ShowCurrentTerm();
     listTerms->setFocus();

@@ -433,6 +433,7 @@ private Q_SLOTS:
         QVERIFY(gRevisionsPending);
         QCOMPARE(gPrefs[0], editing);
         QVERIFY(window->timerEnabled());
+        for (int k = 0; k < 3; ++k) QVERIFY(window->cmdMark[k]->isEnabled());  // Revise, New, Delete
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
         QVERIFY(!dir->exists(QStringLiteral("KORMATEX.INI")));
 

@@ -50,11 +50,9 @@ void ReportUnattended(const MessageRequest& r) {
     std::fflush(stderr);
 }
 
-}  // namespace
-
-MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
-    if (HasButton(r.buttons, r.defaultButton)) return r.defaultButton;
-    switch (r.buttons) {
+// What a box answers when it is closed without a button: OK, No or Cancel.
+MsgAnswer EscapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
         case MsgButtons::Ok:
             return MsgAnswer::Ok;
         case MsgButtons::YesNo:
@@ -62,6 +60,13 @@ MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
         default:
             return MsgAnswer::Cancel;
     }
+}
+
+}  // namespace
+
+MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
+    if (HasButton(r.buttons, r.defaultButton)) return r.defaultButton;
+    return EscapeAnswer(r.buttons);
 }
 
 void QtPlatform::setUnattended(bool unattended) {
@@ -150,14 +155,7 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& request) {
             break;
     }
     // Closed by the title bar: the box's escape answer.
-    switch (request.buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-    }
+    return EscapeAnswer(request.buttons);
 }
 
 void QtPlatform::beep() { QApplication::beep(); }

@@ -184,6 +184,18 @@ void StartChild(QProcess& child, const ProgramDir& dir, const QString& program, 
     QVERIFY2(child.waitForStarted(kChildTimeoutMs), qPrintable(child.errorString()));
 }
 
+// Starts the copy of this test program as a child in the given scenario and waits until it
+// says that it is ready.
+void StartReadyChild(QProcess& child, const ProgramDir& dir, const QString& scenario) {
+    StartChild(child, dir, QStringLiteral("lexichild"), {QStringLiteral("--child"), scenario});
+    if (QTest::currentTestFailed()) return;
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (said += child.readAllStandardOutput()).contains("ready\n") || child.state() != QProcess::Running,
+        kChildTimeoutMs);
+    QVERIFY2(child.state() == QProcess::Running, said + child.readAllStandardError());
+}
+
 // Sends the signal, waits for the end and checks that it was the program's own, orderly end.
 void SignalAndWait(QProcess& child, int number, QByteArray* standardError) {
     QCOMPARE(::kill(pid_t(child.processId()), number), 0);
@@ -268,13 +280,8 @@ private Q_SLOTS:
         dir.write(QStringLiteral("KORMATEX.TXT"), text);
 
         QProcess child;
-        StartChild(child, dir, QStringLiteral("lexichild"),
-                   {QStringLiteral("--child"), QStringLiteral("backing up")});
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (said += child.readAllStandardOutput()).contains("ready\n") || child.state() != QProcess::Running,
-            kChildTimeoutMs);
-        QVERIFY2(child.state() == QProcess::Running, said + child.readAllStandardError());
+        StartReadyChild(child, dir, QStringLiteral("backing up"));
+        if (QTest::currentTestFailed()) return;
         QByteArray standardError;
         SignalAndWait(child, SIGTERM, &standardError);
         if (QTest::currentTestFailed()) return;
@@ -296,12 +303,8 @@ private Q_SLOTS:
         dir.write(QStringLiteral("KORMATEX.TXT"), DataFile(kItems));
 
         QProcess child;
-        StartChild(child, dir, QStringLiteral("lexichild"), {QStringLiteral("--child"), scenario});
-        QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (said += child.readAllStandardOutput()).contains("ready\n") || child.state() != QProcess::Running,
-            kChildTimeoutMs);
-        QVERIFY2(child.state() == QProcess::Running, said + child.readAllStandardError());
+        StartReadyChild(child, dir, scenario);
+        if (QTest::currentTestFailed()) return;
         QByteArray standardError;
         SignalAndWait(child, number, &standardError);
         if (QTest::currentTestFailed()) return;

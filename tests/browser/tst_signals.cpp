@@ -293,6 +293,34 @@ private Q_SLOTS:
         QCOMPARE(UnattendedReports(standardError), QStringList());
     }
 
+    // A second signal ends a program whose orderly end is still waiting (here for a copy that
+    // takes many ticks) at once; the copy it cut off leaves no half back-up, only a temporary
+    // file that the next start clears.
+    void secondSignalEndsAtOnce() {
+        ProgramDir dir;
+        PlaceProgram(QCoreApplication::applicationFilePath(), dir, QStringLiteral("lexichild"));
+        const QByteArray text = ShippedGlossaryText();
+        dir.write(QStringLiteral("KORMATEX.TXT"), text);
+        QProcess child;
+        StartReadyChild(child, dir, QStringLiteral("backing up"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+        // The first signal has been taken up once the handlers gave the default action back;
+        // a short pause lets it reach the main thread before the second.
+        QTest::qWait(200);
+        QCOMPARE(::kill(pid_t(child.processId()), SIGINT), 0);
+        QVERIFY(child.waitForFinished(kChildTimeoutMs));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!dir.exists(QStringLiteral("KORMATEX.TX$")));
+        QCOMPARE(dir.read(QStringLiteral("KORMATEX.TXT")), text);
+        // What a start does first: the cut-off copy's temporary file goes.
+        gAppDir = dir.path();
+        RemoveLeftoverTemporaryFiles();
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(InstanceLock::fileName());  // left by the killed run, taken over at a start
+        QCOMPARE(names, (QStringList{QStringLiteral("KORMATEX.TXT"), QStringLiteral("lexichild")}));
+    }
+
     void pendingRevisionsAreSaved() {
         QFETCH(int, number);
         QFETCH(QString, scenario);

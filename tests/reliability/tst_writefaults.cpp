@@ -519,6 +519,40 @@ QVector<Path> Paths() {
         paths << p;
     }
 
+    {
+        Path p;
+        p.name = QStringLiteral("ending on a signal with revisions: saved unasked, then the close path");
+        p.ends = true;
+        p.setUp = [](Run& r) {
+            DefaultFiles(r, 1);
+            StartMain(r);
+            r.main->GlosEdit();
+            Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        };
+        p.writes = [](Run&) {
+            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)},
+                                  {kData, kInPlace, std::nullopt},
+                                  {kIni, WholeFile(1, true), IniWriteError(kIni)}};
+        };
+        // Nobody is there to answer: no question, and the end goes on after a failure.
+        p.act = [](Run& r) { r.main->EndUnattended(); };
+        p.expect = [](int i, const QVector<Write>& writes, const Snapshot& before, const Snapshot& done) {
+            Snapshot s = OthersDone(i, writes, before, done);
+            const QByteArray saved = done.value(kData);
+            // The old file, kept by the failed save, still gets its trailer; a failed trailer
+            // update leaves the save's own trailer, byte 0 first.
+            if (i == 0) s.insert(kData, before.value(kData) + saved.right(8));
+            if (i == 1) s.insert(kData, saved.chopped(8) + Reversed(saved.right(8)));
+            return s;
+        };
+        p.failed = [](Run&, int i) { QCOMPARE(gRevisionsPending, i == 0); };
+        p.completed = [](Run&, const Snapshot&, const Snapshot& done) {
+            QVERIFY(done.value(kData).contains("ALPHABET - Letters. {alpha}\r\n"));
+            QVERIFY(!gRevisionsPending);
+        };
+        paths << p;
+    }
+
     // -- the alphabetized save at the end of edit mode --
     {
         Path p;

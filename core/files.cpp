@@ -80,6 +80,7 @@ int gFailAtStep = 0;
 int gStepsCounted = 0;
 bool gStepFailed = false;
 int gWritesInProgress = 0;
+bool gNoHardLinks = false;
 
 // Counts one fallible step; true when this is the step a test chose to fail.
 bool InjectedFailure() {
@@ -100,6 +101,7 @@ void FailWriteStep(int n) {
 bool WriteStepFailed() { return gStepFailed; }
 int WriteStepsCounted() { return gStepsCounted; }
 int WritesInProgress() { return gWritesInProgress; }
+void PretendNoHardLinks(bool none) { gNoHardLinks = none; }
 
 // ---- Whole-file writing ----
 
@@ -294,7 +296,13 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     QByteArray kept;
     if (existed) {
         kept = Native(TemporaryPath(name));
-        bool keeping = !InjectedFailure() && ::link(target.constData(), kept.constData()) == 0;
+        bool keeping = false;
+        if (InjectedFailure()) {
+        } else if (gNoHardLinks) {
+            errno = EPERM;
+        } else {
+            keeping = ::link(target.constData(), kept.constData()) == 0;
+        }
         // A file system without hard links (FAT, some network shares) keeps a copy instead.
         if (!keeping && (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV || errno == EMLINK))
             keeping = CopyForKeeping(target, kept);

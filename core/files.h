@@ -73,5 +73,8 @@ void FailWriteStep(int n);
 bool WriteStepFailed();
 // Steps counted since the last FailWriteStep.
 int WriteStepsCounted();
+// Makes the writer behave as on a file system without hard links (FAT), which keeps a copy
+// of the old file instead of a link to it.
+void PretendNoHardLinks(bool none);
 
 }  // namespace lexi

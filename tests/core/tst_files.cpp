@@ -42,6 +42,8 @@ private:
 
 void TestFiles::init() { env = std::make_unique<CoreEnv>(); }
 void TestFiles::cleanup() {
+    FailWriteStep(0);
+    PretendNoHardLinks(false);
     env->finish();
     env.reset();
 }
@@ -165,9 +167,12 @@ static QStringList Names(const QString& dir) {
 void TestFiles::writeAppFileFailingAtEachStep_data() {
     QTest::addColumn<bool>("existed");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("replacing a file") << true << QByteArray(300000, 'n');
-    QTest::newRow("a new file") << false << QByteArray("new");
-    QTest::newRow("an empty file replacing one") << true << QByteArray();
+    QTest::addColumn<bool>("links");
+    QTest::newRow("replacing a file") << true << QByteArray(300000, 'n') << true;
+    QTest::newRow("a new file") << false << QByteArray("new") << true;
+    QTest::newRow("an empty file replacing one") << true << QByteArray() << true;
+    // The old file is kept as a copy: a failed directory sync still brings it back whole.
+    QTest::newRow("replacing a file, no hard links") << true << QByteArray(300000, 'n') << false;
 }
 
 // Every step of the write fails in turn; each time the old file is there byte for byte (or
@@ -176,8 +181,11 @@ void TestFiles::writeAppFileFailingAtEachStep_data() {
 void TestFiles::writeAppFileFailingAtEachStep() {
     QFETCH(bool, existed);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, links);
+    PretendNoHardLinks(!links);
     const QString name = QStringLiteral("DATA.TXT");
-    const QByteArray old(70000, 'o');
+    QByteArray old(70000, 'o');
+    old[12345] = 'x';  // a copy that is not the old file byte for byte shows
     if (existed) env->dir.write(name, old);
     const QStringList before = Names(env->dir.path());
     bool completed = false;
@@ -201,6 +209,7 @@ void TestFiles::writeAppFileFailingAtEachStep() {
         if (existed) QCOMPARE(env->dir.read(name), old);
     }
     FailWriteStep(0);
+    PretendNoHardLinks(false);
     QVERIFY(completed);
     QCOMPARE(env->dir.read(name), bytes);
     QCOMPARE(Names(env->dir.path()), QStringList{name});

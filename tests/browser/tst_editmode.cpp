@@ -52,15 +52,6 @@ class TestEditMode : public QObject {
                          " GLOSSARY ITEMS HAVE BEEN CHANGED", MsgButtons::YesNo,
                          lastChance ? MsgIcon::Stop : MsgIcon::Question, answer);
     }
-    // An edit as the term editor makes it: the item changes, the lists are rebuilt.
-    void reviseDefinition(const QString& term, const QString& definition) {
-        int item = 1;
-        while (item < gItems.size() && gItems[item].Term != u' ' + term) ++item;
-        QVERIFY(item < gItems.size());
-        gItems[item].Definition = definition;
-        RebuildLists(0);
-        gRevisionsPending = true;
-    }
     static QByteArray Trailer(std::initializer_list<int> bytes) { return '\x1a' + PrefBytes(bytes); }
 
     // Runs action in the term editor the next bookmark button opens.
@@ -218,7 +209,7 @@ private Q_SLOTS:
         start();
         window->GlosEdit();
         show(4);
-        reviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
+        ReviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
         show(3);
         expectSaveQuestion(MsgAnswer::Yes);
         window->cmdVar->click();
@@ -343,7 +334,7 @@ private Q_SLOTS:
     void reloadingAfterARestore() {
         start();
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
         QVERIFY(gRevisionsPending);
@@ -359,7 +350,7 @@ private Q_SLOTS:
     void preparingToReplaceTheGlossary() {
         start();
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
         show(4);
@@ -380,7 +371,7 @@ private Q_SLOTS:
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
         start();
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("GAMMA RAY"), QStringLiteral("Rays. {alpha}"));
+        ReviseDefinition(QStringLiteral("GAMMA RAY"), QStringLiteral("Rays. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
         QVERIFY(gRevisionsPending);
@@ -401,7 +392,7 @@ private Q_SLOTS:
     void closingInEditModeSavesTheOwnersPreferences() {
         start();
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::Yes, true);
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
         const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
@@ -416,7 +407,7 @@ private Q_SLOTS:
         start();
         window->GlosEdit();
         const PrefRow editing = gPrefs[0];
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
         expectSaveQuestion(MsgAnswer::Yes, true);
         platform->expect(
@@ -445,7 +436,7 @@ private Q_SLOTS:
     void aFailedSaveKeepsTheRevisions() {
         start();
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         const QString gone = dir->path();
         QVERIFY(QDir(gone).removeRecursively());  // the program directory vanishes
         expectSaveQuestion(MsgAnswer::Yes);
@@ -469,7 +460,7 @@ private Q_SLOTS:
         start();
         QCOMPARE(Lists().listTerms.count(), 6);
         window->GlosEdit();
-        reviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::Yes);
         window->cmdVar->click();
         QVERIFY(!gRevisionsPending);

@@ -38,20 +38,6 @@ void Focus(QWidget* box, QEvent::Type type) {
     QApplication::sendEvent(box, &e);
 }
 
-GlossaryEntry OldJargon() {
-    GlossaryEntry e;
-    e.MenuName = QStringLiteral("Old jargon");
-    e.Title = QStringLiteral("OLD JARGON");
-    e.DataFile = QStringLiteral("OLDJARG.TXT");
-    e.BackupFile = QStringLiteral("OLDJARG.TX$");
-    e.IniFile = QStringLiteral("OLDJARG.INI");
-    e.HelpFile = QStringLiteral("OLDJARG.HLP");
-    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
-    e.Bookmarks = {1, 4};
-    e.Position = 3;
-    return e;
-}
-
 }  // namespace
 
 class TestLexiNew : public QObject {
@@ -345,7 +331,7 @@ private Q_SLOTS:
         if (situation == "ini on disk") env->dir.write("LUMBERJK.INI", "x");
         if (situation == "no default help") env->dir.remove(gDefaultHelpFile);
         if (situation == "no default data") env->dir.remove(gDefaultDataFile);
-        if (situation == "old jargon") gGlossaries << OldJargon();
+        if (situation == "old jargon") gGlossaries << OldJargonEntry();
         if (situation == "ten")
             for (int i = 1; i < kMaxGlossaries; ++i) {
                 GlossaryEntry e;
@@ -429,7 +415,7 @@ private Q_SLOTS:
     }
     void editRewritesTheInitializationFile() {
         QFETCH(int, index);
-        gGlossaries << OldJargon();
+        gGlossaries << OldJargonEntry();
         gGlossaries[0].IniFile = QStringLiteral("GONE.INI");
         env->dir.write(QStringLiteral("GONE.INI"), "not ours");
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
@@ -483,7 +469,7 @@ private Q_SLOTS:
     }
     void editWithoutChangeOrCancelledWritesNothing() {
         QFETCH(bool, change);
-        gGlossaries << OldJargon();
+        gGlossaries << OldJargonEntry();
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
@@ -506,7 +492,7 @@ private Q_SLOTS:
     // The initialization file cannot be written: the old one stays, the entry keeps its texts
     // and the window stays open for another try.
     void editThatCannotWriteKeepsEverything() {
-        gGlossaries << OldJargon();
+        gGlossaries << OldJargonEntry();
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
@@ -531,7 +517,7 @@ private Q_SLOTS:
     // A new help file of its own cannot be assigned in edit mode: No keeps the current one,
     // which is not rewritten.
     void editKeepsTheCurrentHelpFile() {
-        gGlossaries << OldJargon();
+        gGlossaries << OldJargonEntry();
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
@@ -572,7 +558,7 @@ private Q_SLOTS:
         QFETCH(bool, ends);
         gCreateFirst = createFirst;
         gDefaultDataExists = defaultDataExists;
-        if (otherGlossary) gGlossaries << OldJargon();
+        if (otherGlossary) gGlossaries << OldJargonEntry();
         auto w = open(0);
         w->show();
         bool ended = false;

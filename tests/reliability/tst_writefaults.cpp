@@ -32,6 +32,7 @@
 #include "core/writer.h"
 #include "management/lexiback.h"
 #include "management/lexinew.h"
+#include "support/backupscene.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -256,16 +257,6 @@ void LastOpened(Run& r, const QString& iniFile) {
     r.dir.write(kIni, IniFile(c));
 }
 
-// An edit as the term editor makes it: the item changes, the lists are rebuilt.
-void Revise(const QString& term, const QString& definition) {
-    int item = 1;
-    while (item < gItems.size() && gItems[item].Term != u' ' + term) ++item;
-    QVERIFY(item < gItems.size());
-    gItems[item].Definition = definition;
-    RebuildLists(0);
-    gRevisionsPending = true;
-}
-
 void ExpectSaveQuestion(Run& r, bool lastChance) {
     r.platform.expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\n") +
                           (lastChance ? QStringLiteral("LAST CHANCE. ") : QString()) +
@@ -277,20 +268,6 @@ void ExpectSaveQuestion(Run& r, bool lastChance) {
 void Close(Run& r) { r.main->close(); }
 
 // -- the wizard --
-
-GlossaryEntry OldJargon() {
-    GlossaryEntry e;
-    e.MenuName = QStringLiteral("Old jargon");
-    e.Title = QStringLiteral("OLD JARGON");
-    e.DataFile = QStringLiteral("OLDJARG.TXT");
-    e.BackupFile = QStringLiteral("OLDJARG.TX$");
-    e.IniFile = QStringLiteral("OLDJARG.INI");
-    e.HelpFile = QStringLiteral("OLDJARG.HLP");
-    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
-    e.Bookmarks = {1, 4};
-    e.Position = 3;
-    return e;
-}
 
 // The default glossary open, with its data file and the shared help file.
 void CoreDefault(Run& r) {
@@ -329,7 +306,7 @@ void ExpectCreateQuestion(Run& r) {
 }
 
 void EditOldJargon(Run& r, bool helpOnDisk) {
-    gGlossaries = {DefaultEntry(), OldJargon()};
+    gGlossaries = {DefaultEntry(), OldJargonEntry()};
     gGlossaries[1].Current = true;
     gCurGlos = 1;
     gDefaultDataExists = true;
@@ -350,17 +327,6 @@ void ExpectSaveChanges(Run& r) {
 }
 
 // -- the back-up window --
-
-// On disk: the data file as the owner last saved it, and an older back-up.
-const QByteArray kOnDisk("Alpha - first\r\nBeta - second\r\n\x1A\xE7\x14\x03\x00\x00\x00\x00\x00", 39);
-const QByteArray kOldBackup("Alpha - first\r\n");
-// In memory: revised, in no order; the preferences meld the acronym into the terms list.
-const QByteArray kInMemory("Gamma ray (GR) - radiation  \r\n  alpha - first, revised\r\nBeta - second\r\n");
-constexpr PrefRow kPrefs{231, 21, 3, 1, 2, 4, 5, 6};
-// kInMemory as the back-up window writes it: alphabetized, byte 26, the prefs 7..0.
-const QByteArray kWrittenFromMemory = QByteArray(
-    "alpha - first, revised\r\nBeta - second\r\nGamma ray (GR) - radiation\r\n\x1A\x06\x05\x04\x02\x01"
-    "\x03\x15\xE7");
 
 // A file of two whole copy blocks and a part of a third.
 QByteArray Large() {
@@ -486,7 +452,7 @@ QVector<Path> Paths() {
             StartMain(r);
             r.main->GlosEdit();
             QVERIFY(gEditMode);
-            Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+            ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
             return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, true)},
@@ -527,7 +493,7 @@ QVector<Path> Paths() {
             DefaultFiles(r, 1);
             StartMain(r);
             r.main->GlosEdit();
-            Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+            ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
             return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)},
@@ -561,7 +527,7 @@ QVector<Path> Paths() {
             DefaultFiles(r, 1);
             StartMain(r);
             r.main->GlosEdit();
-            Revise(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
+            ReviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
         };
         p.writes = [](Run&) {
             return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)}};
@@ -627,7 +593,7 @@ QVector<Path> Paths() {
             OtherGlossary(r, QStringLiteral("OTHER"),
                           DataFile({"ZULU - The last letter.", "YANKEE - A letter."}));
             StartMain(r);
-            Revise(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+            ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
             r.main->listTerms->setSelectedRow(3);
         };
         p.writes = [](Run&) {

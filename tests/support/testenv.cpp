@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "core/model.h"
 #include "core/state.h"
 
 #ifndef LEXI_FIXTURE_DIR
@@ -153,6 +154,29 @@ QByteArray PrefBytes(std::initializer_list<int> bytes) {
     QByteArray out;
     for (int b : bytes) out += char(b);
     return out;
+}
+
+lexi::GlossaryEntry OldJargonEntry() {
+    lexi::GlossaryEntry e;
+    e.MenuName = QStringLiteral("Old jargon");
+    e.Title = QStringLiteral("OLD JARGON");
+    e.DataFile = QStringLiteral("OLDJARG.TXT");
+    e.BackupFile = QStringLiteral("OLDJARG.TX$");
+    e.IniFile = QStringLiteral("OLDJARG.INI");
+    e.HelpFile = QStringLiteral("OLDJARG.HLP");
+    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    e.Bookmarks = {1, 4};
+    e.Position = 3;
+    return e;
+}
+
+void ReviseDefinition(const QString& term, const QString& definition) {
+    int item = 1;
+    while (item < lexi::gItems.size() && lexi::gItems[item].Term != u' ' + term) ++item;
+    QVERIFY(item < lexi::gItems.size());
+    lexi::gItems[item].Definition = definition;
+    lexi::RebuildLists(0);
+    lexi::gRevisionsPending = true;
 }
 
 }  // namespace lexitest

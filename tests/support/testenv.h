@@ -11,6 +11,7 @@
 #include <QVector>
 #include <memory>
 
+#include "core/state.h"
 #include "fakemainwindow.h"
 #include "scriptedplatform.h"
 
@@ -89,5 +90,13 @@ IniContent GlossaryIni(const QString& name, const QString& menuName, const QStri
 
 // The preference bytes as a QByteArray.
 QByteArray PrefBytes(std::initializer_list<int> bytes);
+
+// A second glossary's entry, "Old jargon", with files OLDJARG.TXT, .TX$, .INI and .HLP,
+// bookmarks {1, 4} and position 3.
+lexi::GlossaryEntry OldJargonEntry();
+
+// An edit as the term editor makes it: the definition of the item whose term is `term`
+// changes, the lists are rebuilt and the revisions are pending.
+void ReviseDefinition(const QString& term, const QString& definition);
 
 }  // namespace lexitest

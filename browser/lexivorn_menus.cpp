@@ -190,9 +190,6 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
-        // Whatever was still unsaved (the owner said not to save it) was the other glossary's;
-        // asked about again, it would have this one rewritten for nothing.
-        gRevisionsPending = false;
         gForceRedisplay = true;
         --mBusyDepth;
     }
@@ -218,8 +215,8 @@ void LexiVorn::reloadGlossary() {
         cmdFKey[k]->setEnabled(false);
     }
     clearFKeyTexts();
-    // What was in memory is what the file was before; the file is what counts now.
-    gRevisionsPending = false;
+    // What was in memory is what the file was before; the file is what counts now, and the
+    // load drops the revisions.
     ++mBusyDepth;
     OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
     --mBusyDepth;

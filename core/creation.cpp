@@ -218,8 +218,7 @@ bool CreateGlossary(const NewGlossaryNames& names) {
     for (GlossaryEntry& e : gGlossaries) e.Current = false;
     gGlossaries.push_back(entry);
     BuildGlossaryMenu();
-    // Whatever was still unsaved belonged to the glossary that is gone from memory now.
-    gRevisionsPending = false;
+    // Whatever was still unsaved belonged to the glossary that the load takes from memory.
     LoadGlossary();
     return true;
 }

@@ -92,8 +92,11 @@ void LoadGlossary() {
     gGlossaryTruncated = false;
     gGlossaryStoppedEarly = false;
     // The glossary that was in memory is gone; until this load succeeds there is nothing
-    // to save (a load that asks to create a glossary leaves gPrefs as it found them).
+    // to save (a load that asks to create a glossary leaves gPrefs as it found them). Its
+    // revisions went with it: the owner was offered them before, and asked about again they
+    // would have the glossary loaded now rewritten for nothing.
     gGlossaryLoaded = false;
+    gRevisionsPending = false;
     const bool timerWasOn = w && w->timerEnabled();
     if (w) w->setTimerEnabled(false);
     L.listAcronym.clear();

@@ -219,6 +219,9 @@ void LexiVorn::loadWindow() {
         ui::SetListColours(l, gFormBackColor, gFormForeColor);
     for (QFrame* f : {picSearchTerm, picSearchAcronym}) ui::SetBackground(f, gFormBackColor);
     ui::SetBackground(picDefinitions, gDefBackColor);
+    // The design caption only names the label: until a term is shown the heading is empty,
+    // also when no glossary gets loaded at all.
+    lblDefinition->clear();
 
     // 1.
     gListsBusy = true;

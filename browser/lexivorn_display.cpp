@@ -28,6 +28,13 @@ void LexiVorn::connectFKeys() {
 
 void LexiVorn::ShowCurrentTerm() {
     if (gListsBusy) return;
+    // With no glossary loaded (a load that ended in the question to create one) there is no
+    // term: neither the heading that announced the load nor an earlier glossary's text stays.
+    if (!gGlossaryLoaded) {
+        lblDefinition->clear();
+        txtDefinition->clear();
+        return;
+    }
     GlossaryLists& L = Lists();
     const int row = listTerms->selectedRow();
     if (row < 0 || row >= L.listTerms.count() || row >= gTermRows.size()) return;

@@ -353,6 +353,43 @@ private Q_SLOTS:
         QCOMPARE(dir->read(QStringLiteral("OTHER.TXT")), otherData + PrefBytes({0, 0, 0, 0, 0, 3, 20, 229}));
     }
 
+    // Without a glossary there is no term, and the heading says nothing: neither the label's
+    // design name nor the "Loading ..." line of a load that found nothing.
+    void headingIsEmptyWithoutAGlossary_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("a start in an empty folder") << true;
+        QTest::newRow("opening a glossary whose files are gone") << false;
+    }
+    void headingIsEmptyWithoutAGlossary() {
+        QFETCH(bool, atStart);
+        const ExpectedMessage noGlossaries{QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"),
+                                           QStringLiteral("  APPLICATION LEXIVORN.EXE"),
+                                           MsgButtons::YesNo,
+                                           MsgIcon::Question,
+                                           MsgAnswer::Yes,
+                                           std::nullopt};
+        if (atStart) {
+            dir->remove(QStringLiteral("KORMATEX.TXT"));
+            platform->expect(noGlossaries);
+            PrepareStart(dir->path(), QString());
+            window = std::make_unique<LexiVorn>();
+        } else {
+            dir->write(QStringLiteral("OTHER.INI"),
+                       IniFile(GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                           QStringLiteral("OTHER WORDS"))));
+            dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+            start();
+            QCOMPARE(heading(), QStringLiteral("ALPHA PARTICLE (AP)"));
+            dir->remove(QStringLiteral("KORMATEX.TXT"));
+            dir->remove(QStringLiteral("OTHER.TXT"));
+            platform->expect(noGlossaries);
+            window->mnuBarGlosOpen[1]->trigger();
+        }
+        QVERIFY(gCreateFirst);
+        QCOMPARE(heading(), QString());
+        QCOMPARE(definition(), QString());
+    }
+
     void garbageDataFileEndsWithItsMessage() {
         QByteArray garbage;
         for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 251);

@@ -201,6 +201,9 @@ void LexiVorn::RefreshBookmarks() {
         if (pointer < 2) cmdHome->setEnabled(true);
     }
 
+    // The about view shows no term to mark: Mark waits until a term is shown again.
+    if (gTempTextFlag && !gEditMode) cmdMark[2]->setEnabled(false);
+
     const bool any = count > 0;
     ShowItem(mnuBar[1]->menuAction(), any);
     ShowItem(mnuBarClear, any);

@@ -320,6 +320,7 @@ void LexiVorn::ShowAbout() {
         mState.SavedDefinition = txtDefinition->toPlainText();
         setDefinition(e.CreditsText);
         showStrip();
+        cmdMark[2]->setEnabled(false);
         gTempTextFlag = true;
     } else if (std::optional<QString> credits = ReadCreditsFile(e.CreditsFile)) {
         mState.SavedHeading = lblDefinition->text();

@@ -171,6 +171,8 @@ void LexiVorn::onTermsSelected(int i) {
         cmdMark[2]->setEnabled(true);
     }
     if (i == gShownRow) cmdHome->setEnabled(false);
+    // The about view shows no term to mark.
+    if (gTempTextFlag) cmdMark[2]->setEnabled(false);
 }
 
 void LexiVorn::onHome() {

@@ -456,6 +456,55 @@ private Q_SLOTS:
         QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
     }
 
+    // The about view shows no term to mark: neither the timer nor a selection that comes back
+    // to the displayed row enables Mark while it is up; withdrawn, Mark follows the term again.
+    void markStaysDisabledWithTheAboutView_data() {
+        QTest::addColumn<bool>("creditsFile");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("listFocused");
+        QTest::newRow("credits file") << true << false << false;
+        QTest::newRow("credits text") << false << false << false;
+        QTest::newRow("bookmarked term") << true << true << false;
+        QTest::newRow("credits text, list focused") << false << false << true;
+    }
+    void markStaysDisabledWithTheAboutView() {
+        QFETCH(bool, creditsFile);
+        QFETCH(bool, marked);
+        QFETCH(bool, listFocused);
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start();
+        window->Timer1.stop();  // ticks are driven by hand
+        if (!creditsFile) {
+            gGlossaries[0].CreditsFile.clear();
+            gGlossaries[0].CreditsText = QStringLiteral("Our credits.");
+        }
+        if (marked) mark(4);
+        show(4);
+        if (listFocused) window->listTerms->setFocus();
+        window->ShowAbout();
+        QVERIFY(gTempTextFlag);
+        QVERIFY(!window->cmdMark[2]->isEnabled());
+        gForceRedisplay = true;
+        window->TimerTick();
+        QVERIFY(!window->cmdMark[2]->isEnabled());
+        window->TimerTick();
+        QVERIFY(!window->cmdMark[2]->isEnabled());
+        if (listFocused) {
+            QTest::keyClick(window->listTerms, Qt::Key_Down);
+            QTest::keyClick(window->listTerms, Qt::Key_Up);
+            QCOMPARE(selected(), 4);
+            QVERIFY(!window->cmdMark[2]->isEnabled());
+            window->TimerTick();
+            QVERIFY(!window->cmdMark[2]->isEnabled());
+        }
+        QVERIFY(gTempTextFlag);
+        window->ShowAbout();
+        QVERIFY(!gTempTextFlag);
+        window->TimerTick();
+        QVERIFY(window->cmdMark[2]->isEnabled());
+        QCOMPARE(window->cmdMark[2]->text(), marked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
+    }
+
     void missingCreditsFileChangesNothing() {
         start();
         show(4);

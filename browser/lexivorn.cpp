@@ -54,6 +54,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, QRect r, const QFont&
     l->setFont(font);
     return l;
 }
+
+// The copy key in a text box that has a selection copies it: the key keeps its universal
+// meaning where there is something to copy, and is the menu's "Clear all bookmarks." only
+// elsewhere. Copies and answers true in that case.
+bool CopySelection(QObject* focused, const QKeyEvent* k, bool copy) {
+    if (!k->matches(QKeySequence::Copy)) return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focused);
+        line && line->hasSelectedText() && line->echoMode() == QLineEdit::Normal) {
+        if (copy) line->copy();
+        return true;
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focused); text && text->textCursor().hasSelection()) {
+        if (copy) text->copy();
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 LexiVorn::LexiVorn() {
@@ -306,11 +323,13 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
             // The menu shortcuts come before what a text box would do with the same keys
-            // (Ctrl+C clears the bookmarks, Ctrl+A shows the about view): the key is claimed
-            // here and goes to the menu item as the window previews the key press.
+            // (Ctrl+A shows the about view, Ctrl+C clears the bookmarks unless there is a
+            // selection to copy): the key is claimed here and goes to the menu item, or to the
+            // copy, as the window previews the key press.
             auto* w = qobject_cast<QWidget*>(watched);
             auto* k = static_cast<QKeyEvent*>(event);
-            if (w && w->window() == this && menuShortcut(QKeySequence(k->keyCombination()))) {
+            if (w && w->window() == this &&
+                (CopySelection(w, k, false) || menuShortcut(QKeySequence(k->keyCombination())))) {
                 event->accept();
                 return true;
             }
@@ -318,8 +337,9 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             auto* w = qobject_cast<QWidget*>(watched);
+            auto* k = static_cast<QKeyEvent*>(event);
             if (w && w->isWidgetType() && w->window() == this &&
-                handleWindowKey(static_cast<QKeyEvent*>(event)))
+                (CopySelection(w, k, true) || handleWindowKey(k)))
                 return true;
             break;
         }

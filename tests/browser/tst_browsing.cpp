@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,7 +209,7 @@ private Q_SLOTS:
         window->RefreshBookmarks();
         QVERIFY(window->mnuBar[1]->menuAction()->isVisible());
         QVERIFY(window->mnuBarClear->isEnabled());
-        // Ctrl+C clears them, even from the definition box where it would copy.
+        // Ctrl+C clears them, also from the definition box while nothing is selected there.
         window->txtDefinition->setFocus();
         QTest::keyClick(window->txtDefinition, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(marks(), QVector<int>{0});
@@ -219,6 +220,70 @@ private Q_SLOTS:
         QVERIFY(!window->mnuBar[1]->menuAction()->isVisible());
         QVERIFY(!window->mnuBarClear->isEnabled());
         QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni({0}, 3)));
+    }
+
+    // Where the focused box has a selection, Ctrl+C copies it and the bookmarks stay; without
+    // one it is the menu's "Clear all bookmarks.". Ctrl+A is About in either case.
+    void ctrlCCopiesASelection_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("terms box, all selected") << "txtSearchTerm"
+                                                 << "alph" << 0 << 4 << "alph";
+        QTest::newRow("terms box, part selected") << "txtSearchTerm"
+                                                  << "alph" << 1 << 3 << "lp";
+        QTest::newRow("acronyms box") << "txtSearchAcronym"
+                                      << "ap" << 0 << 2 << "AP";
+        QTest::newRow("definition") << "txtDefinition"
+                                    << "" << 2 << 14 << "distribution";
+        QTest::newRow("terms box, no selection") << "txtSearchTerm"
+                                                 << "alph" << 4 << 4 << "";
+        QTest::newRow("acronyms box, no selection") << "txtSearchAcronym"
+                                                    << "ap" << 2 << 2 << "";
+        QTest::newRow("definition, no selection") << "txtDefinition"
+                                                  << "" << 2 << 2 << "";
+    }
+    void ctrlCCopiesASelection() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, copied);
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start();
+        mark(0);
+        mark(3);  // DELTA FUNCTION: "A distribution of unit area. "
+        window->RefreshBookmarks();
+        const QVector<int> before = marks();
+        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        QWidget* w = window->txtSearchTerm;
+        if (box == QStringLiteral("txtSearchAcronym")) w = window->txtSearchAcronym;
+        if (box == QStringLiteral("txtDefinition")) w = window->txtDefinition;
+        w->setFocus();
+        QVERIFY(w->hasFocus());
+        if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            QTest::keyClicks(line, typed);
+            line->setSelection(from, to - from);
+        } else {
+            auto* text = qobject_cast<QPlainTextEdit*>(w);
+            QTextCursor c = text->textCursor();
+            c.setPosition(from);
+            c.setPosition(to, QTextCursor::KeepAnchor);
+            text->setTextCursor(c);
+        }
+        QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+        if (copied.isEmpty()) {
+            QCOMPARE(marks(), QVector<int>{0});
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+        } else {
+            QCOMPARE(marks(), before);
+            QVERIFY(gTermRows[0].Marked && gTermRows[3].Marked);
+            QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        }
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(gTempTextFlag);
     }
 
     void savedBookmarksComeBackAtTheNextStart() {

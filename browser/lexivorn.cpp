@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include "core/files.h"
 #include "core/ini.h"
@@ -341,6 +342,19 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
             if (w && w->isWidgetType() && w->window() == this &&
                 (CopySelection(w, k, true) || handleWindowKey(k)))
                 return true;
+            break;
+        }
+        case QEvent::Shortcut: {
+            // A button's access key acts as a click does: the button takes the focus first, so
+            // the box that had it is left (and emptied, and remembered for RestoreFocus), and
+            // the click runs at once, before the next key typed could go anywhere else.
+            auto* b = qobject_cast<QPushButton*>(watched);
+            if (b && b->window() == this && b->isEnabled() &&
+                !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+                if (b->focusPolicy() & Qt::ClickFocus) b->setFocus(Qt::ShortcutFocusReason);
+                b->click();
+                return true;
+            }
             break;
         }
         case QEvent::FocusIn:

@@ -182,11 +182,12 @@ void LexiVorn::onHome() {
 }
 
 void LexiVorn::RestoreFocus() {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->objectName() == gFocusList) {
-            w->setFocus();
-            return;
-        }
+    // When no list or box has had the focus yet, or the one named cannot take it now (the
+    // acronym box of a glossary without acronyms), the terms search box takes it, so that
+    // typing searches.
+    QWidget* w = gFocusList.isEmpty() ? nullptr : mClient->findChild<QWidget*>(gFocusList);
+    if (!w || !w->isEnabled() || !w->isVisibleTo(mClient)) w = txtSearchTerm;
+    w->setFocus();
 }
 
 }  // namespace lexi

@@ -2,6 +2,7 @@
 // glossary and closing.
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -200,6 +201,88 @@ private Q_SLOTS:
         QVERIFY(window->txtSearchTerm->hasFocus());
         QCOMPARE(window->txtSearchTerm->text(), QStringLiteral("d"));
         QCOMPARE(heading(), QStringLiteral("DELTA FUNCTION"));
+    }
+
+    // A button's access key acts as a click does: the box that had the focus is left and
+    // emptied, and gets the focus back, so the next letters typed search afresh.
+    void accessKeyActsAsAClick_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("premarked");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Alt+M from the terms box") << "txtSearchTerm" << false << "b"
+                                                  << "gam"
+                                                  << "GAMMA RAY";
+        QTest::newRow("Alt+U from the terms box") << "txtSearchTerm" << true << "b"
+                                                  << "gam"
+                                                  << "GAMMA RAY";
+        QTest::newRow("Alt+M from the acronyms box") << "txtSearchAcronym" << false << "ap"
+                                                     << "18"
+                                                     << "BETA DECAY";
+    }
+    void accessKeyActsAsAClick() {
+        QFETCH(QString, box);
+        QFETCH(bool, premarked);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QString, shown);
+        start();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        auto* line =
+            box == QStringLiteral("txtSearchAcronym") ? window->txtSearchAcronym : window->txtSearchTerm;
+        if (premarked) {
+            window->listTerms->setSelectedRow(2);
+            window->ShowCurrentTerm();
+            window->cmdMark[2]->click();
+            QCOMPARE(gBookmarks, (QVector<int>{1, 2}));
+        }
+        line->setFocus();
+        QTest::keyClicks(line, first);
+        const int row = selected();
+        QCOMPARE(window->cmdMark[2]->text(), premarked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
+        QTest::keyClick(line, premarked ? Qt::Key_U : Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(gBookmarks, premarked ? QVector<int>{0} : (QVector<int>{1, row}));
+        QCOMPARE(gFocusList, box);
+        QCOMPARE(QApplication::focusWidget(), line);
+        QCOMPARE(line->text(), QString());
+        // A click animated later would toggle the bookmark again by now.
+        QTest::qWait(200);
+        QCOMPARE(gBookmarks, premarked ? QVector<int>{0} : (QVector<int>{1, row}));
+        QTest::keyClicks(QApplication::focusWidget(), then);
+        QCOMPARE(line->text(), box == QStringLiteral("txtSearchAcronym") ? then.toUpper() : then);
+        QCOMPARE(heading(), shown);
+    }
+
+    // RestoreFocus gives the focus to the list or box named last; with none named, or one that
+    // cannot take the focus, to the terms search box.
+    void restoreFocus_data() {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<bool>("acronymsShown");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("nothing named yet") << "" << true << "txtSearchTerm";
+        QTest::newRow("terms list") << "listTerms" << true << "listTerms";
+        QTest::newRow("acronyms box") << "txtSearchAcronym" << true << "txtSearchAcronym";
+        QTest::newRow("acronyms list") << "listAcronym" << true << "listAcronym";
+        QTest::newRow("acronyms list of a glossary without acronyms")
+            << "listAcronym" << false << "txtSearchTerm";
+        QTest::newRow("acronyms box of a glossary without acronyms")
+            << "txtSearchAcronym" << false << "txtSearchTerm";
+        QTest::newRow("no such control") << "cmdNothing" << true << "txtSearchTerm";
+    }
+    void restoreFocus() {
+        QFETCH(QString, named);
+        QFETCH(bool, acronymsShown);
+        QFETCH(QString, focused);
+        start();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->setAcronymAreaShown(acronymsShown);
+        window->cmdPrint->setFocus();
+        QVERIFY(window->cmdPrint->hasFocus());
+        gFocusList = named;
+        window->RestoreFocus();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     }
 
     void homeReturnsToTheDisplayedTerm() {

@@ -255,7 +255,9 @@ void LexiVorn::onHelp() {
     }
     platform().setBusyPointer(true);
     gK = 0;
-    auto* help = new LexiHelp(this);
+    // Without a parent: a window owned by the main window would be kept above it. It goes
+    // with its glossary (closeHelpWindow) and with the main window.
+    auto* help = new LexiHelp(nullptr);
     help->setAttribute(Qt::WA_DeleteOnClose);
     mHelp = help;
     connect(help, &QObject::destroyed, this, [this] { dialogClosed(); });

@@ -34,9 +34,12 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 LexiHelp::LexiHelp(QWidget* parent) : QDialog(parent), mGlossary(gCurGlos), mCue(gK) {
     setObjectName(QStringLiteral("LexiHelp"));
-    // A window of its own even with a parent, so that it can stand beside the main window.
-    setWindowFlags(Qt::Window | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // From the menu the viewer is an ordinary window that stands beside the main window and
+    // can be covered by it: window managers keep a dialog above the windows of its program.
+    // From the editor it is the editor's modal dialog.
+    const Qt::WindowFlags kind = mCue == 1 ? Qt::Dialog : Qt::Window;
+    setWindowFlags(kind | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setModal(mCue == 1);
     ui::SetBackground(this, ui::kFace);
     const QFont bold = ui::SansFont(8.25, true);

@@ -3,7 +3,8 @@
 // with page breaks, a centred title and page numbers. The opener sets gK just before creating
 // it: 0 from the main window's Help menu (modeless, can print), 1 from the term editor (modal,
 // no printing). The file is read while the window is being created. Its lifetime is the
-// opener's: the main window deletes it on close, the editor runs it with exec().
+// opener's: the main window creates it without a parent, so that it is not kept above the
+// main window, and deletes it when its glossary goes; the editor runs it with exec().
 
 #include <QDialog>
 

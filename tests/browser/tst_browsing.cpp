@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -828,11 +829,38 @@ private Q_SLOTS:
         // Chosen again: the same viewer, not a second one.
         window->mnuBarHelp[0]->trigger();
         QCOMPARE(window->helpWindow(), help.data());
-        QCOMPARE(window->findChildren<LexiHelp*>().size(), 1);
+        int viewers = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) viewers += qobject_cast<LexiHelp*>(w) ? 1 : 0;
+        QCOMPARE(viewers, 1);
         // Another glossary: the viewer of the old one goes.
         window->mnuBarGlosOpen[1]->trigger();
         QVERIFY(help.isNull());
         QCOMPARE(window->helpWindow(), nullptr);
+    }
+
+    // The viewer from the menu is a window of its own, not one the main window owns (a window
+    // manager keeps an owned window or a dialog above its owner): the main window can come
+    // back over it. It still goes with the main window.
+    void helpViewerStandsBesideTheMainWindow() {
+        dir->write(QStringLiteral("LEXIHELP.TXT"), "Help of the default glossary.\r\n");
+        start();
+        window->mnuBarHelp[0]->trigger();
+        QPointer<LexiHelp> help = window->helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help.data()));
+        QCOMPARE(help->parentWidget(), nullptr);
+        QCOMPARE(help->windowType(), Qt::Window);
+        QVERIFY(help->windowHandle());
+        QCOMPARE(help->windowHandle()->transientParent(), nullptr);
+        QVERIFY(!help->isModal());
+        // The main window can be used beside it.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(help->isVisible());
+        QTest::keyClick(window->listTerms, Qt::Key_F2);
+        QCOMPARE(heading(), QStringLiteral("GAMMA RAY"));
+        window.reset();
+        QVERIFY(help.isNull());
     }
 
     void openingAnotherGlossaryClosesTheBookmarkedTermsWindow() {

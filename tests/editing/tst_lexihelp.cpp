@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -120,6 +121,29 @@ private Q_SLOTS:
         QTimer::singleShot(0, window.get(), [this] { window->cmdClose->click(); });
         window->exec();
         QVERIFY(!window->isVisible());
+    }
+
+    // From the menu the viewer is an ordinary window, which a window manager lets other
+    // windows cover; from the editor it is the editor's modal dialog and stays above it.
+    void kindOfWindow_data() {
+        QTest::addColumn<int>("cue");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("from the menu") << 0 << false;
+        QTest::newRow("from the editor") << 1 << true;
+    }
+    void kindOfWindow() {
+        QFETCH(int, cue);
+        QFETCH(bool, modal);
+        QWidget opener;
+        opener.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opener));
+        gK = cue;
+        LexiHelp help(cue == 1 ? &opener : nullptr);
+        QCOMPARE(help.windowType(), modal ? Qt::Dialog : Qt::Window);
+        QCOMPARE(help.isModal(), modal);
+        QVERIFY(help.windowHandle());
+        QCOMPARE(help.windowHandle()->transientParent(), modal ? opener.windowHandle() : nullptr);
+        help.close();
     }
 
     void closeAndEscape_data() {

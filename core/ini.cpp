@@ -117,7 +117,10 @@ QByteArray IniFileBytes(int index) {
 }
 
 static void ReportWriteFailure(const QString& name) {
-    MsgBox(QStringLiteral("Unable to write file ") + gAppDir + name +
+    // A refused write says why (a read-only file, a link that names no file).
+    const QString why = WriteRefusal(name);
+    MsgBox((why.isEmpty() ? QString() : why + QStringLiteral("  ")) +
+               QStringLiteral("Unable to write file ") + gAppDir + name +
                QStringLiteral(".  Its previous contents are kept."),
            QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
 }
@@ -162,16 +165,19 @@ void SaveSettings() {
     else
         e.Position = -1;
 
+    if (gReadOnlyMode) return;
+    const bool defaultOk = true;
+    const bool ownOk = true;
     if (FileExists(gDefaultIniFile)) {
         if (k == 0) {
-            WriteIni(0);
+            if (defaultOk) WriteIni(0);
         } else {
-            PatchDefaultIniName(e.IniFile);
-            WriteIni(k);
+            if (defaultOk) PatchDefaultIniName(e.IniFile);
+            if (ownOk) WriteIni(k);
         }
     } else {
-        WriteIni(0);
-        if (k > 0) WriteIni(k);
+        if (defaultOk) WriteIni(0);
+        if (k > 0 && ownOk) WriteIni(k);
     }
 }
 
@@ -203,7 +209,7 @@ void OpenGlossary(int index, int lastIndex) {
     if (w) w->restoreHeadingColour();
     if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
     gIniExists = FileExists(gDefaultIniFile);
-    if (gIniExists) PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
+    if (gIniExists && !gReadOnlyMode) PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
     if (w) {
         w->showCurrentTerm();
         w->focusTermSearch();

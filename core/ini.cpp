@@ -146,6 +146,21 @@ bool PatchDefaultIniName(const QString& name) {
     return false;
 }
 
+// Settings go into an initialization file only where they may: never while the program runs
+// for reading only, and not into a file its owner made read-only, which keeps its contents.
+// The owner is told so once a session for each such file.
+static bool SettingsMayBeWritten(const QString& name) {
+    if (gReadOnlyMode) return false;
+    if (!IsReadOnlyFile(name)) return true;
+    if (!gReadOnlyIniTold.contains(name)) {
+        gReadOnlyIniTold.push_back(name);
+        MsgBox(QStringLiteral("File ") + gAppDir + name +
+                   QStringLiteral(" is read-only, so the settings kept in it are not saved in this session."),
+               QStringLiteral(" SETTINGS NOT SAVED"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return false;
+}
+
 void SaveSettings() {
     const int k = gCurGlos;
     if (k < 0 || k >= gGlossaries.size()) return;
@@ -166,8 +181,8 @@ void SaveSettings() {
         e.Position = -1;
 
     if (gReadOnlyMode) return;
-    const bool defaultOk = true;
-    const bool ownOk = true;
+    const bool defaultOk = SettingsMayBeWritten(gDefaultIniFile);
+    const bool ownOk = k == 0 || SettingsMayBeWritten(e.IniFile);
     if (FileExists(gDefaultIniFile)) {
         if (k == 0) {
             if (defaultOk) WriteIni(0);
@@ -209,7 +224,8 @@ void OpenGlossary(int index, int lastIndex) {
     if (w) w->restoreHeadingColour();
     if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
     gIniExists = FileExists(gDefaultIniFile);
-    if (gIniExists && !gReadOnlyMode) PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
+    if (gIniExists && SettingsMayBeWritten(gDefaultIniFile))
+        PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
     if (w) {
         w->showCurrentTerm();
         w->focusTermSearch();

@@ -161,12 +161,12 @@ void TestInstance::writesStopWhenAnotherCopyTakesTheLock() {
     env.dir.remove(InstanceLock::fileName());
     InstanceLock other(env.dir.path());
     QCOMPARE(other.acquire(), InstanceLock::Result::Acquired);
-    env.platform.expect(QStringLiteral("Another copy of this program has taken over the lock file ") +
-                            env.dir.path() +
-                            QStringLiteral("LEXIVORN.LCK of this folder, so this copy writes nothing more.\r\n\r\n"
-                                           "The glossary stays open for reading only.  Changes not saved so far "
-                                           "cannot be saved from this copy."),
-                        QStringLiteral(" ANOTHER COPY IS RUNNING"), MsgButtons::Ok, MsgIcon::Exclamation);
+    env.platform.expect(
+        QStringLiteral("Another copy of this program has taken over the lock file ") + env.dir.path() +
+            QStringLiteral("LEXIVORN.LCK of this folder, so this copy writes nothing more.\r\n\r\n"
+                           "The glossary stays open for reading only.  Changes not saved so far "
+                           "cannot be saved from this copy."),
+        QStringLiteral(" ANOTHER COPY IS RUNNING"), MsgButtons::Ok, MsgIcon::Exclamation);
     QVERIFY(!WriteAppFile(QStringLiteral("DATA.TXT"), "second"));
     QVERIFY(gReadOnlyMode);
     // Said once: later writes are refused without a word.
@@ -194,10 +194,11 @@ void TestInstance::withoutLockOpensForReadingOnly() {
     const QByteArray iniBefore = env.dir.read(QStringLiteral("KORMATEX.INI"));
     env.platform.expect(
         QStringLiteral("The lock file ") + env.dir.path() +
-            QStringLiteral("LEXIVORN.LCK cannot be made (the folder is read-only or full), so nothing keeps a "
-                           "second copy of this program from changing the same files.\r\n\r\n"
-                           "The glossary is opened for reading only.  Editing, back-up and restore, new "
-                           "glossaries, deleting and preferences are not available, and no settings are saved."),
+            QStringLiteral(
+                "LEXIVORN.LCK cannot be made (the folder is read-only or full), so nothing keeps a "
+                "second copy of this program from changing the same files.\r\n\r\n"
+                "The glossary is opened for reading only.  Editing, back-up and restore, new "
+                "glossaries, deleting and preferences are not available, and no settings are saved."),
         QStringLiteral(" READ ONLY"), MsgButtons::Ok, MsgIcon::Information);
     PrepareStart(env.dir.path(), QString(), false);
     QVERIFY(gReadOnlyMode);

@@ -4,6 +4,7 @@
 
 #include "browser/lexildng.h"
 #include "browser/lexivorn.h"
+#include "core/files.h"
 #include "core/instance.h"
 #include "core/ports.h"
 #include "core/printing.h"
@@ -42,12 +43,13 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
 
     const QString appDir = ProgramDirectory(QCoreApplication::applicationDirPath());
     InstanceLock lock(appDir);
-    RefuseSecondInstance(lock);
+    const bool lockHeld = RefuseSecondInstance(lock);
     platform.setEndHandler([&lock] { lock.release(); });
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    PrepareStart(appDir, args.join(u' '));
+    PrepareStart(appDir, args.join(u' '), lockHeld);
+    if (lockHeld) GuardWritesWith(lock);
 
     auto* splash = new LexiLdng;
     splash->show();
@@ -61,6 +63,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     if (endAsked) window->EndUnattended();
     if (whenShown) whenShown(window);
     const int code = app.exec();
+    SetWriteGuard({});
     SetPrintService(nullptr);
     SetPlatform(nullptr);
     return code;

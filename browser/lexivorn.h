@@ -91,6 +91,7 @@ public:
     void MarkButtonPressed(int index);
     // What is done before a menu drops down: the items that depend on the glossary's files.
     void PrepareMenus();
+    void greyWritingItems();
 
     BrowserState& state() { return mState; }
 

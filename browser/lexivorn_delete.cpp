@@ -16,6 +16,7 @@
 namespace lexi {
 
 void LexiVorn::onDeleteBackup() {
+    if (gReadOnlyMode) return;
     const int index = gCurGlos;
     if (index < 0 || index >= gGlossaries.size()) return;
     const std::optional<DeletePlan> plan = AskDeleteBackup(index);
@@ -24,6 +25,7 @@ void LexiVorn::onDeleteBackup() {
 }
 
 void LexiVorn::onDeleteGlossary() {
+    if (gReadOnlyMode) return;
     const int index = gCurGlos;
     if (index < 0 || index >= gGlossaries.size()) return;
     const bool backupShown = mnuBarGlosDelete[0]->isVisible();

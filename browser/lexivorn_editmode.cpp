@@ -49,6 +49,9 @@ static QString WhyNotEditable() {
                    " has a line that is not a glossary item (an empty line, or one without \" - \"), "
                    "and the items after it were not loaded.  Saving it from here would delete them, so "
                    "it cannot be edited here until that line is mended with a text editor.");
+    // A file its owner made read-only (or a link that names no file) is not replaced.
+    if (const QString why = WriteRefusal(gGlossaries[gCurGlos].DataFile); !why.isEmpty())
+        return why + QStringLiteral("  The glossary cannot be edited.");
     return QString();
 }
 

@@ -43,6 +43,18 @@ QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence key = {}) {
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
 }
+
+// Why the names and credits of the open glossary cannot be changed: a file of it that may not
+// be written (its initialization file, which the change rewrites, or its data file, which its
+// owner protects), or an empty text.
+QString WhyCaptionNotEditable() {
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return QString();
+    const GlossaryEntry& e = gGlossaries[gCurGlos];
+    for (const QString& name : {e.DataFile, gCurGlos == 0 ? gDefaultIniFile : e.IniFile})
+        if (const QString why = IsUsableFileName(name) ? WriteRefusal(name) : QString(); !why.isEmpty())
+            return why + QStringLiteral("  The names and credits of this glossary cannot be changed.");
+    return QString();
+}
 }  // namespace
 
 void LexiVorn::buildMenus() {
@@ -58,6 +70,7 @@ void LexiVorn::buildMenus() {
     mnuBarGlosBackup =
         AddItem(glos, QStringLiteral("&Backup/restore..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(mnuBarGlosBackup, &QAction::triggered, this, [this] {
+        if (gReadOnlyMode) return;
         withdrawAbout();
         {
             LexiBack backup(this);
@@ -68,6 +81,7 @@ void LexiVorn::buildMenus() {
     });
     mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(mnuBarGlosNew, &QAction::triggered, this, [this] {
+        if (gReadOnlyMode) return;
         withdrawAbout();
         openNewGlossaryWizard();
     });
@@ -78,6 +92,12 @@ void LexiVorn::buildMenus() {
         AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
     connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::GlosEdit);
     connect(mnuBarGlosEdit[1], &QAction::triggered, this, [this] {
+        if (gReadOnlyMode) return;
+        if (const QString why = WhyCaptionNotEditable(); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, QStringLiteral(" CANNOT EDIT THIS GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+            return;
+        }
         gK = -1;
         LexiNew wizard(this);
         wizard.exec();
@@ -149,6 +169,17 @@ void LexiVorn::PrepareMenus() {
     ShowItem(mnuBarGlosEdit[0], kEditMode);
     ShowItem(mnuBarGlosEdit[1], captionItem);
     ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode || captionItem);
+    greyWritingItems();
+}
+
+// While the program runs for reading only, the items that would write stay listed but greyed,
+// shortcuts included.
+void LexiVorn::greyWritingItems() {
+    if (!gReadOnlyMode) return;
+    for (QAction* a : {mnuBarGlosBackup, mnuBarGlosNew, mnuBarGlosEditMenu->menuAction(), mnuBarGlosEdit[0],
+                       mnuBarGlosEdit[1], mnuBarGlosDeleteMenu->menuAction(), mnuBarGlosDelete[0],
+                       mnuBarGlosDelete[1], mnuBarGlosPrefs})
+        a->setEnabled(false);
 }
 
 void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, bool checked) {
@@ -163,6 +194,7 @@ void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, 
 
 void LexiVorn::setNewGlossaryMenuVisible(bool visible) {
     ShowItem(mnuBarGlosNew, visible && kNewGlossaryWizard);
+    greyWritingItems();
 }
 
 void LexiVorn::setAboutMenuVisible(bool visible) { ShowItem(mnuBarHelp[2], visible); }
@@ -265,6 +297,7 @@ void LexiVorn::onHelp() {
 }
 
 void LexiVorn::onPreferences() {
+    if (gReadOnlyMode) return;
     withdrawAbout();
     loadPreferencesHidden();
     bool processed = false;

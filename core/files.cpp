@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "state.h"
@@ -112,14 +113,90 @@ namespace {
 // can never be taken for a file of the program, and they are hidden from a file manager.
 const QString kTemporarySuffix = QStringLiteral(".lexi-tmp");
 
-QString TemporaryPath(const QString& name) {
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// dir ends in "/".
+QByteArray TemporaryPath(const QByteArray& dir, const QString& name) {
     static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString tag;
     for (int i = 0; i < 6; ++i) tag += QLatin1Char(kDigits[QRandomGenerator::global()->bounded(36)]);
-    return gAppDir + u'.' + name + u'.' + tag + kTemporarySuffix;
+    return dir + Native(u'.' + name + u'.' + tag + kTemporarySuffix);
 }
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+std::function<bool()> gWriteGuard;
+
+// The file a write of name puts its bytes in: the program directory's own file, or the file a
+// symbolic link of that name points to, in that file's folder. The rename of a whole-file
+// write and the in-place update both go to it, so neither replaces the link.
+struct WriteTarget {
+    QByteArray path;
+    QByteArray dir;  // ends in "/"
+    QString refusal;
+};
+
+WriteTarget ResolveWriteTarget(const QString& name) {
+    WriteTarget t;
+    const QString path = AppPath(name);
+    if (path.isEmpty()) {
+        t.refusal = u'\'' + name + QStringLiteral("' is not a file name this program can use.");
+        return t;
+    }
+    t.path = Native(path);
+    t.dir = Native(gAppDir);
+    struct stat st {};
+    if (::lstat(t.path.constData(), &st) != 0) return t;  // not there: made new
+    if (S_ISLNK(st.st_mode)) {
+        const QString named = QFileInfo(path).symLinkTarget();
+        const QString head = QStringLiteral("File ") + path + QStringLiteral(" is a link to ") +
+                             (named.isEmpty() ? QStringLiteral("a file") : named);
+        struct stat target {};
+        if (::stat(t.path.constData(), &target) != 0) {
+            t.refusal = head + QStringLiteral(", which does not exist.");
+            return t;
+        }
+        if (!S_ISREG(target.st_mode)) {
+            t.refusal = head + QStringLiteral(", which is not a file.");
+            return t;
+        }
+        char* real = ::realpath(t.path.constData(), nullptr);
+        if (!real) {
+            t.refusal = head + QStringLiteral(", which cannot be reached.");
+            return t;
+        }
+        t.path = QByteArray(real);
+        std::free(real);
+        t.dir = t.path.left(t.path.lastIndexOf('/') + 1);
+        // The new file is made beside the one it replaces, so that folder must take new files.
+        if (::access(t.dir.constData(), W_OK) != 0)
+            t.refusal = head + QStringLiteral(", in a folder this program cannot write to.");
+        return t;
+    }
+    // Anything else of that name (a folder) makes the write fail as any file error does.
+    return t;
+}
+
+bool IsReadOnlyPath(const QByteArray& path) {
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.constData(), W_OK) != 0;
+}
+
+// The target of a write of name, with the refusal that keeps it from being written.
+WriteTarget CheckedWriteTarget(const QString& name) {
+    if (gReadOnlyMode) {
+        WriteTarget t;
+        t.refusal = QStringLiteral("This copy of the program runs for reading only, so file ") + gAppDir +
+                    name + QStringLiteral(" is not written.");
+        return t;
+    }
+    WriteTarget t = ResolveWriteTarget(name);
+    if (t.refusal.isEmpty() && IsReadOnlyPath(t.path))
+        t.refusal = QStringLiteral("File ") + gAppDir + name + QStringLiteral(" is read-only.");
+    return t;
+}
+
+// Whether a write may go ahead: nothing refuses it and the guard agrees.
+bool MayWrite(const WriteTarget& t) { return t.refusal.isEmpty() && (!gWriteGuard || gWriteGuard()); }
 
 // A descriptor that is closed however its scope is left.
 struct Fd {
@@ -175,9 +252,9 @@ bool CloseStep(Fd& f) {
 }
 
 // Syncs the directory, so that a rename done in it outlives a crash or a power cut.
-bool SyncDirectoryStep() {
+bool SyncDirectoryStep(const QByteArray& path) {
     if (InjectedFailure()) return false;  // the opening of the directory
-    Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    Fd dir{::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd < 0) return false;
     return SyncStep(dir.fd);
 }
@@ -236,6 +313,12 @@ struct WriteDepth {
 
 }  // namespace
 
+QString WriteRefusal(const QString& name) { return CheckedWriteTarget(name).refusal; }
+
+bool IsReadOnlyFile(const QString& name) { return FileExists(name) && IsReadOnlyPath(Native(AppPath(name))); }
+
+void SetWriteGuard(std::function<bool()> guard) { gWriteGuard = std::move(guard); }
+
 bool IsTemporaryWriteFile(const QString& fileName) {
     return fileName.startsWith(u'.') && fileName.endsWith(kTemporarySuffix) &&
            fileName.size() > 1 + kTemporarySuffix.size();
@@ -254,10 +337,10 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes) {
 }
 
 bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
-    const QString path = AppPath(name);
-    if (path.isEmpty()) return false;
+    const WriteTarget where = CheckedWriteTarget(name);
+    if (!MayWrite(where)) return false;
     const WriteDepth depth;
-    const QByteArray target = Native(path);
+    const QByteArray& target = where.path;
 
     struct stat old {};
     const bool existed = ::stat(target.constData(), &old) == 0;
@@ -268,7 +351,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     Fd out;
     if (InjectedFailure()) return false;
     for (int attempt = 0; attempt < 100 && out.fd < 0; ++attempt) {
-        temporary = Native(TemporaryPath(name));
+        temporary = TemporaryPath(where.dir, name);
         out.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out.fd < 0 && errno != EEXIST) return false;
     }
@@ -295,7 +378,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     // place, so that a failed directory sync can put it back.
     QByteArray kept;
     if (existed) {
-        kept = Native(TemporaryPath(name));
+        kept = TemporaryPath(where.dir, name);
         bool keeping = false;
         if (InjectedFailure()) {
         } else if (gNoHardLinks) {
@@ -324,13 +407,13 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 
     // 5. Only a synced directory holds the rename for sure. When it cannot be synced the write
     // has failed: the old file is put back (or the new one taken away when there was none).
-    if (!SyncDirectoryStep()) {
+    if (!SyncDirectoryStep(where.dir)) {
         if (!kept.isEmpty())
             ::rename(kept.constData(), target.constData());
         else if (!existed)
             ::unlink(target.constData());
         // Best effort: the directory just refused a sync.
-        Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        Fd dir{::open(where.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (dir.fd >= 0) ::fsync(dir.fd);
         return false;
     }
@@ -340,7 +423,9 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 
 bool RemoveAppFile(const QString& name) {
     const QString path = AppPath(name);
-    return !path.isEmpty() && QFile::remove(path);
+    // A deletion is a write of the directory. A link is removed itself, not the file it names.
+    if (path.isEmpty() || gReadOnlyMode || (gWriteGuard && !gWriteGuard())) return false;
+    return QFile::remove(path);
 }
 
 std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64* size) {
@@ -358,10 +443,10 @@ std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64*
 }
 
 bool OverwriteAppFileEnd(const QString& name, qint64 from, const QByteArray& bytes) {
-    const QString path = AppPath(name);
-    if (path.isEmpty()) return false;
+    const WriteTarget where = CheckedWriteTarget(name);
+    if (!MayWrite(where)) return false;
     if (InjectedFailure()) return false;
-    Fd f{::open(Native(path).constData(), O_RDWR | O_CLOEXEC)};
+    Fd f{::open(where.path.constData(), O_RDWR | O_CLOEXEC)};
     if (f.fd < 0) return false;
     struct stat st {};
     if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode) || from < 0 || from > st.st_size) return false;

@@ -28,8 +28,27 @@ bool FileExists(const QString& name);
 // Whole-file reading, capped at maxBytes; nullopt when the file cannot be opened or read.
 std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes = qint64(1) << 31);
 
+// Why the program may not write file name (replace it, create it or update it in place), as
+// a sentence for a message, or an empty text when it may. Refused: every write while the
+// program runs for reading only; a file whose owner took its write permission away; a
+// symbolic link that names no file (a missing target, a directory) or a file in a folder that
+// cannot be written. A link to a file is written through: the file it names gets the bytes.
+QString WriteRefusal(const QString& name);
+
+// The file is there and its owner took its write permission away. The permission bits say
+// so (no write bit set, as chmod a-w or a read-only attribute leaves them) as well as the
+// system's own answer for this user, so that a file made read-only stays protected also
+// for a user, such as root, whom the system would let write it.
+bool IsReadOnlyFile(const QString& name);
+
+// Asked before every write of the program directory; a guard that returns false refuses the
+// write. The program checks here that the instance lock is still its own. None by default.
+void SetWriteGuard(std::function<bool()> guard);
+
 // Writes the file whole: to a temporary file first, renamed over the old one only when every
-// byte was written. On failure the old file is left as it was and false is returned.
+// byte was written. On failure the old file is left as it was and false is returned. When
+// name is a symbolic link to a file, that file is replaced, in its own folder, and the link
+// stays; a write that WriteRefusal refuses writes nothing.
 bool WriteAppFile(const QString& name, const QByteArray& bytes);
 
 // The same for a file produced piece by piece: body writes to the device and tells whether

@@ -117,7 +117,10 @@ QByteArray IniFileBytes(int index) {
 }
 
 static void ReportWriteFailure(const QString& name) {
-    MsgBox(QStringLiteral("Unable to write file ") + gAppDir + name +
+    // A refused write says why (a read-only file, a link that names no file).
+    const QString why = WriteRefusal(name);
+    MsgBox((why.isEmpty() ? QString() : why + QStringLiteral("  ")) +
+               QStringLiteral("Unable to write file ") + gAppDir + name +
                QStringLiteral(".  Its previous contents are kept."),
            QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
 }
@@ -143,6 +146,21 @@ bool PatchDefaultIniName(const QString& name) {
     return false;
 }
 
+// Settings go into an initialization file only where they may: never while the program runs
+// for reading only, and not into a file its owner made read-only, which keeps its contents.
+// The owner is told so once a session for each such file.
+static bool SettingsMayBeWritten(const QString& name) {
+    if (gReadOnlyMode) return false;
+    if (!IsReadOnlyFile(name)) return true;
+    if (!gReadOnlyIniTold.contains(name)) {
+        gReadOnlyIniTold.push_back(name);
+        MsgBox(QStringLiteral("File ") + gAppDir + name +
+                   QStringLiteral(" is read-only, so the settings kept in it are not saved in this session."),
+               QStringLiteral(" SETTINGS NOT SAVED"), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    return false;
+}
+
 void SaveSettings() {
     const int k = gCurGlos;
     if (k < 0 || k >= gGlossaries.size()) return;
@@ -162,16 +180,19 @@ void SaveSettings() {
     else
         e.Position = -1;
 
+    if (gReadOnlyMode) return;
+    const bool defaultOk = SettingsMayBeWritten(gDefaultIniFile);
+    const bool ownOk = k == 0 || SettingsMayBeWritten(e.IniFile);
     if (FileExists(gDefaultIniFile)) {
         if (k == 0) {
-            WriteIni(0);
+            if (defaultOk) WriteIni(0);
         } else {
-            PatchDefaultIniName(e.IniFile);
-            WriteIni(k);
+            if (defaultOk) PatchDefaultIniName(e.IniFile);
+            if (ownOk) WriteIni(k);
         }
     } else {
-        WriteIni(0);
-        if (k > 0) WriteIni(k);
+        if (defaultOk) WriteIni(0);
+        if (k > 0 && ownOk) WriteIni(k);
     }
 }
 
@@ -203,7 +224,8 @@ void OpenGlossary(int index, int lastIndex) {
     if (w) w->restoreHeadingColour();
     if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
     gIniExists = FileExists(gDefaultIniFile);
-    if (gIniExists) PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
+    if (gIniExists && SettingsMayBeWritten(gDefaultIniFile))
+        PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
     if (w) {
         w->showCurrentTerm();
         w->focusTermSearch();

@@ -15,11 +15,30 @@ bool CommandLineHasAuthorCode(const QString& commandLine) {
     return FoldUpper(commandLine).contains(AuthorCode());
 }
 
-void RefuseSecondInstance(InstanceLock& lock) {
-    if (lock.acquire() != InstanceLock::Result::HeldByAnother) return;
+bool RefuseSecondInstance(InstanceLock& lock) {
+    const InstanceLock::Result result = lock.acquire();
+    if (result != InstanceLock::Result::HeldByAnother) return result == InstanceLock::Result::Acquired;
     Beep();
     MsgBox(QStringLiteral("This application is already running."), QStringLiteral(" GLOSSARY"));
     EndProgram();
+    return false;
+}
+
+void GuardWritesWith(InstanceLock& lock) {
+    SetWriteGuard([&lock] {
+        if (gReadOnlyMode) return false;
+        if (lock.stillHeld()) return true;
+        gReadOnlyMode = true;
+        Beep();
+        MsgBox(
+            QStringLiteral("Another copy of this program has taken over the lock file ") + gAppDir +
+                InstanceLock::fileName() +
+                QStringLiteral(" of this folder, so this copy writes nothing more.") + gCRLF + gCRLF +
+                QStringLiteral("The glossary stays open for reading only.  Changes not saved so far cannot "
+                               "be saved from this copy."),
+            QStringLiteral(" ANOTHER COPY IS RUNNING"), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    });
 }
 
 QString ProgramDirectory(const QString& programFileDir) {
@@ -83,16 +102,27 @@ void DiscoverGlossaries() {
     }
 }
 
-void PrepareStart(const QString& programFileDir, const QString& commandLine) {
+void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld) {
     // 1, 7, 9: ResetState gives the arrays, constants and start values.
     ResetState();
     gStartDir = QDir::currentPath();
     gAuthorMode = CommandLineHasAuthorCode(commandLine);
     gAppDir = ProgramDirectory(programFileDir);
     QDir::setCurrent(gAppDir);
-    // The caller holds the instance lock by now, so no other copy is writing in here: what a
-    // killed or crashed run left half-written can go.
-    RemoveLeftoverTemporaryFiles();
+    // With the instance lock held no other copy is writing in here: what a killed or crashed
+    // run left half-written can go.
+    if (lockHeld) RemoveLeftoverTemporaryFiles();
+    gReadOnlyMode = !lockHeld;
+    if (!lockHeld)
+        MsgBox(
+            QStringLiteral("The lock file ") + gAppDir + InstanceLock::fileName() +
+                QStringLiteral(" cannot be made (the folder is read-only or full), so nothing keeps a "
+                               "second copy of this program from changing the same files.") +
+                gCRLF + gCRLF +
+                QStringLiteral("The glossary is opened for reading only.  Editing, back-up and restore, new "
+                               "glossaries, deleting and preferences are not available, and no settings are "
+                               "saved."),
+            QStringLiteral(" READ ONLY"), MsgButtons::Ok, MsgIcon::Information);
     gSavedPosition = -1;
     gPrevGlos = -1;
     gIniExists = FileExists(gDefaultIniFile);

@@ -57,6 +57,8 @@ void ResetState() {
     gMaxAcronymLen = 8;
     gGlossaryTruncated = false;
     gGlossaryStoppedEarly = false;
+    gReadOnlyMode = false;
+    gReadOnlyIniTold.clear();
     gGlossaryLoaded = false;
     gI = gJ = gK = gN = 0;
     gMsg.clear();

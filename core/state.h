@@ -117,6 +117,13 @@ inline bool gGlossaryStoppedEarly = false;
 // glossary: gPrefs then holds nothing of any glossary, so nothing may be saved from it.
 inline bool gGlossaryLoaded = false;
 
+// This copy runs for reading only: it could not take the instance lock, or another copy has
+// taken it since. Nothing is written, and the windows that would write are not offered.
+inline bool gReadOnlyMode = false;
+// Read-only initialization files whose settings were found unsaveable this session: the
+// owner is told once for each.
+inline QVector<QString> gReadOnlyIniTold;
+
 // Scratch values that carry a value between windows.
 inline int gI = 0, gJ = 0, gK = 0, gN = 0;
 inline QString gMsg;

@@ -88,7 +88,7 @@ int TrailerStart(QByteArrayView tail) {
 
 void UpdatePrefsTrailer() {
     // Without a loaded glossary gPrefs holds no glossary's preferences (see gGlossaryLoaded).
-    if (!gGlossaryLoaded) return;
+    if (!gGlossaryLoaded || gReadOnlyMode) return;
     std::uint8_t& b2 = gPrefs[0][2];
     b2 = std::uint8_t((b2 & 0xF0) | (gEditSwitches[0] ? 1 : 0) | (gEditSwitches[1] ? 2 : 0) |
                       (gEditSwitches[2] ? 4 : 0));

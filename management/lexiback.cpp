@@ -364,6 +364,16 @@ void LexiBack::ProcessPressed() {
             return;
         }
     }
+    // A file that may not be written (read-only, a link that names no file) is not replaced.
+    for (const auto& [way, name] : {std::pair{recreate != 2, dataFile}, std::pair{backup != 2, backupFile}}) {
+        if (!way) continue;
+        if (const QString why = WriteRefusal(name); !why.isEmpty()) {
+            Beep();
+            MsgBox(why + QStringLiteral("  Nothing was changed."), QStringLiteral(" FILE CANNOT BE WRITTEN"),
+                   MsgButtons::Ok, MsgIcon::Stop);
+            return;
+        }
+    }
 
     mBusy = true;
     // 1.

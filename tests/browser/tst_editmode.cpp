@@ -183,6 +183,75 @@ private Q_SLOTS:
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
     }
 
+    void protectedGlossaryIsNotEdited_data() {
+        QTest::addColumn<bool>("readingOnly");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("read-only data file") << false << QStringLiteral(" is read-only.");
+        QTest::newRow("running for reading only") << true << QStringLiteral(" is not written.");
+    }
+    // A data file its owner made read-only, or a copy that runs for reading only: neither edit
+    // mode nor the change of names and credits begins, and the file keeps its bytes.
+    void protectedGlossaryIsNotEdited() {
+        QFETCH(bool, readingOnly);
+        QFETCH(QString, why);
+        const QString path = dir->filePath(QStringLiteral("KORMATEX.TXT"));
+        if (!readingOnly)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        start();
+        gReadOnlyMode = readingOnly;
+        const QString file = readingOnly
+                                 ? QStringLiteral("This copy of the program runs for reading only, so file ")
+                                 : QStringLiteral("File ");
+        platform->expect(file + path + why + QStringLiteral("  The glossary cannot be edited."),
+                         " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
+        window->GlosEdit();
+        QVERIFY(!gEditMode);
+        QCOMPARE(window->cmdVar->text(), QStringLiteral("&Quit"));
+        // No window that would write opens, whether from the menu or by its shortcut.
+        bool opened = false;
+        auto watch = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    opened = true;
+                    w->close();
+                }
+            });
+        };
+        if (!readingOnly)
+            platform->expect(
+                QStringLiteral("File ") + path +
+                    QStringLiteral(" is read-only.  The names and credits of this glossary cannot "
+                                   "be changed."),
+                " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
+        watch();
+        window->mnuBarGlosEdit[1]->trigger();
+        QVERIFY(!opened);
+        if (readingOnly) {
+            window->PrepareMenus();
+            for (QAction* a :
+                 {window->mnuBarGlosBackup, window->mnuBarGlosNew, window->mnuBarGlosEditMenu->menuAction(),
+                  window->mnuBarGlosEdit[0], window->mnuBarGlosDeleteMenu->menuAction(),
+                  window->mnuBarGlosDelete[1], window->mnuBarGlosPrefs})
+                QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+            QVERIFY(window->mnuBarGlosQuit->isEnabled());
+            QVERIFY(window->mnuBarHelp[0]->isEnabled());
+            for (int key : {Qt::Key_B, Qt::Key_N, Qt::Key_P}) {
+                watch();
+                QTest::keyClick(window->listTerms, Qt::Key(key), Qt::ControlModifier);
+                QVERIFY(!opened);
+            }
+            for (QAction* a : {window->mnuBarGlosBackup, window->mnuBarGlosNew, window->mnuBarGlosPrefs,
+                               window->mnuBarGlosDelete[0], window->mnuBarGlosDelete[1]}) {
+                watch();
+                a->trigger();  // even if asked for directly
+                QVERIFY(!opened);
+            }
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+    }
+
     void aTruncatedGlossaryIsNotEdited() {
         QStringList lines;
         for (int i = 0; i < 32768; ++i)

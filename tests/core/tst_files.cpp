@@ -1,8 +1,11 @@
 // File names: the 8.3 rule the wizard applies, the stricter rule for names used as paths,
 // the existence test and whole-file writing.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,7 +34,14 @@ private Q_SLOTS:
     void writeAppFileFailingAtEachStep_data();
     void writeAppFileFailingAtEachStep();
     void writeAppFileKeepsPermissions();
-    void writeAppFileLeavesSymlinkTargetAlone();
+    void writeThroughLink_data();
+    void writeThroughLink();
+    void linkThatNamesNoFileRefused_data();
+    void linkThatNamesNoFileRefused();
+    void readOnlyFileRefused_data();
+    void readOnlyFileRefused();
+    void refusedWritesTouchNothing_data();
+    void refusedWritesTouchNothing();
     void overwriteEndFailingAtEachStep_data();
     void overwriteEndFailingAtEachStep();
     void leftoverTemporaryFilesRemoved();
@@ -225,19 +235,191 @@ void TestFiles::writeAppFileKeepsPermissions() {
              perms);
 }
 
-// A name in the program directory that is a link to a file elsewhere: the write replaces the
-// link with the new file and never writes through it.
-void TestFiles::writeAppFileLeavesSymlinkTargetAlone() {
-    QTemporaryDir elsewhere;
-    const QString outside = elsewhere.path() + QStringLiteral("/OUTSIDE.TXT");
-    QFile f(outside);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("outside");
-    f.close();
-    QVERIFY(QFile::link(outside, env->dir.filePath(QStringLiteral("LINK.TXT"))));
-    WriteAppFile(QStringLiteral("LINK.TXT"), "new");
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("outside"));
+// The two ways the program writes a file: whole (the save, the copy, the settings) and the
+// trailer update in place.
+enum class Way { Whole, InPlace };
+Q_DECLARE_METATYPE(Way)
+
+static bool WriteBy(Way way, const QString& name, const QByteArray& old, const QByteArray& bytes) {
+    return way == Way::Whole ? WriteAppFile(name, bytes) : OverwriteAppFileEnd(name, old.size(), bytes);
+}
+
+void TestFiles::writeThroughLink_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("whole file, absolute link") << Way::Whole << false;
+    QTest::newRow("whole file, relative link") << Way::Whole << true;
+    QTest::newRow("trailer in place, absolute link") << Way::InPlace << false;
+    QTest::newRow("trailer in place, relative link") << Way::InPlace << true;
+}
+
+// A name of the program directory that is a link to a file in another folder: the write puts
+// its bytes into that file, every step of it in that file's folder, and the link stays. A
+// whole-file write failing at any step leaves the file and both folders as they were.
+void TestFiles::writeThroughLink() {
+    QFETCH(Way, way);
+    QFETCH(bool, relative);
+    env->dir.makeSubdirectory(QStringLiteral("ELSEWHERE"));
+    const QString elsewhere = env->dir.filePath(QStringLiteral("ELSEWHERE"));
+    const QString target = elsewhere + QStringLiteral("/GLOSS.TXT");
+    const QByteArray old(
+        "a - b\r\n\x1A"
+        "12345678");
+    env->dir.write(QStringLiteral("ELSEWHERE/GLOSS.TXT"), old);
+    const QString link = env->dir.filePath(QStringLiteral("LINK.TXT"));
+    QVERIFY(QFile::link(relative ? QStringLiteral("ELSEWHERE/GLOSS.TXT") : target, link));
+    const QStringList here = Names(env->dir.path());
+    const QStringList there = Names(elsewhere);
+    const QByteArray bytes = way == Way::Whole ? QByteArray("c - d\r\n") : QByteArray("ABCDEFGH");
+    const QByteArray expected = way == Way::Whole ? bytes : old + bytes;
+    bool completed = false;
+    for (int n = 1; n < 100 && !completed; ++n) {
+        FailWriteStep(n);
+        const bool ok = WriteBy(way, QStringLiteral("LINK.TXT"), old, bytes);
+        if (!WriteStepFailed()) {
+            QVERIFY(ok);
+            completed = true;
+            break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(Names(env->dir.path()), here);
+        QCOMPARE(Names(elsewhere), there);
+        QCOMPARE(env->dir.read(QStringLiteral("ELSEWHERE/GLOSS.TXT")), old);
+    }
+    FailWriteStep(0);
+    QVERIFY(completed);
+    QCOMPARE(env->dir.read(QStringLiteral("ELSEWHERE/GLOSS.TXT")), expected);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QCOMPARE(Names(env->dir.path()), here);
+    QCOMPARE(Names(elsewhere), there);
+    QVERIFY(WriteRefusal(QStringLiteral("LINK.TXT")).isEmpty());
+}
+
+void TestFiles::linkThatNamesNoFileRefused_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QString>("target");  // inside the program directory
+    QTest::addColumn<QString>("why");
+    for (Way way : {Way::Whole, Way::InPlace}) {
+        const char* w = way == Way::Whole ? "whole file" : "trailer in place";
+        QTest::addRow("%s, missing target", w)
+            << way << QStringLiteral("GONE/GLOSS.TXT") << QStringLiteral(", which does not exist.");
+        QTest::addRow("%s, missing target in an existing folder", w)
+            << way << QStringLiteral("SUB/GLOSS.TXT") << QStringLiteral(", which does not exist.");
+        QTest::addRow("%s, folder", w)
+            << way << QStringLiteral("SUB") << QStringLiteral(", which is not a file.");
+    }
+}
+
+// A link that names no file is refused, and says why: the link stays as it was, and nothing
+// is made where it points.
+void TestFiles::linkThatNamesNoFileRefused() {
+    QFETCH(Way, way);
+    QFETCH(QString, target);
+    QFETCH(QString, why);
+    env->dir.makeSubdirectory(QStringLiteral("SUB"));
+    const QString link = env->dir.filePath(QStringLiteral("LINK.TXT"));
+    QVERIFY(QFile::link(env->dir.filePath(target), link));
+    const QStringList here = Names(env->dir.path());
+    QVERIFY(!WriteBy(way, QStringLiteral("LINK.TXT"), QByteArray(), "new"));
+    QCOMPARE(
+        WriteRefusal(QStringLiteral("LINK.TXT")),
+        QStringLiteral("File ") + link + QStringLiteral(" is a link to ") + env->dir.filePath(target) + why);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), env->dir.filePath(target));
+    QCOMPARE(Names(env->dir.path()), here);
+    QVERIFY(Names(env->dir.filePath(QStringLiteral("SUB"))).isEmpty());
+    QVERIFY(!QFileInfo::exists(env->dir.filePath(QStringLiteral("GONE"))));
+}
+
+void TestFiles::readOnlyFileRefused_data() {
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("throughLink");
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("refused");
+    for (Way way : {Way::Whole, Way::InPlace}) {
+        const char* w = way == Way::Whole ? "whole file" : "trailer in place";
+        QTest::addRow("%s, r--r--r--", w) << way << false << 0444 << true;
+        QTest::addRow("%s, r-x------", w) << way << false << 0500 << true;
+        QTest::addRow("%s, r--r--r-- through a link", w) << way << true << 0444 << true;
+        QTest::addRow("%s, rw------- is written", w) << way << false << 0600 << false;
+    }
+}
+
+// A file whose owner took its write permission away keeps its bytes, whoever runs the
+// program: the permission bits decide, not only what the system would allow this user.
+void TestFiles::readOnlyFileRefused() {
+    QFETCH(Way, way);
+    QFETCH(bool, throughLink);
+    QFETCH(int, permissions);
+    QFETCH(bool, refused);
+    const QByteArray old("a - b\r\n");
+    env->dir.write(QStringLiteral("DATA.TXT"), old);
+    QString name = QStringLiteral("DATA.TXT");
+    if (throughLink) {
+        name = QStringLiteral("LINK.TXT");
+        QVERIFY(QFile::link(env->dir.filePath(QStringLiteral("DATA.TXT")), env->dir.filePath(name)));
+    }
+    QVERIFY(::chmod(QFile::encodeName(env->dir.filePath(QStringLiteral("DATA.TXT"))).constData(),
+                    mode_t(permissions)) == 0);
+    QCOMPARE(IsReadOnlyFile(name), refused);
+    QCOMPARE(WriteBy(way, name, old, "ABCDEFGH"), !refused);
+    ::chmod(QFile::encodeName(env->dir.filePath(QStringLiteral("DATA.TXT"))).constData(), 0600);
+    if (refused) {
+        QCOMPARE(env->dir.read(QStringLiteral("DATA.TXT")), old);
+        QCOMPARE(WriteRefusal(name), QString());  // writable again
+        QVERIFY(::chmod(QFile::encodeName(env->dir.filePath(QStringLiteral("DATA.TXT"))).constData(), 0444) ==
+                0);
+        QCOMPARE(WriteRefusal(name),
+                 QStringLiteral("File ") + env->dir.filePath(name) + QStringLiteral(" is read-only."));
+        ::chmod(QFile::encodeName(env->dir.filePath(QStringLiteral("DATA.TXT"))).constData(), 0600);
+    } else {
+        QVERIFY(env->dir.read(QStringLiteral("DATA.TXT")).endsWith("ABCDEFGH"));
+    }
+    QCOMPARE(Names(env->dir.path()), throughLink ? (QStringList{QStringLiteral("DATA.TXT"), name})
+                                                 : QStringList{QStringLiteral("DATA.TXT")});
+}
+
+void TestFiles::refusedWritesTouchNothing_data() {
+    QTest::addColumn<bool>("readingOnly");
+    QTest::newRow("running for reading only") << true;
+    QTest::newRow("the write guard says no") << false;
+}
+
+// While the program runs for reading only, or the guard (the instance lock's check) refuses,
+// no file is replaced, made, updated or deleted; once allowed again, writes go ahead.
+void TestFiles::refusedWritesTouchNothing() {
+    QFETCH(bool, readingOnly);
+    bool allowed = false;
+    int asked = 0;
+    if (readingOnly)
+        gReadOnlyMode = true;
+    else
+        SetWriteGuard([&] {
+            ++asked;
+            return allowed;
+        });
+    env->dir.write(QStringLiteral("DATA.TXT"), "old\r\n");
+    QVERIFY(!WriteAppFile(QStringLiteral("DATA.TXT"), "new"));
+    QVERIFY(!WriteAppFile(QStringLiteral("NEW.TXT"), "new"));
+    QVERIFY(!OverwriteAppFileEnd(QStringLiteral("DATA.TXT"), 5, "ABCDEFGH"));
+    QVERIFY(!RemoveAppFile(QStringLiteral("DATA.TXT")));
+    QCOMPARE(Names(env->dir.path()), QStringList{QStringLiteral("DATA.TXT")});
+    QCOMPARE(env->dir.read(QStringLiteral("DATA.TXT")), QByteArray("old\r\n"));
+    if (readingOnly) {
+        QCOMPARE(WriteRefusal(QStringLiteral("DATA.TXT")),
+                 QStringLiteral("This copy of the program runs for reading only, so file ") +
+                     env->dir.filePath(QStringLiteral("DATA.TXT")) + QStringLiteral(" is not written."));
+        gReadOnlyMode = false;
+    } else {
+        QCOMPARE(asked, 4);  // asked before each write
+        allowed = true;
+    }
+    QVERIFY(OverwriteAppFileEnd(QStringLiteral("DATA.TXT"), 5, "ABCDEFGH"));
+    QVERIFY(WriteAppFile(QStringLiteral("NEW.TXT"), "new"));
+    QVERIFY(RemoveAppFile(QStringLiteral("NEW.TXT")));
+    QCOMPARE(env->dir.read(QStringLiteral("DATA.TXT")), QByteArray("old\r\nABCDEFGH"));
+    SetWriteGuard({});
 }
 
 void TestFiles::overwriteEndFailingAtEachStep_data() {

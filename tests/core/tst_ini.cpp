@@ -85,6 +85,8 @@ private Q_SLOTS:
 
     void saveSettingsDefaultGlossary();
     void saveSettingsOtherGlossary();
+    void saveSettingsKeepsReadOnlyFiles_data();
+    void saveSettingsKeepsReadOnlyFiles();
     void saveSettingsWithoutDefaultFile();
     void saveSettingsPositionAndBookmarksOff();
     void saveSettingsBeyondLastEntry();
@@ -385,6 +387,61 @@ void TestIni::saveSettingsOtherGlossary() {
     QCOMPARE(gGlossaries[1].Position, 4);
     QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
     QVERIFY(env->dir.read(QStringLiteral("GLOSA.INI")).startsWith("GLOSA.INI   \x1aGLOSA.TXT   \x1a"));
+}
+
+void TestIni::saveSettingsKeepsReadOnlyFiles_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<bool>("defaultReadOnly");
+    QTest::addColumn<bool>("ownReadOnly");
+    QTest::newRow("default glossary, its file read-only") << 0 << true << false;
+    QTest::newRow("another glossary, the default file read-only") << 1 << true << false;
+    QTest::newRow("another glossary, its own file read-only") << 1 << false << true;
+    QTest::newRow("another glossary, both files read-only") << 1 << true << true;
+}
+
+// An initialization file its owner made read-only keeps its bytes; the owner is told once a
+// session for each such file, and the other file is still saved.
+void TestIni::saveSettingsKeepsReadOnlyFiles() {
+    QFETCH(int, current);
+    QFETCH(bool, defaultReadOnly);
+    QFETCH(bool, ownReadOnly);
+    gGlossaryLoaded = true;
+    gGlossaries = {DefaultEntry(), KnownEntry()};
+    gCurGlos = current;
+    env->dir.write(gDefaultIniFile, "old default contents");
+    env->dir.write(QStringLiteral("GLOSA.INI"), "old own contents");
+    auto protect = [this](const QString& name, bool on) {
+        QVERIFY(QFile::setPermissions(
+            env->dir.filePath(name),
+            on ? QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther
+               : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    };
+    protect(gDefaultIniFile, defaultReadOnly);
+    protect(QStringLiteral("GLOSA.INI"), ownReadOnly);
+    SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    auto told = [this](const QString& name) {
+        env->platform.expect(
+            QStringLiteral("File ") + env->dir.filePath(name) +
+                QStringLiteral(" is read-only, so the settings kept in it are not saved in this "
+                               "session."),
+            QStringLiteral(" SETTINGS NOT SAVED"), MsgButtons::Ok, MsgIcon::Exclamation);
+    };
+    if (defaultReadOnly) told(gDefaultIniFile);
+    if (ownReadOnly && current != 0) told(QStringLiteral("GLOSA.INI"));
+    SaveSettings();
+    SaveSettings();  // said once only
+    env->platform.verifyDone();
+    if (defaultReadOnly)
+        QCOMPARE(env->dir.read(gDefaultIniFile), QByteArray("old default contents"));
+    else
+        QVERIFY(
+            env->dir.read(gDefaultIniFile).startsWith("GLOSA.INI   "));  // the name of the glossary open last
+    if (current == 0 || ownReadOnly)
+        QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), QByteArray("old own contents"));
+    else
+        QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
+    protect(gDefaultIniFile, false);
+    protect(QStringLiteral("GLOSA.INI"), false);
 }
 
 void TestIni::saveSettingsWithoutDefaultFile() {

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void refusedNames();
     void partlyLoadedGlossaryNotWritten_data();
     void partlyLoadedGlossaryNotWritten();
+    void protectedFileNotReplaced_data();
+    void protectedFileNotReplaced();
 };
 
 void TestLexiBack::openingShowsConditionsAndRecommendation_data() {
@@ -536,6 +538,48 @@ void TestLexiBack::partlyLoadedGlossaryNotWritten() {
     QCOMPARE(env->dir.read(gDefaultBackupFile), kOldBackup);
     QVERIFY(gRevisionsPending);
     QCOMPARE(gPrefs[0], kPrefs);
+}
+
+void TestLexiBack::protectedFileNotReplaced_data() {
+    QTest::addColumn<int>("recreate");
+    QTest::addColumn<int>("backup");
+    QTest::addColumn<QString>("protectedFile");
+    QTest::newRow("back-up over a read-only data file") << 0 << 2 << gDefaultDataFile;
+    QTest::newRow("current data over a read-only data file") << 1 << 2 << gDefaultDataFile;
+    QTest::newRow("data file over a read-only back-up") << 2 << 0 << gDefaultBackupFile;
+    QTest::newRow("current data over a read-only back-up") << 2 << 1 << gDefaultBackupFile;
+    // Refused before anything is written: the back-up is not made when the restore cannot be.
+    QTest::newRow("both ways, the data file read-only") << 0 << 1 << gDefaultDataFile;
+}
+
+// A file its owner made read-only is not replaced by the back-up window, whoever runs the
+// program; the refusal comes before any file is touched and names the file.
+void TestLexiBack::protectedFileNotReplaced() {
+    QFETCH(int, recreate);
+    QFETCH(int, backup);
+    QFETCH(QString, protectedFile);
+    glossary(kInMemory, true);
+    env->dir.write(gDefaultDataFile, kOnDisk);
+    env->dir.write(gDefaultBackupFile, kOldBackup);
+    const QString path = env->dir.filePath(protectedFile);
+    QVERIFY(QFile::setPermissions(path,
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    open();
+    w->chkEnableAll->click();
+    w->optRecreate[recreate]->click();
+    w->optBackup[backup]->click();
+    QCOMPARE(w->chosenRecreate(), recreate);
+    QCOMPARE(w->chosenBackup(), backup);
+    env->platform.expect(
+        QStringLiteral("File ") + path + QStringLiteral(" is read-only.  Nothing was changed."),
+        QStringLiteral(" FILE CANNOT BE WRITTEN"), MsgButtons::Ok, MsgIcon::Stop);
+    w->cmdProcess->click();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(env->dir.read(gDefaultDataFile), kOnDisk);
+    QCOMPARE(env->dir.read(gDefaultBackupFile), kOldBackup);
+    QCOMPARE(files(), (QStringList{gDefaultBackupFile, gDefaultDataFile}));
+    QVERIFY(gRevisionsPending);
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestLexiBack)

@@ -414,6 +414,29 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QString(9, ' ') + "& Dates;  11 Cross-references."));
     }
 
+    // The credits typed over several lines reach the printer as those lines, whatever line ends
+    // they were stored with; the text box itself hands them over with LF.
+    void printingMultiLineCredits_data() {
+        QTest::addColumn<QString>("credits");
+        QTest::newRow("CR LF") << "First credits line.\r\nSecond credits line.";
+        QTest::newRow("LF") << "First credits line.\nSecond credits line.";
+        QTest::newRow("lone CR") << "First credits line.\rSecond credits line.";
+    }
+    void printingMultiLineCredits() {
+        QFETCH(QString, credits);
+        start(-1, 16);  // no confirmation
+        gGlossaries[0].CreditsFile.clear();
+        gGlossaries[0].CreditsText = credits;
+        show(4);
+        window->ShowAbout();
+        window->cmdPrint->click();
+        const QStringList lines = printer.lastLines();
+        const qsizetype first = lines.indexOf(QString(9, ' ') + "First credits line.");
+        QVERIFY2(first > 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(first, 3), (QStringList{QString(9, ' ') + "First credits line.",
+                                                   QString(9, ' ') + "Second credits line.", QString()}));
+    }
+
     // ---- the about view ----
 
     void aboutViewTogglesOverTheTerm() {

@@ -1,6 +1,10 @@
 #include "printing.h"
 
+#include <QFileInfo>
+
+#include "files.h"
 #include "ports.h"
+#include "state.h"
 #include "text.h"
 
 namespace lexi {
@@ -146,6 +150,22 @@ bool PrinterReady(const QString& title) {
                   MsgAnswer::Yes) == MsgAnswer::Yes;
 }
 
+QString PrintFileName(int n) {
+    if (n <= 0) return QStringLiteral("LEXIPRNT.PDF");
+    return QStringLiteral("LEXIPR%1.PDF").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString FreePrintFileName() {
+    for (int n = 0; n < kPrintFileNames; ++n) {
+        const QString name = PrintFileName(n);
+        const QString path = AppPath(name);
+        if (path.isEmpty()) return QString();
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink()) return name;
+    }
+    return QString();
+}
+
 bool FinishDocument(LinePrinter& printer) {
     switch (printer.endDocument()) {
         case PrintOutcome::Printed:
@@ -157,6 +177,14 @@ bool FinishDocument(LinePrinter& printer) {
             return true;
         case PrintOutcome::Failed:
             MsgBox(QStringLiteral("Unable to print.  Nothing was sent to the printer."),
+                   QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
+            return false;
+        case PrintOutcome::NoFreeFileName:
+            MsgBox(QStringLiteral("No printer is set up, and the files ") + PrintFileName(0) +
+                       QStringLiteral(" and ") + PrintFileName(1) + QStringLiteral(" to ") +
+                       PrintFileName(kPrintFileNames - 1) + QStringLiteral(" all exist in ") + gAppDir +
+                       QStringLiteral(".  Nothing was written.  Move or delete earlier prints, then print "
+                                      "again."),
                    QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
             return false;
         case PrintOutcome::NothingPrinted:

@@ -317,6 +317,11 @@ void TestPrinting::finishDocument_data() {
                             << false;
     QTest::newRow("nothing printed") << PrintOutcome::WrittenToFile << false << QString() << MsgIcon::None
                                      << false;
+    QTest::newRow("every print file name taken")
+        << PrintOutcome::NoFreeFileName << true
+        << "No printer is set up, and the files LEXIPRNT.PDF and LEXIPR01.PDF to LEXIPR99.PDF all exist in "
+           "<dir>.  Nothing was written.  Move or delete earlier prints, then print again."
+        << MsgIcon::Exclamation << false;
 }
 
 void TestPrinting::finishDocument() {
@@ -325,6 +330,7 @@ void TestPrinting::finishDocument() {
     QFETCH(QString, message);
     QFETCH(MsgIcon, icon);
     QFETCH(bool, result);
+    message.replace(QStringLiteral("<dir>"), gAppDir);
     FakePrintService service;
     service.outcome = outcome;
     auto printer = service.startDocument(kTitle);

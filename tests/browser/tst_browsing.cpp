@@ -19,9 +19,11 @@
 #include "browser/lexibind.h"
 #include "browser/lexisure.h"
 #include "browser/lexivorn.h"
+#include "core/display.h"
 #include "core/gathered.h"
 #include "core/ini.h"
 #include "core/model.h"
+#include "core/printing.h"
 #include "core/startup.h"
 #include "core/text.h"
 #include "editing/lexihelp.h"
@@ -392,6 +394,65 @@ private Q_SLOTS:
                          MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::No);
         window->cmdPrint->click();
         QVERIFY(printer.documents.isEmpty());
+    }
+
+    // A definition of any length shows at once, from the start on (the long item is the row
+    // selected at start): its beginning, cut short with a note, wrapped at any character when
+    // it cannot be broken at words. Printing takes the whole definition, also after the about
+    // view has come and gone.
+    void longDefinitions_data() {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("wrapAnywhere");
+        QTest::newRow("one unbroken word of 200 KB") << QString(200 * 1024, u'x') << true << true;
+        QTest::newRow("one unbroken word of 1 MB") << QString(1 << 20, u'x') << true << true;
+        QTest::newRow("1 MB of words") << QStringLiteral("filler ").repeated(150000) + u'.' << true << false;
+        QTest::newRow("an unbroken word that is shown whole") << QString(5000, u'y') << false << true;
+        QTest::newRow("a definition of words") << "A unit of signalling speed." << false << false;
+    }
+    void longDefinitions() {
+        QFETCH(QString, definition);
+        QFETCH(bool, cut);
+        QFETCH(bool, wrapAnywhere);
+        dir->write(
+            QStringLiteral("KORMATEX.TXT"),
+            DataFile({"MIKE - The middle item (MI).", "LONG - " + definition, "ZULU - The last item."}));
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start(-1, 16);  // no confirmation before printing
+        QCOMPARE(heading(), QStringLiteral("LONG"));
+        const QString shown = cut ? definition.left(kDisplayLimit) + u'\n' + DisplayCutNote() : definition;
+        auto checkShown = [&] {
+            QCOMPARE(window->txtDefinition->toPlainText().size(), shown.size());
+            QCOMPARE(window->txtDefinition->toPlainText(), shown);
+            QCOMPARE(window->txtDefinition->wordWrapMode() == QTextOption::WrapAnywhere, wrapAnywhere);
+        };
+        checkShown();
+
+        FakePrintService expected;
+        LayoutDisplayedTerm(*expected.startDocument(QString()), window->windowTitle(), QStringLiteral("LONG"),
+                            definition, QString());
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 1);
+        QCOMPARE(printer.lastLines(), expected.lastLines());
+
+        // Another term shows as ever; coming back shows the long one the same way.
+        show(2);
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("The last item."));
+        QCOMPARE(window->txtDefinition->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        show(0);
+        checkShown();
+        window->ShowAbout();
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("These credits run on."));
+        window->ShowAbout();
+        checkShown();
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 2);
+        QCOMPARE(printer.lastLines(), expected.lastLines());
+
+        // A box emptied since has nothing to print.
+        window->clearDefinitionText();
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 2);
     }
 
     void nothingToPrintAsksNothing() {

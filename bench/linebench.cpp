@@ -2,18 +2,27 @@
 // The line holds 100,000 parentheses (50,000 pairs nested in one another), 100,000 single
 // braces (50,000 cross-references) and 100,000 doubled braces (50,000 "{{" and 50,000 "}}"),
 // the cases where a parser that searches the text again for every pair takes quadratic time.
-// The target for each of the two is 50 ms. The figures go to stdout as a table; the exit
-// code is 1 when a result was wrong (the work is checked as well as timed).
+// Built with the windows, it also shows definitions of one unbroken word (200 KB, 1 MB and
+// 20 MB) and 1 MB of words in the real main window, where the text box's line layout takes
+// time with the square of the longest run it cannot break, and starts the program with such
+// an item selected. The target for each is 50 ms. The figures go to stdout as a table; the
+// exit code is 1 when a result was wrong (the work is checked as well as timed).
 //
 //   load     ParseGlossary, ExtractAllAcronyms and FillLists of the file's bytes (in memory,
 //            nothing read from disk) with the default preference bytes
 //   display  RemoveCrossReferences and UndoubleBraces of the long definition, as the main
 //            window shows it with cross-references on the F-keys; and UndoubleBraces alone,
 //            as it is shown with cross-references displayed as written
+//   window   (with the windows) from selecting the row to the definition box painted:
+//            ShowCurrentTerm and a repaint of the box, for each long definition in turn;
+//            and a start of the program whose only item is the 20 MB word, from the main
+//            window's creation to its first paint
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -26,6 +35,18 @@
 #include "core/text.h"
 #include "core/xref.h"
 #include "figures.h"
+
+#ifdef LEXI_LINEBENCH_WINDOW
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextOption>
+
+#include "browser/lexivorn.h"
+#include "core/display.h"
+#include "core/startup.h"
+#include "ui/longtext.h"
+#include "ui/sortedlistview.h"
+#endif
 
 namespace {
 
@@ -114,6 +135,100 @@ void Print(const char* what, const Figures& f, const QString& note) {
     std::printf("  %-34s %9.2f ms %9.2f ms  %s\n", what, f.best, f.median, qPrintable(note));
 }
 
+#ifdef LEXI_LINEBENCH_WINDOW
+// The long definitions shown in the window: the term, what it is, and its definition.
+struct LongItem {
+    QByteArray term;
+    const char* what;
+    QByteArray definition;
+};
+
+QVector<LongItem> LongItems() {
+    QByteArray words;
+    while (words.size() < kLineBytes) words += "filler ";
+    words.truncate(kLineBytes);
+    words.back() = '.';
+    return {{"UNBROKEN A", "one unbroken word of 200 KB", QByteArray(200 * 1024, 'x')},
+            {"UNBROKEN B", "one unbroken word of 1 MB", QByteArray(kLineBytes, 'x')},
+            {"UNBROKEN C", "one unbroken word of 20 MB", QByteArray(20 * kLineBytes, 'x')},
+            {"WORDS", "1 MB of words", words}};
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The box shows the beginning of the definition, cut short with the note, wrapped at any
+// character when the word cannot be broken; and a print takes the whole definition.
+bool ShownRight(lexi::LexiVorn& w, const LongItem& item, bool unbroken) {
+    const QString shown = w.txtDefinition->toPlainText();
+    const QString whole = lexi::ui::WholeText(w.txtDefinition);
+    const bool anywhere = w.txtDefinition->wordWrapMode() == QTextOption::WrapAnywhere;
+    return shown.size() <= lexi::kDisplayLimit + 1 + lexi::DisplayCutNote().size() &&
+           shown.endsWith(lexi::DisplayCutNote()) && anywhere == unbroken &&
+           whole.size() == item.definition.size() &&
+           whole.left(100) == QString::fromLatin1(item.definition.left(100));
+}
+
+// Each long definition shown in the real window, and a start with the 20 MB word selected.
+bool WindowRuns(const QString& dirPath) {
+    const QVector<LongItem> items = LongItems();
+    QByteArray file = "ALPHA - The first item.\r\n";
+    for (const LongItem& item : items) file += item.term + " - " + item.definition + "\r\n";
+    if (!WriteFile(dirPath + QStringLiteral("/KORMATEX.TXT"), file)) return false;
+    bool good = true;
+    std::printf("\n  %-34s %12s %12s  %s\n", "window: select to painted", "best", "median", "note");
+    {
+        lexi::PrepareStart(dirPath + QStringLiteral("/"), QString());
+        lexi::LexiVorn w;
+        w.show();
+        QApplication::processEvents();
+        // Rows: 0 ALPHA, then the items in order.
+        std::vector<std::vector<double>> times(items.size());
+        for (int r = 0; r < kRuns + 1; ++r) {
+            for (int k = 0; k < items.size(); ++k) {
+                w.listTerms->setSelectedRow(0);
+                w.ShowCurrentTerm();
+                w.txtDefinition->viewport()->repaint();
+                QElapsedTimer clock;
+                clock.start();
+                w.listTerms->setSelectedRow(k + 1);
+                w.ShowCurrentTerm();
+                w.txtDefinition->viewport()->repaint();
+                const double ms = Ms(clock.nsecsElapsed());
+                if (r > 0) times[k].push_back(ms);  // the first round warms up
+                if (!ShownRight(w, items[k], k < 3)) good = false;
+            }
+        }
+        for (int k = 0; k < items.size(); ++k) {
+            const Figures f = Summarise(times[k]);
+            Print(items[k].what, f,
+                  QStringLiteral("%1 runs; ").arg(kRuns) + Verdict(f) + (good ? "" : "; WRONG RESULT"));
+        }
+    }
+    // A start whose glossary is the 20 MB word alone: it is the row selected at start.
+    if (!WriteFile(dirPath + QStringLiteral("/KORMATEX.TXT"),
+                   items[2].term + " - " + items[2].definition + "\r\n"))
+        return false;
+    std::vector<double> starts;
+    for (int r = 0; r < 3; ++r) {
+        lexi::PrepareStart(dirPath + QStringLiteral("/"), QString());
+        QElapsedTimer clock;
+        clock.start();
+        lexi::LexiVorn w;
+        w.show();
+        w.repaint();
+        starts.push_back(Ms(clock.nsecsElapsed()));
+        if (!ShownRight(w, items[2], true)) good = false;
+    }
+    const Figures f = Summarise(starts);
+    std::printf("  %-34s %9.2f ms %9.2f ms  %s\n", "start, 20 MB word selected", f.best, f.median,
+                "3 runs; main window created, loaded, shown and painted\n");
+    return good;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +236,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lexi_linebench\n");
         return 2;
     }
+#ifdef LEXI_LINEBENCH_WINDOW
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     QuietPlatform platform;
     lexi::SetPlatform(&platform);
     lexi::SetMainWindow(nullptr);
@@ -191,6 +311,12 @@ int main(int argc, char** argv) {
               (displayGood ? "" : "; WRONG RESULT"));
     const Figures asIs = Summarise(asWritten);
     Print("display, as written", asIs, QStringLiteral("UndoubleBraces; ") + Verdict(asIs));
+#ifdef LEXI_LINEBENCH_WINDOW
+    {
+        QTemporaryDir dir;
+        if (!dir.isValid() || !WindowRuns(dir.path())) good = false;
+    }
+#endif
     if (!good) std::fprintf(stderr, "lexi_linebench: a result was wrong\n");
     return good ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "core/xref.h"
 #include "lexivorn.h"
+#include "ui/longtext.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
 #include "ui/twips.h"
@@ -69,7 +70,9 @@ void LexiVorn::ShowCurrentTerm() {
     if (!gKeepDoubleBraces) text = UndoubleBraces(text);
     if (L.listTerms.itemData(row) < 0 && item > 0 && item < gItems.size())
         text = LTrimSpaces(gItems[item].Term) + QStringLiteral(" - ") + text;
-    txtDefinition->setPlainText(text);
+    // A definition of any length or shape shows at once: a very long one is cut short with a
+    // note, and is printed whole.
+    ui::ShowLongText(txtDefinition, text);
 
     if (!gEditMode) {
         for (int k = 0; k < 4; ++k) {
@@ -136,7 +139,7 @@ void LexiVorn::onFKeyFocus(int k, bool entering) {
 }
 
 void LexiVorn::onPrintTerm() {
-    const QString definition = txtDefinition->toPlainText();
+    const QString definition = ui::WholeText(txtDefinition);
     if (definition.isEmpty()) return;
     const QString heading = lblDefinition->text();
     if (gPrefs[0][1] & 4) {

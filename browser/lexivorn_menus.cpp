@@ -19,6 +19,7 @@
 #include "lexivorn.h"
 #include "management/lexiback.h"
 #include "management/lexinew.h"
+#include "ui/longtext.h"
 #include "ui/sortedlistview.h"
 
 namespace lexi {
@@ -337,7 +338,7 @@ void LexiVorn::ShowAbout() {
     };
     auto setDefinition = [this](QString text) {
         text.replace(gCRLF, QStringLiteral("\n"));
-        txtDefinition->setPlainText(text);
+        ui::ShowLongText(txtDefinition, text);
     };
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size();
     const GlossaryEntry empty;
@@ -346,20 +347,20 @@ void LexiVorn::ShowAbout() {
         gTempTextFlag = false;
         txtTemporary->setText(gTempText);
         txtTemporary->setCursorPosition(0);
-        txtDefinition->setPlainText(mState.SavedDefinition);
+        ui::ShowLongText(txtDefinition, mState.SavedDefinition);
         ShowHeading(mState.SavedHeading);
         return;
     }
     if (e.CreditsFile.isEmpty()) {
         mState.SavedHeading = lblDefinition->text();
-        mState.SavedDefinition = txtDefinition->toPlainText();
+        mState.SavedDefinition = ui::WholeText(txtDefinition);
         setDefinition(e.CreditsText);
         showStrip();
         cmdMark[2]->setEnabled(false);
         gTempTextFlag = true;
     } else if (std::optional<QString> credits = ReadCreditsFile(e.CreditsFile)) {
         mState.SavedHeading = lblDefinition->text();
-        mState.SavedDefinition = txtDefinition->toPlainText();
+        mState.SavedDefinition = ui::WholeText(txtDefinition);
         setDefinition(*credits);
         showStrip();
         cmdMark[2]->setEnabled(false);

@@ -1,6 +1,10 @@
 #include "printing.h"
 
+#include <QFileInfo>
+
+#include "files.h"
 #include "ports.h"
+#include "state.h"
 #include "text.h"
 
 namespace lexi {
@@ -20,20 +24,25 @@ constexpr int kFooterFillTo = 56;
 constexpr int kHeaderCentre = 41;
 constexpr int kFooterColumn = 38;
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-// The next line of text (up to its CR LF, or the rest when there is none); text loses the line
-// and its CR LF.
-QString TakeLine(QString& text) {
-    const qsizetype end = text.indexOf(kCrLf);
-    QString line;
-    if (end < 0) {
-        line = text;
-        text.clear();
-    } else {
-        line = text.left(end);
-        text.remove(0, end + 2);
+// The next line of text; text keeps what follows its line end, and *ended says whether there
+// was one. CR LF, LF and a lone CR all end a line: a text box hands its text over with LF, a
+// file and the gathered text have CR LF, and a line end the printer does not understand would
+// run two lines into one. The paragraph and line separators a text box may hold end one too.
+QStringView TakeLine(QStringView& text, bool* ended = nullptr) {
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const char16_t c = text[end].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) break;
+        ++end;
     }
+    const QStringView line = text.left(end);
+    qsizetype next = end;
+    if (ended) *ended = next < text.size();
+    if (next < text.size()) {
+        ++next;
+        if (text[end] == u'\r' && next < text.size() && text[next] == u'\n') ++next;
+    }
+    text = text.mid(next);
     return line;
 }
 
@@ -42,21 +51,21 @@ QString TakeLine(QString& text) {
 // fits in 60 characters is the last piece, so a text of 60 characters is never cut. A run of 60
 // characters without a blank is cut at 60, so a long word cannot stop the wrapping; a blank right
 // at that cut is dropped like any other break.
-void WrapLine(QString t, QStringList& out) {
+void WrapLine(QStringView t, QStringList& out) {
     while (!t.isEmpty()) {
         if (t.size() <= kPieceWidth) {
             out << RTrimSpaces(t);
             return;
         }
-        const QStringView head = QStringView(t).left(kPieceWidth);
+        const QStringView head = t.left(kPieceWidth);
         const qsizetype blank = head.lastIndexOf(u' ');
         if (blank >= 0) {
             out << RTrimSpaces(head.left(blank));
-            t.remove(0, blank + 1);
+            t = t.mid(blank + 1);
         } else {
-            out << t.left(kPieceWidth);
-            t.remove(0, kPieceWidth);
-            if (t.startsWith(u' ')) t.remove(0, 1);
+            out << head.toString();
+            t = t.mid(kPieceWidth);
+            if (t.startsWith(u' ')) t = t.mid(1);
         }
     }
 }
@@ -141,6 +150,22 @@ bool PrinterReady(const QString& title) {
                   MsgAnswer::Yes) == MsgAnswer::Yes;
 }
 
+QString PrintFileName(int n) {
+    if (n <= 0) return QStringLiteral("LEXIPRNT.PDF");
+    return QStringLiteral("LEXIPR%1.PDF").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString FreePrintFileName() {
+    for (int n = 0; n < kPrintFileNames; ++n) {
+        const QString name = PrintFileName(n);
+        const QString path = AppPath(name);
+        if (path.isEmpty()) return QString();
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink()) return name;
+    }
+    return QString();
+}
+
 bool FinishDocument(LinePrinter& printer) {
     switch (printer.endDocument()) {
         case PrintOutcome::Printed:
@@ -154,6 +179,14 @@ bool FinishDocument(LinePrinter& printer) {
             MsgBox(QStringLiteral("Unable to print.  Nothing was sent to the printer."),
                    QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
             return false;
+        case PrintOutcome::NoFreeFileName:
+            MsgBox(QStringLiteral("No printer is set up, and the files ") + PrintFileName(0) +
+                       QStringLiteral(" and ") + PrintFileName(1) + QStringLiteral(" to ") +
+                       PrintFileName(kPrintFileNames - 1) + QStringLiteral(" all exist in ") + gAppDir +
+                       QStringLiteral(".  Nothing was written.  Move or delete earlier prints, then print "
+                                      "again."),
+                   QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
+            return false;
         case PrintOutcome::NothingPrinted:
             return false;
     }
@@ -161,11 +194,14 @@ bool FinishDocument(LinePrinter& printer) {
 }
 
 // A text with line breaks (a credits text typed over several lines) is wrapped line by line:
-// a CR LF never reaches the printer, and every line starts at column 10 like the others.
+// a line end never reaches the printer, and every line starts at column 10 like the others.
 QStringList WrapForPrinting(const QString& text) {
     QStringList out;
     if (!text.isEmpty()) {
-        for (const QString& line : text.split(kCrLf)) {
+        // Every line end starts a line, so a text that ends with one has an empty last line.
+        QStringView rest(text);
+        for (bool ended = true; ended;) {
+            const QStringView line = TakeLine(rest, &ended);
             if (line.isEmpty())
                 out << QString();
             else
@@ -189,9 +225,9 @@ void LayoutDisplayedTerm(LinePrinter& printer, const QString& windowTitle, const
 void LayoutGathered(LinePrinter& printer, const QString& title, const QString& text) {
     GatheredPages pages(printer, title);
     pages.header();
-    QString rest = text;
+    QStringView rest(text);
     while (!rest.isEmpty()) {
-        QString line = TakeLine(rest);
+        QStringView line = TakeLine(rest);
         if (line.isEmpty()) {
             pages.line();
             pages.checkPageEnd(!rest.isEmpty());
@@ -201,27 +237,26 @@ void LayoutGathered(LinePrinter& printer, const QString& title, const QString& t
         // 60; a blank in first place is skipped without printing, and a run of 60 characters
         // without a blank is cut at 60 (a blank right after the cut is dropped with it).
         while (!line.isEmpty()) {
-            QString piece;
-            bool printed = true;
+            QStringView piece;
             if (line.size() <= kPieceWidth) {
                 piece = line;
-                line.clear();
+                line = {};
             } else {
-                const qsizetype blank = QStringView(line).left(kPieceWidth).lastIndexOf(u' ');
+                const qsizetype blank = line.left(kPieceWidth).lastIndexOf(u' ');
                 if (blank == 0) {
-                    printed = false;
-                    line.remove(0, 1);
-                } else if (blank > 0) {
+                    line = line.mid(1);
+                    continue;
+                }
+                if (blank > 0) {
                     piece = line.left(blank);
-                    line.remove(0, blank + 1);
+                    line = line.mid(blank + 1);
                 } else {
                     piece = line.left(kPieceWidth);
-                    line.remove(0, kPieceWidth);
-                    if (line.startsWith(u' ')) line.remove(0, 1);
+                    line = line.mid(kPieceWidth);
+                    if (line.startsWith(u' ')) line = line.mid(1);
                 }
             }
-            if (!printed) continue;
-            pages.text(piece);
+            pages.text(piece.toString());
             pages.checkPageEnd(!line.isEmpty() || !rest.isEmpty());
         }
     }

@@ -11,11 +11,20 @@ namespace lexi {
 
 // What became of a document when it was ended.
 enum class PrintOutcome {
-    Printed,        // sent to the printer
-    WrittenToFile,  // no printer is set up: the pages went to a PDF file (see filePath())
-    Failed,         // nothing was sent and no file was written
-    NothingPrinted  // no line was printed: no job was started and no file written
+    Printed,         // sent to the printer
+    WrittenToFile,   // no printer is set up: the pages went to a PDF file (see filePath())
+    Failed,          // nothing was sent and no file was written
+    NothingPrinted,  // no line was printed: no job was started and no file written
+    NoFreeFileName   // no printer is set up and every name for a print file is taken: no file written
 };
+
+// The names a print goes to when no printer is set up, one print a file so that no print
+// replaces an earlier one: LEXIPRNT.PDF, then LEXIPR01.PDF to LEXIPR99.PDF.
+inline constexpr int kPrintFileNames = 100;
+QString PrintFileName(int n);  // n from 0 to kPrintFileNames - 1
+// The first of those names that nothing in the program directory has (no file, directory or
+// link, not even a link to nothing), or an empty string when every one is taken.
+QString FreePrintFileName();
 
 class LinePrinter {
 public:
@@ -40,7 +49,7 @@ public:
     virtual std::unique_ptr<LinePrinter> startDocument(const QString& title) = 0;
 };
 
-PrintService* printService();  // null when none is installed
+PrintService* printService();                 // null when none is installed
 void SetPrintService(PrintService* service);  // not owned
 
 // Beep, then "IS THE PRINTER READY ?" (question icon, Yes No Cancel) under title. True only

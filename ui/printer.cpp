@@ -1,5 +1,6 @@
 #include "printer.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
@@ -41,9 +42,10 @@ QPageSize LocalePaper() {
 
 class QtLinePrinter : public LinePrinter {
 public:
-    // pdfPath is the file to write, or empty to print on the default printer.
-    QtLinePrinter(const QString& title, bool toPrinter, const QString& pdfPath)
-        : mTitle(title), mToPrinter(toPrinter), mPdfPath(pdfPath) {}
+    // Without a printer the pages go to fixedPdfPath, or when that is empty to the first free
+    // print file name of the program directory.
+    QtLinePrinter(const QString& title, bool toPrinter, const QString& fixedPdfPath)
+        : mTitle(title), mToPrinter(toPrinter), mFixedPdfPath(fixedPdfPath) {}
 
     ~QtLinePrinter() override {
         // A document dropped without being ended goes nowhere.
@@ -51,7 +53,6 @@ public:
             if (mPrinter) mPrinter->abort();
             mPainter->end();
         }
-        if (mFile) mFile->cancelWriting();
     }
 
     void printLine() override {
@@ -123,10 +124,11 @@ private:
             mPrinter->setFullPage(false);
             mDevice = mPrinter.get();
         } else {
-            if (mPdfPath.isEmpty()) return;
-            mFile = std::make_unique<QSaveFile>(mPdfPath);
-            if (!mFile->open(QIODevice::WriteOnly)) return;
-            mPdf = std::make_unique<QPdfWriter>(mFile.get());
+            // The pages are made in memory and written as one file when the document ends, so
+            // that its name can be chosen then and the file is never seen half written.
+            mBuffer.setBuffer(&mPdfBytes);
+            if (!mBuffer.open(QIODevice::WriteOnly)) return;
+            mPdf = std::make_unique<QPdfWriter>(&mBuffer);
             mPdf->setTitle(mTitle);
             mPdf->setCreator(QStringLiteral("LEXIVORN"));
             mPdf->setPageLayout(QPageLayout(LocalePaper(), QPageLayout::Portrait, QMarginsF(20, 15, 20, 15),
@@ -134,10 +136,7 @@ private:
             mDevice = mPdf.get();
         }
         mPainter = std::make_unique<QPainter>();
-        if (!mPainter->begin(mDevice)) {
-            if (mFile) mFile->cancelWriting();  // no empty or partial file is left behind
-            return;
-        }
+        if (!mPainter->begin(mDevice)) return;
         setUpFont();
         // Pages counted before the first line (a new page asked for first) are there too.
         for (int p = 1; p < mPage; ++p) mDevice->newPage();
@@ -181,19 +180,39 @@ private:
                                                                            : PrintOutcome::Failed;
         }
         mPdf.reset();
-        if (!ended || mFile->error() != QFileDevice::NoError || !mFile->commit()) {
-            mFile->cancelWriting();
+        mBuffer.close();
+        if (!ended || mPdfBytes.isEmpty()) return PrintOutcome::Failed;
+        return mFixedPdfPath.isEmpty() ? writeFreeFile() : writeFixedFile();
+    }
+
+    // The pages go to the first print file name that nothing in the program directory has, so
+    // an earlier print is never replaced, and through the writer that replaces nothing until
+    // the whole file is there.
+    PrintOutcome writeFreeFile() {
+        if (AppPath(PrintFileName(0)).isEmpty()) return PrintOutcome::Failed;
+        const QString name = FreePrintFileName();
+        if (name.isEmpty()) return PrintOutcome::NoFreeFileName;
+        if (!WriteAppFile(name, mPdfBytes)) return PrintOutcome::Failed;
+        mPdfPath = AppPath(name);
+        return PrintOutcome::WrittenToFile;
+    }
+
+    // A path the service was given: written whole or not at all.
+    PrintOutcome writeFixedFile() {
+        QSaveFile file(mFixedPdfPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(mPdfBytes) != mPdfBytes.size() || !file.commit())
             return PrintOutcome::Failed;
-        }
-        mFile.reset();
+        mPdfPath = mFixedPdfPath;
         return PrintOutcome::WrittenToFile;
     }
 
     QString mTitle;
     bool mToPrinter;
-    QString mPdfPath;
+    QString mFixedPdfPath;
+    QString mPdfPath;  // the file written
 
-    std::unique_ptr<QSaveFile> mFile;
+    QByteArray mPdfBytes;
+    QBuffer mBuffer;
     std::unique_ptr<QPdfWriter> mPdf;
     std::unique_ptr<QPrinter> mPrinter;
     QPagedPaintDevice* mDevice = nullptr;
@@ -216,9 +235,7 @@ QtPrintService::QtPrintService(Destination destination) : mDestination(destinati
 std::unique_ptr<LinePrinter> QtPrintService::startDocument(const QString& title) {
     const bool toPrinter =
         mDestination == Destination::DefaultPrinter && !QPrinterInfo::defaultPrinter().isNull();
-    QString pdfPath;
-    if (!toPrinter) pdfPath = mPdfPath.isEmpty() ? AppPath(kPdfFileName) : mPdfPath;
-    return std::make_unique<QtLinePrinter>(title, toPrinter, pdfPath);
+    return std::make_unique<QtLinePrinter>(title, toPrinter, toPrinter ? QString() : mPdfPath);
 }
 
 }  // namespace lexi::ui

@@ -1,8 +1,9 @@
 #pragma once
 // The line printer on Qt: the pages go to the system's default printer, or, when no printer is
-// set up, to the PDF file LEXIPRNT.PDF in the program directory. Lines are set in Liberation Mono,
-// sized so that 80 columns and 60 lines fill the printable area of the page; a line that would
-// fall below it starts a new page, as a line printer does.
+// set up, to a PDF file in the program directory: LEXIPRNT.PDF, or when that is there already
+// the first free one of LEXIPR01.PDF to LEXIPR99.PDF, so that no print replaces another. Lines are set in
+// Liberation Mono, sized so that 80 columns and 60 lines fill the printable area of the page; a line that
+// would fall below it starts a new page, as a line printer does.
 
 #include <QString>
 #include <memory>
@@ -18,13 +19,11 @@ public:
         PdfFile          // always the PDF file (tests; no print system needed)
     };
 
-    // The file the pages go to when they do not go to a printer.
-    static inline const QString kPdfFileName = QStringLiteral("LEXIPRNT.PDF");
-
     explicit QtPrintService(Destination destination = Destination::DefaultPrinter);
 
-    // The PDF file's full path; empty (the default) means gAppDir + "LEXIPRNT.PDF" as it is when
-    // a document starts. Whether a default printer is set up is also asked then.
+    // A fixed path for the PDF file, written over when it is there (tests); empty (the default)
+    // means the first free print file name of the program directory when the document ends.
+    // Whether a default printer is set up is asked when a document starts.
     void setPdfPath(const QString& path) { mPdfPath = path; }
 
     std::unique_ptr<LinePrinter> startDocument(const QString& title) override;

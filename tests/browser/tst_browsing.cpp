@@ -21,9 +21,11 @@
 #include "browser/lexibind.h"
 #include "browser/lexisure.h"
 #include "browser/lexivorn.h"
+#include "core/display.h"
 #include "core/gathered.h"
 #include "core/ini.h"
 #include "core/model.h"
+#include "core/printing.h"
 #include "core/startup.h"
 #include "core/text.h"
 #include "editing/lexihelp.h"
@@ -460,6 +462,65 @@ private Q_SLOTS:
         QVERIFY(printer.documents.isEmpty());
     }
 
+    // A definition of any length shows at once, from the start on (the long item is the row
+    // selected at start): its beginning, cut short with a note, wrapped at any character when
+    // it cannot be broken at words. Printing takes the whole definition, also after the about
+    // view has come and gone.
+    void longDefinitions_data() {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("wrapAnywhere");
+        QTest::newRow("one unbroken word of 200 KB") << QString(200 * 1024, u'x') << true << true;
+        QTest::newRow("one unbroken word of 1 MB") << QString(1 << 20, u'x') << true << true;
+        QTest::newRow("1 MB of words") << QStringLiteral("filler ").repeated(150000) + u'.' << true << false;
+        QTest::newRow("an unbroken word that is shown whole") << QString(5000, u'y') << false << true;
+        QTest::newRow("a definition of words") << "A unit of signalling speed." << false << false;
+    }
+    void longDefinitions() {
+        QFETCH(QString, definition);
+        QFETCH(bool, cut);
+        QFETCH(bool, wrapAnywhere);
+        dir->write(
+            QStringLiteral("KORMATEX.TXT"),
+            DataFile({"MIKE - The middle item (MI).", "LONG - " + definition, "ZULU - The last item."}));
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start(-1, 16);  // no confirmation before printing
+        QCOMPARE(heading(), QStringLiteral("LONG"));
+        const QString shown = cut ? definition.left(kDisplayLimit) + u'\n' + DisplayCutNote() : definition;
+        auto checkShown = [&] {
+            QCOMPARE(window->txtDefinition->toPlainText().size(), shown.size());
+            QCOMPARE(window->txtDefinition->toPlainText(), shown);
+            QCOMPARE(window->txtDefinition->wordWrapMode() == QTextOption::WrapAnywhere, wrapAnywhere);
+        };
+        checkShown();
+
+        FakePrintService expected;
+        LayoutDisplayedTerm(*expected.startDocument(QString()), window->windowTitle(), QStringLiteral("LONG"),
+                            definition, QString());
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 1);
+        QCOMPARE(printer.lastLines(), expected.lastLines());
+
+        // Another term shows as ever; coming back shows the long one the same way.
+        show(2);
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("The last item."));
+        QCOMPARE(window->txtDefinition->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        show(0);
+        checkShown();
+        window->ShowAbout();
+        QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("These credits run on."));
+        window->ShowAbout();
+        checkShown();
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 2);
+        QCOMPARE(printer.lastLines(), expected.lastLines());
+
+        // A box emptied since has nothing to print.
+        window->clearDefinitionText();
+        window->cmdPrint->click();
+        QCOMPARE(printer.documents.size(), 2);
+    }
+
     void nothingToPrintAsksNothing() {
         dir->write(QStringLiteral("KORMATEX.TXT"), DataFile({"EMPTY - "}));
         start(-1, 20);
@@ -478,6 +539,29 @@ private Q_SLOTS:
         QCOMPARE(lines.at(lines.size() - 2), QString(9, ' ') + gTempText);
         // "&&" of the heading is printed as the label shows it: one ampersand.
         QVERIFY(lines.contains(QString(9, ' ') + "& Dates;  11 Cross-references."));
+    }
+
+    // The credits typed over several lines reach the printer as those lines, whatever line ends
+    // they were stored with; the text box itself hands them over with LF.
+    void printingMultiLineCredits_data() {
+        QTest::addColumn<QString>("credits");
+        QTest::newRow("CR LF") << "First credits line.\r\nSecond credits line.";
+        QTest::newRow("LF") << "First credits line.\nSecond credits line.";
+        QTest::newRow("lone CR") << "First credits line.\rSecond credits line.";
+    }
+    void printingMultiLineCredits() {
+        QFETCH(QString, credits);
+        start(-1, 16);  // no confirmation
+        gGlossaries[0].CreditsFile.clear();
+        gGlossaries[0].CreditsText = credits;
+        show(4);
+        window->ShowAbout();
+        window->cmdPrint->click();
+        const QStringList lines = printer.lastLines();
+        const qsizetype first = lines.indexOf(QString(9, ' ') + "First credits line.");
+        QVERIFY2(first > 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(first, 3), (QStringList{QString(9, ' ') + "First credits line.",
+                                                   QString(9, ' ') + "Second credits line.", QString()}));
     }
 
     // ---- the about view ----

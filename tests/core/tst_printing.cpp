@@ -111,6 +111,24 @@ void TestPrinting::wrapForPrinting_data() {
                                             << QStringList{"Credits.", QString(), QString()};
     QTest::newRow("long line after a break")
         << "Short.\r\n" + atBlank << QStringList{"Short.", Run(50, 'a') + " bbbb", "cccc dddd", QString()};
+    // A text box gives its lines with LF; a lone CR ends a line as well. None of them may run
+    // two lines into one.
+    const QStringList twoLines{"First credits line.", "Second credits line.", QString()};
+    QTest::newRow("LF") << "First credits line.\nSecond credits line." << twoLines;
+    QTest::newRow("lone CR") << "First credits line.\rSecond credits line." << twoLines;
+    QTest::newRow("paragraph separator")
+        << QStringLiteral("First credits line.\u2029Second credits line.") << twoLines;
+    QTest::newRow("LF CR is two line ends")
+        << "One.\n\rTwo." << QStringList{"One.", QString(), "Two.", QString()};
+    QTest::newRow("mixed, with empty lines")
+        << "One.\n\nTwo.\r\rThree.\r\nFour."
+        << QStringList{"One.", QString(), "Two.", QString(), "Three.", "Four.", QString()};
+    QTest::newRow("ends with LF") << "Credits.\n" << QStringList{"Credits.", QString(), QString()};
+    QTest::newRow("ends with a lone CR") << "Credits.\r" << QStringList{"Credits.", QString(), QString()};
+    QTest::newRow("long line after LF")
+        << "Short.\n" + atBlank << QStringList{"Short.", Run(50, 'a') + " bbbb", "cccc dddd", QString()};
+    QTest::newRow("word longer than 60 after LF")
+        << "Short.\n" + Run(70, 'w') << QStringList{"Short.", Run(60, 'w'), Run(10, 'w'), QString()};
 }
 
 void TestPrinting::wrapForPrinting() {
@@ -213,6 +231,12 @@ void TestPrinting::gatheredLines_data() {
         << QStringList{QString(), "LONG -", Run(60, 'q'), Run(60, 'q'), Run(10, 'q')};
     QTest::newRow("word of 60, then a blank")
         << Run(60, 'a') + " " + Run(60, 'b') << QStringList{Run(60, 'a'), Run(60, 'b')};
+    QTest::newRow("LF ends a line") << "\nBAUD - A unit.\n\nBIT - Binary digit.\n"
+                                    << QStringList{QString(), "BAUD - A unit.", QString(),
+                                                   "BIT - Binary digit."};
+    QTest::newRow("lone CR ends a line")
+        << "\rBAUD - A unit.\r\rBIT - Binary digit.\r"
+        << QStringList{QString(), "BAUD - A unit.", QString(), "BIT - Binary digit."};
 }
 
 void TestPrinting::gatheredLines() {
@@ -293,6 +317,11 @@ void TestPrinting::finishDocument_data() {
                             << false;
     QTest::newRow("nothing printed") << PrintOutcome::WrittenToFile << false << QString() << MsgIcon::None
                                      << false;
+    QTest::newRow("every print file name taken")
+        << PrintOutcome::NoFreeFileName << true
+        << "No printer is set up, and the files LEXIPRNT.PDF and LEXIPR01.PDF to LEXIPR99.PDF all exist in "
+           "<dir>.  Nothing was written.  Move or delete earlier prints, then print again."
+        << MsgIcon::Exclamation << false;
 }
 
 void TestPrinting::finishDocument() {
@@ -301,6 +330,7 @@ void TestPrinting::finishDocument() {
     QFETCH(QString, message);
     QFETCH(MsgIcon, icon);
     QFETCH(bool, result);
+    message.replace(QStringLiteral("<dir>"), gAppDir);
     FakePrintService service;
     service.outcome = outcome;
     auto printer = service.startDocument(kTitle);

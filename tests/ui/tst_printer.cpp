@@ -1,14 +1,19 @@
 // The line printer on Qt, writing its PDF file: pages and lines read back with poppler's
-// pdftotext and pdfinfo, a full page that fits, lazy start, and failures that leave nothing.
+// pdftotext and pdfinfo, a full page that fits, lazy start, failures that leave nothing, and
+// the names that keep every earlier print.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include <limits>
 #include <memory>
 
+#include "core/files.h"
 #include "core/printing.h"
 #include "core/state.h"
+#include "support/scriptedplatform.h"
 #include "support/testenv.h"
 #include "ui/printer.h"
 
@@ -101,7 +106,14 @@ QVector<Page> PageWords(const QString& pdf) {
 }
 
 QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+// The names from PrintFileName(first) to PrintFileName(last).
+QStringList PrintNames(int first, int last) {
+    QStringList out;
+    for (int n = first; n <= last; ++n) out << PrintFileName(n);
+    return out;
 }
 
 }  // namespace
@@ -114,6 +126,10 @@ private Q_SLOTS:
     void emptyDocumentLeavesNoFile();
     void unwritableTarget_data();
     void unwritableTarget();
+    void printFileNames_data();
+    void printFileNames();
+    void successivePrintsKeepEarlierOnes();
+    void everyWriteStepFails();
 };
 
 // The bookmarked terms, 60 lines: two pages, each with its header and numbered footer, columns
@@ -217,7 +233,6 @@ void TestPrinter::unwritableTarget_data() {
     QTest::addColumn<QString>("makeDirectory");    // made in the program directory first
     QTest::addColumn<QString>("pdfPath");          // set as the target when not empty
     QTest::newRow("program directory missing") << "MISSING/" << QString() << QString();
-    QTest::newRow("target is a directory") << QString() << kPdf << QString();
     QTest::newRow("no program directory known") << "-" << QString() << QString();
     QTest::newRow("chosen path in a missing directory") << QString() << QString() << "MISSING/OUT.PDF";
 }
@@ -241,6 +256,141 @@ void TestPrinter::unwritableTarget() {
     QCOMPARE(Entries(dir.path()), before);
     if (!makeDirectory.isEmpty()) QCOMPARE(Entries(dir.filePath(makeDirectory)), QStringList{});
     gAppDir = dir.path();
+}
+
+// Without a printer every print goes to the first name nothing in the program directory has;
+// whatever holds the other names is left as it was. When every name is taken nothing is written.
+void TestPrinter::printFileNames_data() {
+    QTest::addColumn<QStringList>("files");        // there before, each holding its own name
+    QTest::addColumn<QStringList>("directories");  // there before, empty
+    QTest::addColumn<QStringList>("links");        // there before, links to nothing
+    QTest::addColumn<QString>("written");          // empty: no name is free
+    const QStringList none;
+    QTest::newRow("the first print") << none << none << none << "LEXIPRNT.PDF";
+    QTest::newRow("after one print") << QStringList{kPdf} << none << none << "LEXIPR01.PDF";
+    QTest::newRow("after two prints") << PrintNames(0, 1) << none << none << "LEXIPR02.PDF";
+    QTest::newRow("the first gap is filled")
+        << QStringList{kPdf, "LEXIPR02.PDF", "LEXIPR03.PDF"} << none << none << "LEXIPR01.PDF";
+    QTest::newRow("only later names taken") << PrintNames(1, 5) << none << none << "LEXIPRNT.PDF";
+    QTest::newRow("the last free name") << PrintNames(0, 98) << none << none << "LEXIPR99.PDF";
+    QTest::newRow("a directory takes a name") << none << QStringList{kPdf} << none << "LEXIPR01.PDF";
+    QTest::newRow("a link to nothing takes a name") << none << none << QStringList{kPdf} << "LEXIPR01.PDF";
+    QTest::newRow("a name in lower case is another file")
+        << QStringList{"lexiprnt.pdf"} << none << none << "LEXIPRNT.PDF";
+    QTest::newRow("every name taken") << PrintNames(0, kPrintFileNames - 1) << none << none << QString();
+    QTest::newRow("every name taken, some by directories and links")
+        << PrintNames(0, 97) << QStringList{"LEXIPR98.PDF"} << QStringList{"LEXIPR99.PDF"} << QString();
+}
+
+void TestPrinter::printFileNames() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, directories);
+    QFETCH(QStringList, links);
+    QFETCH(QString, written);
+    ProgramDir dir;
+    for (const QString& f : files) dir.write(f, f.toLatin1());
+    for (const QString& d : directories) dir.makeSubdirectory(d);
+    for (const QString& l : links)
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("GONE.PDF")), dir.filePath(l)));
+    const QStringList before = Entries(dir.path());
+
+    ui::QtPrintService service(ui::QtPrintService::Destination::PdfFile);
+    auto printer = service.startDocument(QStringLiteral("BOOKMARKED TERMS"));
+    printer->printAt(10, QStringLiteral("BAUD - A unit."));
+    if (written.isEmpty()) {
+        QCOMPARE(printer->endDocument(), PrintOutcome::NoFreeFileName);
+        QVERIFY(printer->filePath().isEmpty());
+        printer.reset();
+        QCOMPARE(Entries(dir.path()), before);
+    } else {
+        QCOMPARE(printer->endDocument(), PrintOutcome::WrittenToFile);
+        QCOMPARE(printer->filePath(), dir.filePath(written));
+        printer.reset();
+        QStringList after = before;
+        after << written;
+        after.sort();
+        QStringList now = Entries(dir.path());
+        now.sort();
+        QCOMPARE(now, after);
+        QCOMPARE(PageWords(dir.filePath(written)).value(0).lines(),
+                 QStringList{QStringLiteral("BAUD - A unit.")});
+    }
+    for (const QString& f : files) QCOMPARE(dir.read(f), f.toLatin1());
+    for (const QString& d : directories) QCOMPARE(Entries(dir.filePath(d)), QStringList{});
+    for (const QString& l : links)
+        QCOMPARE(QFileInfo(dir.filePath(l)).symLinkTarget(), dir.filePath(QStringLiteral("GONE.PDF")));
+}
+
+// Print after print, each file is kept and the message names the one just written; once every
+// name is taken the user is told so, and the earlier prints stay as they were.
+void TestPrinter::successivePrintsKeepEarlierOnes() {
+    CoreEnv env(false);
+    for (int n = 2; n < kPrintFileNames; ++n) env.dir.write(PrintFileName(n), QByteArray("earlier print"));
+    ui::QtPrintService service(ui::QtPrintService::Destination::PdfFile);
+    const QString written = QStringLiteral("No printer is set up.  The pages were written to file ");
+
+    auto first = service.startDocument(QStringLiteral("BAUD"));
+    first->printAt(10, QStringLiteral("First print."));
+    env.platform.expect(written + env.dir.filePath(kPdf) + u'.', QStringLiteral("  PRINT"), MsgButtons::Ok,
+                        MsgIcon::Information);
+    QVERIFY(FinishDocument(*first));
+    const QByteArray firstBytes = env.dir.read(kPdf);
+
+    auto second = service.startDocument(QStringLiteral("BIT"));
+    second->printAt(10, QStringLiteral("Second print."));
+    env.platform.expect(written + env.dir.filePath(QStringLiteral("LEXIPR01.PDF")) + u'.',
+                        QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Information);
+    QVERIFY(FinishDocument(*second));
+
+    auto third = service.startDocument(QStringLiteral("BYTE"));
+    third->printAt(10, QStringLiteral("Third print."));
+    env.platform.expect(QStringLiteral("No printer is set up, and the files LEXIPRNT.PDF and LEXIPR01.PDF to "
+                                       "LEXIPR99.PDF all exist in ") +
+                            env.dir.path() +
+                            QStringLiteral(".  Nothing was written.  Move or delete earlier prints, then "
+                                           "print again."),
+                        QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
+    QVERIFY(!FinishDocument(*third));
+    env.finish();
+
+    QCOMPARE(env.dir.read(kPdf), firstBytes);
+    QCOMPARE(PageWords(env.dir.filePath(kPdf)).value(0).lines(), QStringList{QStringLiteral("First print.")});
+    QCOMPARE(PageWords(env.dir.filePath(QStringLiteral("LEXIPR01.PDF"))).value(0).lines(),
+             QStringList{QStringLiteral("Second print.")});
+    for (int n = 2; n < kPrintFileNames; ++n)
+        QCOMPARE(env.dir.read(PrintFileName(n)), QByteArray("earlier print"));
+    QCOMPARE(Entries(env.dir.path()).size(), kPrintFileNames);
+}
+
+// The print file is written like every other file: when any step of its write fails, the
+// document has failed, and the directory holds what it held before, the earlier print whole and
+// no temporary file.
+void TestPrinter::everyWriteStepFails() {
+    ProgramDir dir;
+    dir.write(kPdf, QByteArray("an earlier print"));
+    ui::QtPrintService service(ui::QtPrintService::Destination::PdfFile);
+    auto print = [&service] {
+        auto printer = service.startDocument(QStringLiteral("BOOKMARKED TERMS"));
+        printer->printAt(10, QStringLiteral("BAUD - A unit."));
+        return printer->endDocument();
+    };
+    FailWriteStep(std::numeric_limits<int>::max());
+    QCOMPARE(print(), PrintOutcome::WrittenToFile);
+    const int steps = WriteStepsCounted();
+    FailWriteStep(0);
+    QVERIFY(steps > 0);
+    QFile::remove(dir.filePath(QStringLiteral("LEXIPR01.PDF")));
+    const QStringList before = Entries(dir.path());
+    for (int n = 1; n <= steps; ++n) {
+        FailWriteStep(n);
+        const PrintOutcome outcome = print();
+        const bool met = WriteStepFailed();
+        FailWriteStep(0);
+        QVERIFY2(met, qPrintable(QStringLiteral("step %1 was never reached").arg(n)));
+        QVERIFY2(outcome == PrintOutcome::Failed, qPrintable(QStringLiteral("step %1").arg(n)));
+        QCOMPARE(Entries(dir.path()), before);
+        QCOMPARE(dir.read(kPdf), QByteArray("an earlier print"));
+    }
 }
 
 QTEST_MAIN(TestPrinter)

@@ -183,7 +183,8 @@ void BuildGlossaryMenu() {
         const GlossaryEntry& e = gGlossaries[i];
         if (w)
             w->setGlossarySlot(i,
-                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") + e.MenuName,
+                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") +
+                                   EscapeAccessKeys(e.MenuName),
                                true, e.Current);
         if (e.Current) gCurGlos = i;
     }

@@ -330,6 +330,31 @@ private Q_SLOTS:
         QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
     }
 
+    // A menu name is shown as it is written: its ampersands are no access keys, and the slot's
+    // digit stays the one access key of its item.
+    void ampersandsOfMenuNamesAreShown_data() {
+        QTest::addColumn<QString>("menuName");
+        QTest::newRow("one inside") << QStringLiteral("R&D Terms");
+        QTest::newRow("doubled") << QStringLiteral("Q&&A");
+        QTest::newRow("at the end") << QStringLiteral("Smith &");
+        QTest::newRow("at the start") << QStringLiteral("&Co words");
+    }
+    void ampersandsOfMenuNamesAreShown() {
+        QFETCH(QString, menuName);
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), menuName, QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        start();
+        // Shown both before and after the menu is built again by opening the glossary.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString caption = window->mnuBarGlosOpen[1]->text();
+            QCOMPARE(window->mnuBarGlosOpen[1]->iconText(), QStringLiteral("1  ") + menuName);
+            QCOMPARE(QKeySequence::mnemonic(caption), QKeySequence(Qt::ALT | Qt::Key_1));
+            window->mnuBarGlosOpen[1]->trigger();
+            QCOMPARE(gCurGlos, 1);
+        }
+    }
+
     // Revisions the owner chose not to save go with their glossary: the glossary opened next
     // has none, and closing asks nothing about it.
     void revisionsLeftUnsavedGoWithTheirGlossary() {

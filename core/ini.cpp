@@ -170,6 +170,11 @@ void SaveSettings() {
             WriteIni(k);
         }
     } else {
+        // The new default file's field 1 tells the next start which glossary to open: the one
+        // open now. Entry 0's IniFile still names the one open at the last start (or the
+        // default file), so a glossary created or opened since would be passed over and the
+        // next start would report the default data file as missing.
+        if (k > 0) gGlossaries[0].IniFile = e.IniFile;
         WriteIni(0);
         if (k > 0) WriteIni(k);
     }

@@ -31,7 +31,6 @@ void LexiVorn::onDeleteGlossary() {
     if (!plan || !ConfirmLastChance(index, *plan)) return;
     // The glossary stays known, and loaded, as long as its data file is there.
     if (!DeleteMarkedFiles(index, *plan)) return;
-    const bool wasDefault = gGlossaries[index].DataFile == gDefaultDataFile;
 
     // Nothing of the deleted glossary is kept or saved: its revisions, its bookmarks, its
     // windows, its settings.
@@ -59,11 +58,10 @@ void LexiVorn::onDeleteGlossary() {
     ShowInstructionLine();
     // 3.
     RemoveGlossaryEntry(index);
-    // 4.
-    if (wasDefault) {
-        gDefaultDataExists = false;
-        mnuBarGlosOpen[0]->setEnabled(false);
-    }
+    // 4. The default glossary stays on offer while its data file is there: another glossary
+    // that names the same file spared it.
+    RefreshDefaultDataExists();
+    mnuBarGlosOpen[0]->setEnabled(gDefaultDataExists);
     // 5. Another glossary with a data file is opened: the one now at the deleted one's place
     // (the first of the others when the default glossary went, whose entry stays), else the
     // last.

@@ -236,6 +236,21 @@ struct WriteDepth {
 
 }  // namespace
 
+void RefreshDefaultDataExists() {
+    if (!gGlossaries.isEmpty()) gDefaultDataExists = FileExists(gGlossaries[0].DataFile);
+}
+
+namespace {
+// However a write or a removal ends, a default data file made or taken away shows at once.
+struct DefaultDataWatch {
+    const QString& name;
+    ~DefaultDataWatch() {
+        if (!gGlossaries.isEmpty() && !name.isEmpty() && name == gGlossaries[0].DataFile)
+            RefreshDefaultDataExists();
+    }
+};
+}  // namespace
+
 bool IsTemporaryWriteFile(const QString& fileName) {
     return fileName.startsWith(u'.') && fileName.endsWith(kTemporarySuffix) &&
            fileName.size() > 1 + kTemporarySuffix.size();
@@ -254,6 +269,7 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes) {
 }
 
 bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
+    const DefaultDataWatch watch{name};
     const QString path = AppPath(name);
     if (path.isEmpty()) return false;
     const WriteDepth depth;
@@ -339,6 +355,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 }
 
 bool RemoveAppFile(const QString& name) {
+    const DefaultDataWatch watch{name};
     const QString path = AppPath(name);
     return !path.isEmpty() && QFile::remove(path);
 }

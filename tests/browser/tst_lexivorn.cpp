@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "browser/lexivorn.h"
+#include "core/files.h"
 #include "core/model.h"
 #include "core/startup.h"
 #include "support/testenv.h"
@@ -328,6 +329,45 @@ private Q_SLOTS:
         window->mnuBarGlosOpen[1]->trigger();
         QCOMPARE(gCurGlos, 1);
         QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
+    }
+
+    // The default glossary was opened from its back-up, its data file missing: once the data
+    // file is there again, written by the program or put back by hand, its slot is on offer.
+    void defaultSlotFollowsItsDataFile_data() {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("written by the program") << false;
+        QTest::newRow("put back by hand") << true;
+    }
+    void defaultSlotFollowsItsDataFile() {
+        QFETCH(bool, byHand);
+        const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
+        dir->write(QStringLiteral("KORMATEX.TX$"), data);
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        platform->expect(QStringLiteral("Data file KORMATEX.TXT not found.\r\n\r\nFound backup file "
+                                        "KORMATEX.TX$ instead.\r\n\r\nOPEN THE BACKUP FILE?"),
+                         QStringLiteral("APPLICATION LEXIVORN.EXE"), MsgButtons::OkCancel, MsgIcon::Question,
+                         MsgAnswer::Ok);
+        start();
+        QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
+        if (byHand) {
+            dir->write(QStringLiteral("KORMATEX.TXT"), data);
+        } else {
+            QVERIFY(WriteAppFile(QStringLiteral("KORMATEX.TXT"), data));
+            window->mnuBarGlosOpen[1]->trigger();
+            QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        }
+        window->PrepareMenus();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        window->mnuBarGlosOpen[byHand ? 1 : 0]->trigger();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        // Gone again: greyed when the menu next drops down.
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        window->PrepareMenus();
+        QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
     }
 
     // A menu name is shown as it is written: its ampersands are no access keys, and the slot's

@@ -188,6 +188,108 @@ private Q_SLOTS:
         QVERIFY(!dir->exists(QStringLiteral("BRAVO.TXT")));
     }
 
+    // Two glossaries name one data file or back-up: deleting one of them keeps what the other
+    // still reads, and the last chance names it among the files that stay.
+    void filesAnotherGlossaryNamesAreSpared_data() {
+        QTest::addColumn<QString>("dataFile");
+        QTest::addColumn<QString>("backupFile");
+        QTest::addColumn<QString>("lastChance");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("data file")
+            << "SHARED.TXT"
+            << "BRAVO.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Back-up - - BRAVO.TX$\r\n"
+               "      Initializer - - BRAVO.INI\r\n      Help file - - BRAVO.HLP\r\n\r\nThe following file, "
+               "used by another glossary too, will NOT be deleted:\r\n      Glossary - - SHARED.TXT"
+            << QStringList{"SHARED.TXT", "CHARLIE.INI"} << QStringList{"BRAVO.TX$", "BRAVO.INI", "BRAVO.HLP"};
+        QTest::newRow("back-up")
+            << "BRAVO.TXT"
+            << "SHARED.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - BRAVO.TXT\r\n"
+               "      Initializer - - BRAVO.INI\r\n      Help file - - BRAVO.HLP\r\n\r\nThe following file, "
+               "used by another glossary too, will NOT be deleted:\r\n      Back-up - - SHARED.TX$"
+            << QStringList{"SHARED.TX$", "CHARLIE.INI"} << QStringList{"BRAVO.TXT", "BRAVO.INI", "BRAVO.HLP"};
+        QTest::newRow("data file and back-up")
+            << "SHARED.TXT"
+            << "SHARED.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Initializer - - BRAVO.INI\r\n"
+               "      Help file - - BRAVO.HLP\r\n\r\nThe following files, used by another glossary too, "
+               "will NOT be deleted:\r\n      Glossary - - SHARED.TXT\r\n      Back-up - - SHARED.TX$"
+            << QStringList{"SHARED.TXT", "SHARED.TX$", "CHARLIE.INI"}
+            << QStringList{"BRAVO.INI", "BRAVO.HLP"};
+    }
+    void filesAnotherGlossaryNamesAreSpared() {
+        QFETCH(QString, dataFile);
+        QFETCH(QString, backupFile);
+        QFETCH(QString, lastChance);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, gone);
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));
+        addGlossary(QStringLiteral("CHARLIE"), QStringLiteral("Charlie words"));
+        // BRAVO's files as the row names them; where it names BRAVO's own, CHARLIE names its
+        // own, else both name the shared file.
+        dir->write(dataFile, DataFile({QStringLiteral("SHARED - A word both glossaries read.")}));
+        dir->write(backupFile, DataFile({QStringLiteral("SHARED - The back-up both keep.")}));
+        for (const QString& name : {QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")}) {
+            IniContent ini =
+                GlossaryIni(name, name.left(1) + name.mid(1).toLower() + QStringLiteral(" words"),
+                            name + QStringLiteral(" WORDS"));
+            if (dataFile.startsWith(QStringLiteral("SHARED"))) ini.dataFile = dataFile;
+            if (backupFile.startsWith(QStringLiteral("SHARED"))) ini.backupFile = backupFile;
+            dir->write(ini.field1, IniFile(ini));
+        }
+        const QByteArray sharedData = dir->read(dataFile);
+        const QByteArray sharedBackup = dir->read(backupFile);
+        start();
+        open(1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  BRAVO WORDS"));
+        expectYesNo("DELETE GLOSSARY " + dir->path() + dataFile + " FOR SURE?", "  DELETE BRAVO WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(lastChance, "  BRAVO WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        for (const QString& name : kept) QVERIFY2(dir->exists(name), qPrintable(name));
+        for (const QString& name : gone) QVERIFY2(!dir->exists(name), qPrintable(name));
+        if (kept.contains(dataFile)) QCOMPARE(dir->read(dataFile), sharedData);
+        if (kept.contains(backupFile)) QCOMPARE(dir->read(backupFile), sharedBackup);
+        // CHARLIE took BRAVO's place and reads its files.
+        QCOMPARE(gGlossaries.size(), 2);
+        QCOMPARE(gCurGlos, 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  CHARLIE WORDS"));
+        QCOMPARE(Lists().listTerms.count(), 1);
+    }
+
+    // Another glossary reads the default glossary's data file: deleting the default glossary
+    // keeps the file, and its slot stays on offer.
+    void defaultDataFileNamedByAnotherStays() {
+        IniContent ini = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                     QStringLiteral("OTHER WORDS"));
+        ini.dataFile = gDefaultDataFile;
+        dir->write(ini.field1, IniFile(ini));
+        const QByteArray data = dir->read(gDefaultDataFile);
+        start();
+        expectYesNo(
+            "NOTICE - KORMATEX.TXT IS THE GLOSSARY FOR WHICH THIS WINDOWS' INTERFACE WAS WRITTEN.\r\n\r\n"
+            "EVEN IF YOU DELETE KORMATEX.TXT, THIS INTERFACE CAN STILL BE USED TO PRESENT OTHER GLOSSARIES."
+            "\r\n\r\nDELETE " +
+                dir->path() + "KORMATEX.TXT FOR SURE?",
+            "  DELETE TELECOMMUNICATIONS GLOSSARY ??", MsgIcon::Exclamation, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILE?\r\n      Back-up - - KORMATEX.TX$\r\n\r\n"
+            "The following default file will NOT be deleted:\r\n      Help file - - LEXIHELP.TXT\r\n\r\n"
+            "The following file, used by another glossary too, will NOT be deleted:\r\n"
+            "      Glossary - - KORMATEX.TXT",
+            "  TELECOMMUNICATIONS GLOSSARY", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(dir->read(gDefaultDataFile), data);
+        QVERIFY(!dir->exists(gDefaultBackupFile));
+        QCOMPARE(gCurGlos, 1);
+        QVERIFY(gDefaultDataExists);
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        window->PrepareMenus();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+    }
+
     // Nothing is left to open: the wizard comes up to create a glossary.
     void deletingTheLastGlossaryOpensTheWizard() {
         addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));

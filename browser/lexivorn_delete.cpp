@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "core/model.h"
+#include "core/startup.h"
 #include "lexivorn.h"
 #include "management/lexinew.h"
 
@@ -73,9 +74,15 @@ void LexiVorn::onDeleteGlossary() {
         next = 1;
     else if (gDefaultDataExists)
         next = 0;
+    // A glossary that the start could not list for want of a slot takes the freed one, as it
+    // will at the next start: the menu shows what that start will find, and "New..." is
+    // offered only while that start has room for one more. It is opened only when nothing
+    // else is left.
+    DiscoverGlossaries();
+    if (next < 0 && gGlossaries.size() > last + 1) next = last + 1;
     if (next >= 0) {
         ++mBusyDepth;
-        OpenGlossary(next, last);
+        OpenGlossary(next, int(gGlossaries.size()) - 1);
         --mBusyDepth;
         gForceRedisplay = true;
         return;

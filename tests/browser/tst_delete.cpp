@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "browser/lexivorn.h"
+#include "core/creation.h"
 #include "core/ini.h"
 #include "core/model.h"
 #include "core/startup.h"
@@ -51,6 +52,20 @@ class TestDelete : public QObject {
     }
     void expectYesNo(const QString& text, const QString& title, MsgIcon icon, MsgAnswer answer) {
         platform->expect(text, title, MsgButtons::YesNo, icon, answer, MsgAnswer::No);
+    }
+    static QStringList IniNames() {
+        QStringList out;
+        for (int i = 1; i < gGlossaries.size(); ++i) out << gGlossaries[i].IniFile;
+        return out;
+    }
+    static NewGlossaryNames ZuluNames() {
+        NewGlossaryNames n;
+        n.identity = QStringLiteral("Zulu words");
+        n.title = QStringLiteral("ZULU WORDS");
+        n.dataFile = QStringLiteral("ZULU.TXT");
+        n.helpFile = gDefaultHelpFile;
+        n.iniFile = QStringLiteral("ZULU.INI");
+        return n;
     }
     QStringList files() const {
         QStringList names = QDir(dir->path()).entryList(QDir::Files, QDir::Name);
@@ -288,6 +303,91 @@ private Q_SLOTS:
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
         window->PrepareMenus();
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+    }
+
+    // Ten glossaries besides the default one are on disk, so the start left the last by name
+    // out. Deleting one gives its slot to that one, as the next start will: the menu holds
+    // what the next start finds, and a new glossary, which the next start would leave out, is
+    // refused.
+    void freedSlotGoesToTheGlossaryTheNextStartShows_data() {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the first") << 1 << 1 << "  GLOSB WORDS";
+        QTest::newRow("the last") << 9 << 8 << "  GLOSH WORDS";
+    }
+    void freedSlotGoesToTheGlossaryTheNextStartShows() {
+        QFETCH(int, slot);
+        QFETCH(int, opened);
+        QFETCH(QString, title);
+        for (char c = 'A'; c <= 'J'; ++c)
+            addGlossary(QStringLiteral("GLOS") + QChar(c), QStringLiteral("%1 words").arg(QChar(c)));
+        start();
+        QCOMPARE(gGlossaries.size(), 10);
+        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSI.INI"));
+        QVERIFY(!window->mnuBarGlosNew->isVisible());
+        open(slot);
+        const QString name = gGlossaries[slot].DataFile.left(5);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + name + ".TXT FOR SURE?",
+                    "  DELETE " + name + " WORDS ??", MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo("LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - " + name +
+                        ".TXT\r\n      Back-up - - " + name + ".TX$\r\n      Initializer - - " + name +
+                        ".INI\r\n      Help file - - " + name + ".HLP",
+                    "  " + name + " WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+
+        QCOMPARE(gGlossaries.size(), 10);
+        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSJ.INI"));
+        QCOMPARE(window->mnuBarGlosOpen[9]->text(), QStringLiteral("&9  J words"));
+        QVERIFY(window->mnuBarGlosOpen[9]->isVisible() && window->mnuBarGlosOpen[9]->isEnabled());
+        QVERIFY(!window->mnuBarGlosNew->isVisible());
+        QCOMPARE(gCurGlos, opened);
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(window->mnuBarGlosOpen[opened]->isChecked());
+        const QStringList known = IniNames();
+
+        // Asked for all the same (the wizard checks before it writes): refused, nothing written.
+        const QStringList before = files();
+        platform->expect(QStringLiteral("The program already knows ten glossaries, as many as it can hold.  "
+                                        "Delete one of them before creating another."),
+                         QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+        QVERIFY(!CreateGlossary(ZuluNames()));
+        QCOMPARE(files(), before);
+
+        SaveSettings();  // the program ends
+        PrepareStart(dir->path(), QString());
+        QCOMPARE(IniNames(), known);
+    }
+
+    // A new glossary made after a deletion is there at the next start, opened and ticked.
+    void createdGlossaryIsThereAtTheNextStart() {
+        for (char c = 'A'; c <= 'I'; ++c)
+            addGlossary(QStringLiteral("GLOS") + QChar(c), QStringLiteral("%1 words").arg(QChar(c)));
+        start();
+        open(1);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "GLOSA.TXT FOR SURE?", "  DELETE GLOSA WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - GLOSA.TXT\r\n"
+            "      Back-up - - GLOSA.TX$\r\n      Initializer - - GLOSA.INI\r\n      Help file - - "
+            "GLOSA.HLP",
+            "  GLOSA WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(gGlossaries.size(), 9);
+        QVERIFY(window->mnuBarGlosNew->isVisible());
+        QVERIFY(CreateGlossary(ZuluNames()));
+        QCOMPARE(gCurGlos, 9);
+        QStringList known = IniNames();
+        known.sort();
+        // The program ends, saving the settings.
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        window.reset();
+
+        PrepareStart(dir->path(), QString());
+        QStringList found = IniNames();
+        found.sort();
+        QCOMPARE(found, known);
+        QCOMPARE(gGlossaries[gCurGlos].IniFile, QStringLiteral("ZULU.INI"));
     }
 
     // Nothing is left to open: the wizard comes up to create a glossary.

@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/ini.h"
 #include "core/model.h"
+#include "core/startup.h"
 #include "lexivorn.h"
 #include "management/lexinew.h"
 
@@ -33,7 +34,6 @@ void LexiVorn::onDeleteGlossary() {
     if (!plan || !ConfirmLastChance(index, *plan)) return;
     // The glossary stays known, and loaded, as long as its data file is there.
     if (!DeleteMarkedFiles(index, *plan)) return;
-    const bool wasDefault = gGlossaries[index].DataFile == gDefaultDataFile;
 
     // Nothing of the deleted glossary is kept or saved: its revisions, its bookmarks, its
     // windows, its settings.
@@ -61,11 +61,10 @@ void LexiVorn::onDeleteGlossary() {
     ShowInstructionLine();
     // 3.
     RemoveGlossaryEntry(index);
-    // 4.
-    if (wasDefault) {
-        gDefaultDataExists = false;
-        mnuBarGlosOpen[0]->setEnabled(false);
-    }
+    // 4. The default glossary stays on offer while its data file is there: another glossary
+    // that names the same file spared it.
+    RefreshDefaultDataExists();
+    mnuBarGlosOpen[0]->setEnabled(gDefaultDataExists);
     // 5. Another glossary with a data file is opened: the one now at the deleted one's place
     // (the first of the others when the default glossary went, whose entry stays), else the
     // last.
@@ -77,9 +76,15 @@ void LexiVorn::onDeleteGlossary() {
         next = 1;
     else if (gDefaultDataExists)
         next = 0;
+    // A glossary that the start could not list for want of a slot takes the freed one, as it
+    // will at the next start: the menu shows what that start will find, and "New..." is
+    // offered only while that start has room for one more. It is opened only when nothing
+    // else is left.
+    DiscoverGlossaries();
+    if (next < 0 && gGlossaries.size() > last + 1) next = last + 1;
     if (next >= 0) {
         ++mBusyDepth;
-        OpenGlossary(next, last);
+        OpenGlossary(next, int(gGlossaries.size()) - 1);
         --mBusyDepth;
         gForceRedisplay = true;
         return;

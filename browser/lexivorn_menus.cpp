@@ -164,6 +164,9 @@ void LexiVorn::PrepareMenus() {
         // The default glossary's names and credits are the author's to change.
         if (gCurGlos == 0) captionItem = captionItem && gAuthorMode;
     }
+    // The default data file may have come back (or gone) since the menu was built.
+    RefreshDefaultDataExists();
+    mnuBarGlosOpen[0]->setEnabled(mnuBarGlosOpen[0]->isVisible() && gDefaultDataExists);
     ShowItem(mnuBarGlosDelete[1], whole);
     ShowItem(mnuBarGlosDelete[0], backup);
     ShowItem(mnuBarGlosDeleteMenu->menuAction(), whole);

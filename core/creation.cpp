@@ -8,6 +8,7 @@
 #include "ini.h"
 #include "loader.h"
 #include "ports.h"
+#include "startup.h"
 #include "text.h"
 
 namespace lexi {
@@ -133,10 +134,24 @@ std::optional<QString> GlossaryUsingName(const QString& name, bool allowSharedHe
 }
 
 bool RefuseWhenGlossariesFull() {
-    if (gGlossaries.size() < kMaxGlossaries) return false;
+    if (gGlossaries.size() >= kMaxGlossaries) {
+        Beep();
+        MsgBox(QStringLiteral("The program already knows ten glossaries, as many as it can hold.  Delete one "
+                              "of them before creating another."),
+               QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+        return true;
+    }
+    // The next start shows the glossaries whose initialization files it meets first, in name
+    // order, up to the menu's slots: also those that came into the directory during this
+    // session. A new one beyond them would be missing from the menu then, and its files left
+    // behind; so would one of the known glossaries if the new one came before it.
+    const QStringList onDisk = GlossaryIniFilesOnDisk();
+    if (onDisk.size() < kMaxGlossaries - 1) return false;
     Beep();
-    MsgBox(QStringLiteral("The program already knows ten glossaries, as many as it can hold.  Delete one "
-                          "of them before creating another."),
+    MsgBox(QStringLiteral("The program directory already holds nine glossaries besides the default one (") +
+               onDisk.join(QStringLiteral(", ")) +
+               QStringLiteral("), as many as the program can show when it starts.  Delete one of them "
+                              "before creating another."),
            QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
     return true;
 }

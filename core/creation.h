@@ -46,7 +46,9 @@ GlossaryEntry NewGlossaryEntry(const NewGlossaryNames& names);
 // help file counts only when allowSharedHelp is false. nullopt when no glossary uses it.
 std::optional<QString> GlossaryUsingName(const QString& name, bool allowSharedHelp);
 
-// The refusal shown when ten glossaries are known: a stop-icon message, no file written.
+// The refusal shown when ten glossaries are known, or when the program directory already
+// holds nine glossaries besides the default one, known or not, so that the next start could
+// not show a tenth: a stop-icon message, no file written.
 bool RefuseWhenGlossariesFull();
 
 // Writes the starter data file; false when it could not be written whole (nothing is left).

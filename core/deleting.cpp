@@ -73,8 +73,17 @@ std::optional<DeletePlan> AskDeleteGlossary(int index, bool backupShown) {
                   QStringLiteral("  DELETE ") + e.Title + QStringLiteral(" ??"), icon))
         return std::nullopt;
     DeletePlan plan;
-    plan.data = true;
-    plan.backup = backupShown && !NamedByAnother(index, e.BackupFile);
+    // Two glossaries may name one data file (or back-up): the other one still reads it.
+    if (NamedByAnother(index, e.DataFile))
+        plan.sparedShared << QStringLiteral("Glossary - - ") + e.DataFile;
+    else
+        plan.data = true;
+    if (backupShown) {
+        if (NamedByAnother(index, e.BackupFile))
+            plan.sparedShared << QStringLiteral("Back-up - - ") + e.BackupFile;
+        else
+            plan.backup = true;
+    }
     MarkShared(index, e.IniFile, gDefaultIniFile, QStringLiteral("Initializer"), plan.ini, plan);
     MarkShared(index, e.HelpFile, gDefaultHelpFile, QStringLiteral("Help file"), plan.help, plan);
     return plan;

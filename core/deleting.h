@@ -16,7 +16,8 @@ struct DeletePlan {
     bool ini = false;
     bool help = false;
     QStringList sparedDefault;  // "Initializer - - NAME" / "Help file - - NAME"
-    QStringList sparedShared;   // the same, for files another glossary still names
+    QStringList sparedShared;   // the same (and "Glossary", "Back-up"), for files another
+                                // glossary still names
     int count() const { return int(data) + int(backup) + int(ini) + int(help); }
 };
 

@@ -319,6 +319,21 @@ bool IsReadOnlyFile(const QString& name) { return FileExists(name) && IsReadOnly
 
 void SetWriteGuard(std::function<bool()> guard) { gWriteGuard = std::move(guard); }
 
+void RefreshDefaultDataExists() {
+    if (!gGlossaries.isEmpty()) gDefaultDataExists = FileExists(gGlossaries[0].DataFile);
+}
+
+namespace {
+// However a write or a removal ends, a default data file made or taken away shows at once.
+struct DefaultDataWatch {
+    const QString& name;
+    ~DefaultDataWatch() {
+        if (!gGlossaries.isEmpty() && !name.isEmpty() && name == gGlossaries[0].DataFile)
+            RefreshDefaultDataExists();
+    }
+};
+}  // namespace
+
 bool IsTemporaryWriteFile(const QString& fileName) {
     return fileName.startsWith(u'.') && fileName.endsWith(kTemporarySuffix) &&
            fileName.size() > 1 + kTemporarySuffix.size();
@@ -337,6 +352,7 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes) {
 }
 
 bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
+    const DefaultDataWatch watch{name};
     const WriteTarget where = CheckedWriteTarget(name);
     if (!MayWrite(where)) return false;
     const WriteDepth depth;
@@ -422,6 +438,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 }
 
 bool RemoveAppFile(const QString& name) {
+    const DefaultDataWatch watch{name};
     const QString path = AppPath(name);
     // A deletion is a write of the directory. A link is removed itself, not the file it names.
     if (path.isEmpty() || gReadOnlyMode || (gWriteGuard && !gWriteGuard())) return false;

@@ -57,6 +57,11 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
 
 bool RemoveAppFile(const QString& name);
 
+// gDefaultDataExists as the disk has it now. Every write and every removal of the default
+// glossary's data file ends with it, whether it succeeded or not, so that the Glossary menu
+// offers the default glossary exactly while its data file is there.
+void RefreshDefaultDataExists();
+
 // The last bytes of a file: at most n of them, and the file's size in *size.
 std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64* size);
 

@@ -191,6 +191,11 @@ void SaveSettings() {
             if (ownOk) WriteIni(k);
         }
     } else {
+        // The new default file's field 1 tells the next start which glossary to open: the one
+        // open now. Entry 0's IniFile still names the one open at the last start (or the
+        // default file), so a glossary created or opened since would be passed over and the
+        // next start would report the default data file as missing.
+        if (k > 0) gGlossaries[0].IniFile = e.IniFile;
         if (defaultOk) WriteIni(0);
         if (k > 0 && ownOk) WriteIni(k);
     }
@@ -204,7 +209,8 @@ void BuildGlossaryMenu() {
         const GlossaryEntry& e = gGlossaries[i];
         if (w)
             w->setGlossarySlot(i,
-                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") + e.MenuName,
+                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") +
+                                   EscapeAccessKeys(e.MenuName),
                                true, e.Current);
         if (e.Current) gCurGlos = i;
     }

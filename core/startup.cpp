@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QDir>
+#include <optional>
 
 #include "files.h"
 #include "ini.h"
@@ -80,25 +81,51 @@ QString ReadDefaultIni() {
     return lastOpened;
 }
 
+namespace {
+
+// The reader of name positioned after field 1, when name is a glossary's initialization file:
+// a usable name other than the default file's whose field 1 is terminated and is that name.
+std::optional<IniReader> GlossaryIni(const QString& name) {
+    if (name == gDefaultIniFile || !IsUsableFileName(name)) return std::nullopt;
+    auto bytes = ReadAppFile(name, kMaxIniBytes);
+    if (!bytes) return std::nullopt;
+    IniReader in{std::move(*bytes), 0};
+    bool found = false;
+    const QString field1 = TrimSpaces(ReadField(in, found));
+    if (!found || field1 != name) return std::nullopt;
+    return in;
+}
+
+// The directory's .INI files in the order start-up meets them.
+QStringList IniFileNames() {
+    return QDir(gAppDir).entryList({QStringLiteral("*.INI")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+}
+
+}  // namespace
+
+QStringList GlossaryIniFilesOnDisk() {
+    QStringList out;
+    for (const QString& name : IniFileNames())
+        if (GlossaryIni(name)) out << name;
+    return out;
+}
+
 void DiscoverGlossaries() {
-    const QStringList names =
-        QDir(gAppDir).entryList({QStringLiteral("*.INI")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
-    for (const QString& name : names) {
+    for (const QString& name : IniFileNames()) {
         if (gGlossaries.size() >= kMaxGlossaries) break;
-        if (name == gDefaultIniFile || !IsUsableFileName(name)) continue;
-        const auto bytes = ReadAppFile(name, kMaxIniBytes);
-        if (!bytes) continue;
-        IniReader in{*bytes, 0};
-        bool found = false;
-        const QString field1 = TrimSpaces(ReadField(in, found));
-        if (!found || field1 != name) continue;
+        // Entry 0's IniFile names the glossary open last, not a file of its own.
+        bool known = false;
+        for (int i = 1; i < gGlossaries.size() && !known; ++i) known = gGlossaries[i].IniFile == name;
+        if (known) continue;
+        std::optional<IniReader> in = GlossaryIni(name);
+        if (!in) continue;
         GlossaryEntry e;
-        e.IniFile = field1;
+        e.IniFile = name;
         e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
         e.Bookmarks = {0};
         e.Position = -1;
         gGlossaries.push_back(e);
-        ReadIni(in, int(gGlossaries.size()) - 1);
+        ReadIni(*in, int(gGlossaries.size()) - 1);
     }
 }
 

@@ -2,6 +2,7 @@
 // The start of the program, up to the point where the windows are shown.
 
 #include <QString>
+#include <QStringList>
 
 namespace lexi {
 
@@ -32,7 +33,13 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine, boo
 // Reads the default initialization file into entry 0 (or gives it the defaults) and returns
 // the name of the glossary that was open last.
 QString ReadDefaultIni();
-// Appends an entry for every other valid initialization file of the program directory.
+// The initialization files of the program directory that start-up takes for glossaries, the
+// default file apart, in the order it meets them: all of them, also beyond the menu's slots.
+QStringList GlossaryIniFilesOnDisk();
+// Appends an entry, while the menu has a free slot, for every other valid initialization file
+// of the program directory that no entry names yet, in the order start-up meets them. After a
+// glossary is deleted it gives the freed slot to the glossary that the next start would show
+// there, so that the menu holds the glossaries the next start will find.
 void DiscoverGlossaries();
 
 }  // namespace lexi

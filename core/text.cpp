@@ -205,4 +205,6 @@ QByteArray EncodeCp1252(QStringView text) {
     return out;
 }
 
+QString EscapeAccessKeys(QString name) { return name.replace(u'&', QStringLiteral("&&")); }
+
 }  // namespace lexi

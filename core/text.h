@@ -29,6 +29,10 @@ int CollateCompare(QStringView a, QStringView b);
 // Every "{{" becomes "{" and every "}}" becomes "}".
 QString UndoubleBraces(QString text);
 
+// A name as a menu item's or a button's caption shows it: every "&" doubled, so that the
+// name's own ampersands are shown and none of them marks the next character as an access key.
+QString EscapeAccessKeys(QString name);
+
 // Windows-1252 bytes <-> text. Decoding is total (the five bytes that Windows-1252 leaves
 // undefined map to the control characters of the same value) so reading and writing back
 // a file keeps every byte. Encoding writes "?" for a character the set cannot hold.

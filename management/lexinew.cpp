@@ -750,8 +750,9 @@ bool LexiNew::ProcessEdit() {
     // 9.
     if (MainWindowPort* w = mainWindow()) {
         w->setCaption(QStringLiteral("   ") + boxText(1));
-        w->setGlossarySlot(mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + boxText(0),
-                           true, true);
+        w->setGlossarySlot(
+            mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + EscapeAccessKeys(boxText(0)),
+            true, true);
         w->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
     }
     return true;

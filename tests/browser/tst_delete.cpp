@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "browser/lexivorn.h"
+#include "core/creation.h"
 #include "core/ini.h"
 #include "core/model.h"
 #include "core/startup.h"
@@ -51,6 +52,20 @@ class TestDelete : public QObject {
     }
     void expectYesNo(const QString& text, const QString& title, MsgIcon icon, MsgAnswer answer) {
         platform->expect(text, title, MsgButtons::YesNo, icon, answer, MsgAnswer::No);
+    }
+    static QStringList IniNames() {
+        QStringList out;
+        for (int i = 1; i < gGlossaries.size(); ++i) out << gGlossaries[i].IniFile;
+        return out;
+    }
+    static NewGlossaryNames ZuluNames() {
+        NewGlossaryNames n;
+        n.identity = QStringLiteral("Zulu words");
+        n.title = QStringLiteral("ZULU WORDS");
+        n.dataFile = QStringLiteral("ZULU.TXT");
+        n.helpFile = gDefaultHelpFile;
+        n.iniFile = QStringLiteral("ZULU.INI");
+        return n;
     }
     QStringList files() const {
         QStringList names = QDir(dir->path()).entryList(QDir::Files, QDir::Name);
@@ -186,6 +201,193 @@ private Q_SLOTS:
         window->mnuBarGlosDelete[1]->trigger();
         QVERIFY(dir->exists(QStringLiteral("SHARED.HLP")));
         QVERIFY(!dir->exists(QStringLiteral("BRAVO.TXT")));
+    }
+
+    // Two glossaries name one data file or back-up: deleting one of them keeps what the other
+    // still reads, and the last chance names it among the files that stay.
+    void filesAnotherGlossaryNamesAreSpared_data() {
+        QTest::addColumn<QString>("dataFile");
+        QTest::addColumn<QString>("backupFile");
+        QTest::addColumn<QString>("lastChance");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QStringList>("gone");
+        QTest::newRow("data file")
+            << "SHARED.TXT"
+            << "BRAVO.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Back-up - - BRAVO.TX$\r\n"
+               "      Initializer - - BRAVO.INI\r\n      Help file - - BRAVO.HLP\r\n\r\nThe following file, "
+               "used by another glossary too, will NOT be deleted:\r\n      Glossary - - SHARED.TXT"
+            << QStringList{"SHARED.TXT", "CHARLIE.INI"} << QStringList{"BRAVO.TX$", "BRAVO.INI", "BRAVO.HLP"};
+        QTest::newRow("back-up")
+            << "BRAVO.TXT"
+            << "SHARED.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - BRAVO.TXT\r\n"
+               "      Initializer - - BRAVO.INI\r\n      Help file - - BRAVO.HLP\r\n\r\nThe following file, "
+               "used by another glossary too, will NOT be deleted:\r\n      Back-up - - SHARED.TX$"
+            << QStringList{"SHARED.TX$", "CHARLIE.INI"} << QStringList{"BRAVO.TXT", "BRAVO.INI", "BRAVO.HLP"};
+        QTest::newRow("data file and back-up")
+            << "SHARED.TXT"
+            << "SHARED.TX$"
+            << "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Initializer - - BRAVO.INI\r\n"
+               "      Help file - - BRAVO.HLP\r\n\r\nThe following files, used by another glossary too, "
+               "will NOT be deleted:\r\n      Glossary - - SHARED.TXT\r\n      Back-up - - SHARED.TX$"
+            << QStringList{"SHARED.TXT", "SHARED.TX$", "CHARLIE.INI"}
+            << QStringList{"BRAVO.INI", "BRAVO.HLP"};
+    }
+    void filesAnotherGlossaryNamesAreSpared() {
+        QFETCH(QString, dataFile);
+        QFETCH(QString, backupFile);
+        QFETCH(QString, lastChance);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, gone);
+        addGlossary(QStringLiteral("BRAVO"), QStringLiteral("Bravo words"));
+        addGlossary(QStringLiteral("CHARLIE"), QStringLiteral("Charlie words"));
+        // BRAVO's files as the row names them; where it names BRAVO's own, CHARLIE names its
+        // own, else both name the shared file.
+        dir->write(dataFile, DataFile({QStringLiteral("SHARED - A word both glossaries read.")}));
+        dir->write(backupFile, DataFile({QStringLiteral("SHARED - The back-up both keep.")}));
+        for (const QString& name : {QStringLiteral("BRAVO"), QStringLiteral("CHARLIE")}) {
+            IniContent ini =
+                GlossaryIni(name, name.left(1) + name.mid(1).toLower() + QStringLiteral(" words"),
+                            name + QStringLiteral(" WORDS"));
+            if (dataFile.startsWith(QStringLiteral("SHARED"))) ini.dataFile = dataFile;
+            if (backupFile.startsWith(QStringLiteral("SHARED"))) ini.backupFile = backupFile;
+            dir->write(ini.field1, IniFile(ini));
+        }
+        const QByteArray sharedData = dir->read(dataFile);
+        const QByteArray sharedBackup = dir->read(backupFile);
+        start();
+        open(1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  BRAVO WORDS"));
+        expectYesNo("DELETE GLOSSARY " + dir->path() + dataFile + " FOR SURE?", "  DELETE BRAVO WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(lastChance, "  BRAVO WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        for (const QString& name : kept) QVERIFY2(dir->exists(name), qPrintable(name));
+        for (const QString& name : gone) QVERIFY2(!dir->exists(name), qPrintable(name));
+        if (kept.contains(dataFile)) QCOMPARE(dir->read(dataFile), sharedData);
+        if (kept.contains(backupFile)) QCOMPARE(dir->read(backupFile), sharedBackup);
+        // CHARLIE took BRAVO's place and reads its files.
+        QCOMPARE(gGlossaries.size(), 2);
+        QCOMPARE(gCurGlos, 1);
+        QCOMPARE(window->windowTitle(), QStringLiteral("  CHARLIE WORDS"));
+        QCOMPARE(Lists().listTerms.count(), 1);
+    }
+
+    // Another glossary reads the default glossary's data file: deleting the default glossary
+    // keeps the file, and its slot stays on offer.
+    void defaultDataFileNamedByAnotherStays() {
+        IniContent ini = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                     QStringLiteral("OTHER WORDS"));
+        ini.dataFile = gDefaultDataFile;
+        dir->write(ini.field1, IniFile(ini));
+        const QByteArray data = dir->read(gDefaultDataFile);
+        start();
+        expectYesNo(
+            "NOTICE - KORMATEX.TXT IS THE GLOSSARY FOR WHICH THIS WINDOWS' INTERFACE WAS WRITTEN.\r\n\r\n"
+            "EVEN IF YOU DELETE KORMATEX.TXT, THIS INTERFACE CAN STILL BE USED TO PRESENT OTHER GLOSSARIES."
+            "\r\n\r\nDELETE " +
+                dir->path() + "KORMATEX.TXT FOR SURE?",
+            "  DELETE TELECOMMUNICATIONS GLOSSARY ??", MsgIcon::Exclamation, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILE?\r\n      Back-up - - KORMATEX.TX$\r\n\r\n"
+            "The following default file will NOT be deleted:\r\n      Help file - - LEXIHELP.TXT\r\n\r\n"
+            "The following file, used by another glossary too, will NOT be deleted:\r\n"
+            "      Glossary - - KORMATEX.TXT",
+            "  TELECOMMUNICATIONS GLOSSARY", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(dir->read(gDefaultDataFile), data);
+        QVERIFY(!dir->exists(gDefaultBackupFile));
+        QCOMPARE(gCurGlos, 1);
+        QVERIFY(gDefaultDataExists);
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        window->PrepareMenus();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+    }
+
+    // Ten glossaries besides the default one are on disk, so the start left the last by name
+    // out. Deleting one gives its slot to that one, as the next start will: the menu holds
+    // what the next start finds, and a new glossary, which the next start would leave out, is
+    // refused.
+    void freedSlotGoesToTheGlossaryTheNextStartShows_data() {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the first") << 1 << 1 << "  GLOSB WORDS";
+        QTest::newRow("the last") << 9 << 8 << "  GLOSH WORDS";
+    }
+    void freedSlotGoesToTheGlossaryTheNextStartShows() {
+        QFETCH(int, slot);
+        QFETCH(int, opened);
+        QFETCH(QString, title);
+        for (char c = 'A'; c <= 'J'; ++c)
+            addGlossary(QStringLiteral("GLOS") + QChar(c), QStringLiteral("%1 words").arg(QChar(c)));
+        start();
+        QCOMPARE(gGlossaries.size(), 10);
+        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSI.INI"));
+        QVERIFY(!window->mnuBarGlosNew->isVisible());
+        open(slot);
+        const QString name = gGlossaries[slot].DataFile.left(5);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + name + ".TXT FOR SURE?",
+                    "  DELETE " + name + " WORDS ??", MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo("LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - " + name +
+                        ".TXT\r\n      Back-up - - " + name + ".TX$\r\n      Initializer - - " + name +
+                        ".INI\r\n      Help file - - " + name + ".HLP",
+                    "  " + name + " WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+
+        QCOMPARE(gGlossaries.size(), 10);
+        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSJ.INI"));
+        QCOMPARE(window->mnuBarGlosOpen[9]->text(), QStringLiteral("&9  J words"));
+        QVERIFY(window->mnuBarGlosOpen[9]->isVisible() && window->mnuBarGlosOpen[9]->isEnabled());
+        QVERIFY(!window->mnuBarGlosNew->isVisible());
+        QCOMPARE(gCurGlos, opened);
+        QCOMPARE(window->windowTitle(), title);
+        QVERIFY(window->mnuBarGlosOpen[opened]->isChecked());
+        const QStringList known = IniNames();
+
+        // Asked for all the same (the wizard checks before it writes): refused, nothing written.
+        const QStringList before = files();
+        platform->expect(QStringLiteral("The program already knows ten glossaries, as many as it can hold.  "
+                                        "Delete one of them before creating another."),
+                         QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+        QVERIFY(!CreateGlossary(ZuluNames()));
+        QCOMPARE(files(), before);
+
+        SaveSettings();  // the program ends
+        PrepareStart(dir->path(), QString());
+        QCOMPARE(IniNames(), known);
+    }
+
+    // A new glossary made after a deletion is there at the next start, opened and ticked.
+    void createdGlossaryIsThereAtTheNextStart() {
+        for (char c = 'A'; c <= 'I'; ++c)
+            addGlossary(QStringLiteral("GLOS") + QChar(c), QStringLiteral("%1 words").arg(QChar(c)));
+        start();
+        open(1);
+        expectYesNo("DELETE GLOSSARY " + dir->path() + "GLOSA.TXT FOR SURE?", "  DELETE GLOSA WORDS ??",
+                    MsgIcon::Question, MsgAnswer::Yes);
+        expectYesNo(
+            "LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - GLOSA.TXT\r\n"
+            "      Back-up - - GLOSA.TX$\r\n      Initializer - - GLOSA.INI\r\n      Help file - - "
+            "GLOSA.HLP",
+            "  GLOSA WORDS", MsgIcon::Exclamation, MsgAnswer::Yes);
+        window->mnuBarGlosDelete[1]->trigger();
+        QCOMPARE(gGlossaries.size(), 9);
+        QVERIFY(window->mnuBarGlosNew->isVisible());
+        QVERIFY(CreateGlossary(ZuluNames()));
+        QCOMPARE(gCurGlos, 9);
+        QStringList known = IniNames();
+        known.sort();
+        // The program ends, saving the settings.
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        window.reset();
+
+        PrepareStart(dir->path(), QString());
+        QStringList found = IniNames();
+        found.sort();
+        QCOMPARE(found, known);
+        QCOMPARE(gGlossaries[gCurGlos].IniFile, QStringLiteral("ZULU.INI"));
     }
 
     // Nothing is left to open: the wizard comes up to create a glossary.

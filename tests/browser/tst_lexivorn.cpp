@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "browser/lexivorn.h"
+#include "core/files.h"
 #include "core/model.h"
 #include "core/startup.h"
 #include "support/testenv.h"
@@ -411,6 +412,70 @@ private Q_SLOTS:
         window->mnuBarGlosOpen[1]->trigger();
         QCOMPARE(gCurGlos, 1);
         QVERIFY(window->mnuBarGlosOpen[1]->isChecked());
+    }
+
+    // The default glossary was opened from its back-up, its data file missing: once the data
+    // file is there again, written by the program or put back by hand, its slot is on offer.
+    void defaultSlotFollowsItsDataFile_data() {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("written by the program") << false;
+        QTest::newRow("put back by hand") << true;
+    }
+    void defaultSlotFollowsItsDataFile() {
+        QFETCH(bool, byHand);
+        const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
+        dir->write(QStringLiteral("KORMATEX.TX$"), data);
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        platform->expect(QStringLiteral("Data file KORMATEX.TXT not found.\r\n\r\nFound backup file "
+                                        "KORMATEX.TX$ instead.\r\n\r\nOPEN THE BACKUP FILE?"),
+                         QStringLiteral("APPLICATION LEXIVORN.EXE"), MsgButtons::OkCancel, MsgIcon::Question,
+                         MsgAnswer::Ok);
+        start();
+        QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
+        if (byHand) {
+            dir->write(QStringLiteral("KORMATEX.TXT"), data);
+        } else {
+            QVERIFY(WriteAppFile(QStringLiteral("KORMATEX.TXT"), data));
+            window->mnuBarGlosOpen[1]->trigger();
+            QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        }
+        window->PrepareMenus();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        window->mnuBarGlosOpen[byHand ? 1 : 0]->trigger();
+        QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
+        // Gone again: greyed when the menu next drops down.
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        window->PrepareMenus();
+        QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
+    }
+
+    // A menu name is shown as it is written: its ampersands are no access keys, and the slot's
+    // digit stays the one access key of its item.
+    void ampersandsOfMenuNamesAreShown_data() {
+        QTest::addColumn<QString>("menuName");
+        QTest::newRow("one inside") << QStringLiteral("R&D Terms");
+        QTest::newRow("doubled") << QStringLiteral("Q&&A");
+        QTest::newRow("at the end") << QStringLiteral("Smith &");
+        QTest::newRow("at the start") << QStringLiteral("&Co words");
+    }
+    void ampersandsOfMenuNamesAreShown() {
+        QFETCH(QString, menuName);
+        IniContent other = GlossaryIni(QStringLiteral("OTHER"), menuName, QStringLiteral("OTHER WORDS"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        start();
+        // Shown both before and after the menu is built again by opening the glossary.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString caption = window->mnuBarGlosOpen[1]->text();
+            QCOMPARE(window->mnuBarGlosOpen[1]->iconText(), QStringLiteral("1  ") + menuName);
+            QCOMPARE(QKeySequence::mnemonic(caption), QKeySequence(Qt::ALT | Qt::Key_1));
+            window->mnuBarGlosOpen[1]->trigger();
+            QCOMPARE(gCurGlos, 1);
+        }
     }
 
     // Revisions the owner chose not to save go with their glossary: the glossary opened next

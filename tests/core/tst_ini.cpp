@@ -452,7 +452,8 @@ void TestIni::saveSettingsWithoutDefaultFile() {
     SaveSettings();
     QVERIFY(env->dir.exists(gDefaultIniFile));
     QCOMPARE(env->dir.read(gDefaultIniFile), IniFileBytes(0));
-    QVERIFY(env->dir.read(gDefaultIniFile).startsWith("KORMATEX.INI\x1a"));  // entry 0's own IniFile
+    // Field 1 names the glossary open now, which the next start is to open.
+    QVERIFY(env->dir.read(gDefaultIniFile).startsWith("GLOSA.INI   \x1a"));
     QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QTest>
 
+#include "core/creation.h"
+#include "core/ini.h"
 #include "core/loader.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -26,6 +28,18 @@ IniContent DefaultIni(const QString& lastOpened) {
     c.creditsFile = gDefaultCreditsFile;
     c.position = 2;
     return c;
+}
+
+// A glossary as the wizard hands it over, with the shared help file.
+NewGlossaryNames FirstGlossary() {
+    NewGlossaryNames n;
+    n.identity = QStringLiteral("First terms");
+    n.title = QStringLiteral("FIRST GLOSSARY");
+    n.dataFile = QStringLiteral("FIRST.TXT");
+    n.helpFile = gDefaultHelpFile;
+    n.iniFile = QStringLiteral("FIRST.INI");
+    n.usesDefaultHelp = true;
+    return n;
 }
 
 QStringList IniNames() {
@@ -58,6 +72,8 @@ private Q_SLOTS:
     void namesWithDirectoriesAreNeverPaths();
     void damagedDefaultIni_data();
     void damagedDefaultIni();
+    void nextStartOpensTheGlossaryOpenAtTheEnd_data();
+    void nextStartOpensTheGlossaryOpenAtTheEnd();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -304,6 +320,52 @@ void TestStartup::damagedDefaultIni() {
     QVERIFY(gDefaultDataExists);
     LoadGlossary();
     QCOMPARE(gItems.size(), 6);
+}
+
+void TestStartup::nextStartOpensTheGlossaryOpenAtTheEnd_data() {
+    QTest::addColumn<bool>("defaultData");
+    QTest::addColumn<bool>("defaultIni");
+    QTest::addColumn<bool>("backToDefault");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("first creation in an empty folder") << false << false << false << 1;
+    QTest::newRow("created beside the default glossary, no default file") << true << false << false << 1;
+    QTest::newRow("created, with the default file") << true << true << false << 1;
+    QTest::newRow("created, then the default glossary opened again") << true << false << true << 0;
+}
+
+// A glossary is created and the program ends: the next start opens the glossary that was open
+// at the end, without a notice that some other data file is missing, with its slot ticked.
+void TestStartup::nextStartOpensTheGlossaryOpenAtTheEnd() {
+    QFETCH(bool, defaultData);
+    QFETCH(bool, defaultIni);
+    QFETCH(bool, backToDefault);
+    QFETCH(int, chosen);
+    if (defaultData) env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    if (defaultIni) env->dir.write(gDefaultIniFile, IniFile(DefaultIni(gDefaultIniFile)));
+    PrepareStart(env->dir.path(), QString());
+    if (!defaultData)
+        env->platform.expect(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"),
+                             QStringLiteral("  APPLICATION LEXIVORN.EXE"), MsgButtons::YesNo,
+                             MsgIcon::Question, MsgAnswer::Yes);
+    LoadGlossary();
+    QCOMPARE(gCreateFirst, !defaultData);
+    QVERIFY(CreateGlossary(FirstGlossary()));
+    if (backToDefault) {
+        SaveSettings();
+        OpenGlossary(0, int(gGlossaries.size()) - 1);
+    }
+    SaveSettings();  // the program ends
+
+    // Any notice at the next start fails the test: none is queued.
+    PrepareStart(env->dir.path(), QString());
+    QCOMPARE(IniNames().mid(1), QStringList{QStringLiteral("FIRST.INI")});
+    QCOMPARE(gCurGlos, chosen);
+    for (int i = 0; i < gGlossaries.size(); ++i) QCOMPARE(gGlossaries[i].Current, i == chosen);
+    LoadGlossary();
+    QCOMPARE(gCurGlos, chosen);
+    QCOMPARE(gItems.size(), chosen == 1 ? 3 : 6);
+    BuildGlossaryMenu();
+    for (int i = 0; i < gGlossaries.size(); ++i) QCOMPARE(env->window.glossarySlots[i].checked, i == chosen);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -219,6 +219,47 @@ private Q_SLOTS:
         QCOMPARE(gGlossaries.size(), kMaxGlossaries);
     }
 
+    // Glossaries that came into the program directory after the start count too: the next start
+    // shows nine besides the default one, so a new glossary beyond them would be missing then.
+    // Files that are no glossary's do not count.
+    void glossariesOnDiskLimitCreation_data() {
+        QTest::addColumn<int>("onDisk");
+        QTest::addColumn<bool>("strayFile");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("eight") << 8 << false << false;
+        QTest::newRow("eight and a stray .INI") << 8 << true << false;
+        QTest::newRow("nine") << 9 << false << true;
+    }
+    void glossariesOnDiskLimitCreation() {
+        QFETCH(int, onDisk);
+        QFETCH(bool, strayFile);
+        QFETCH(bool, refused);
+        QStringList names;
+        for (int i = 0; i < onDisk; ++i) {
+            const QString name = QStringLiteral("GLOS%1").arg(QChar(u'A' + i));
+            env->dir.write(name + QStringLiteral(".INI"), IniFile(GlossaryIni(name, name, name)));
+            names << name + QStringLiteral(".INI");
+        }
+        if (strayFile) {
+            IniContent other = GlossaryIni(QStringLiteral("GLOSA"), QStringLiteral("m"), QStringLiteral("t"));
+            env->dir.write(QStringLiteral("NOTES.INI"), IniFile(other));
+        }
+        const QStringList before = Listing(env->dir);
+        if (refused) {
+            env->platform.expect(
+                QStringLiteral(
+                    "The program directory already holds nine glossaries besides the default one (") +
+                    names.join(QStringLiteral(", ")) +
+                    QStringLiteral("), as many as the program can show when it starts.  Delete one of them "
+                                   "before creating another."),
+                QStringLiteral(" CREATE A GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
+        }
+        QCOMPARE(CreateGlossary(Lumberjack(false)), !refused);
+        QCOMPARE(gGlossaries.size(), refused ? 1 : 2);
+        if (refused) QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(env->dir.exists(QStringLiteral("LUMBERJK.INI")), !refused);
+    }
+
     void namesInUse_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("allowSharedHelp");

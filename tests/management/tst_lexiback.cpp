@@ -121,6 +121,8 @@ private Q_SLOTS:
     void partlyLoadedGlossaryNotWritten();
     void protectedFileNotReplaced_data();
     void protectedFileNotReplaced();
+    void reCreatedDefaultDataFileIsOnOfferAgain_data();
+    void reCreatedDefaultDataFileIsOnOfferAgain();
 };
 
 void TestLexiBack::openingShowsConditionsAndRecommendation_data() {
@@ -580,6 +582,30 @@ void TestLexiBack::protectedFileNotReplaced() {
     QCOMPARE(files(), (QStringList{gDefaultBackupFile, gDefaultDataFile}));
     QVERIFY(gRevisionsPending);
     QVERIFY(w->isVisible());
+}
+
+void TestLexiBack::reCreatedDefaultDataFileIsOnOfferAgain_data() {
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<int>("recreate");
+    QTest::newRow("from the back-up") << false << 0;
+    QTest::newRow("from the loaded glossary") << true << 1;
+}
+
+// The default glossary was loaded from its back-up because its data file was missing; once the
+// window has made the data file again, the Glossary menu offers the default glossary again.
+void TestLexiBack::reCreatedDefaultDataFileIsOnOfferAgain() {
+    QFETCH(bool, pending);
+    QFETCH(int, recreate);
+    glossary(kInMemory, pending);
+    env->dir.write(gDefaultBackupFile, kOldBackup);
+    gDefaultDataExists = false;
+    open();
+    QCOMPARE(w->chosenRecreate(), recreate);
+    QCOMPARE(w->chosenBackup(), 2);
+    process();
+    verifyAfterProcess();
+    QVERIFY(env->dir.exists(gDefaultDataFile));
+    QVERIFY(gDefaultDataExists);
 }
 
 QTEST_MAIN(TestLexiBack)

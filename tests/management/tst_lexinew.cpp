@@ -462,6 +462,23 @@ private Q_SLOTS:
         QVERIFY(env->window.aboutMenuVisible.value_or(false));
     }
 
+    // The menu slot shows a new identity as typed: its ampersands mark no access key.
+    void editedIdentityKeepsItsAmpersands() {
+        gGlossaries << OldJargonEntry();
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        gGlossaries[0].Current = false;
+        gGlossaries[1].Current = true;
+        gCurGlos = 1;
+        auto w = open(-1);
+        w->txtBox[0]->setText(QStringLiteral("R&D Terms"));
+        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
+                             MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        w->ProcessPressed();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("R&D Terms"));
+        QCOMPARE(env->window.glossarySlots[1].caption, QStringLiteral("&1 R&&D Terms"));
+    }
+
     void editWithoutChangeOrCancelledWritesNothing_data() {
         QTest::addColumn<bool>("change");
         QTest::newRow("no change") << false;

@@ -465,7 +465,11 @@ void LexiNew::RestoreDefaults() {
 void LexiNew::reject() { WithdrawPressed(); }
 
 void LexiNew::WithdrawPressed() {
-    if ((gGlossaries.size() == 1 && !gDefaultDataExists) || gCreateFirst) EndProgram();
+    // Without a glossary in memory the main window has nothing to show, and nothing of an
+    // owner's is lost by ending. With one (even its back-up, or one opened while the default
+    // glossary's data file is missing) withdrawing only closes the wizard: its revisions and
+    // settings stay.
+    if (!gGlossaryLoaded) EndProgram();
     QDialog::reject();
 }
 

@@ -46,7 +46,7 @@ public:
     // identity.
     void RestoreDefaults();
     void ProcessPressed();
-    // Ends the program when no usable glossary would remain, otherwise closes the window.
+    // Ends the program when no glossary is loaded, otherwise closes the window.
     void WithdrawPressed();
 
     // Text typed or pasted into box k (0..4) at its caret, through the box's key filter.

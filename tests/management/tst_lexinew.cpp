@@ -541,34 +541,68 @@ private Q_SLOTS:
         QVERIFY(!env->dir.exists(QStringLiteral("NEWHELP.TXT")));
     }
 
+    // Withdrawing ends the program only when no glossary is in memory; otherwise it closes the
+    // wizard, whichever way it is withdrawn, and the glossary's revisions stay pending.
     void withdraw_data() {
         QTest::addColumn<bool>("createFirst");
         QTest::addColumn<bool>("defaultDataExists");
         QTest::addColumn<bool>("otherGlossary");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("a glossary to go back to") << false << true << false << false;
-        QTest::newRow("asked at start to create one") << true << true << true << true;
-        QTest::newRow("only the default glossary, no data file") << false << false << false << true;
-        QTest::newRow("another glossary, no default data file") << false << false << true << false;
+        QTest::newRow("a glossary to go back to") << false << true << false << true << "Withdraw" << false;
+        QTest::newRow("a glossary to go back to, Esc") << false << true << false << true << "Esc" << false;
+        QTest::newRow("a glossary to go back to, close button")
+            << false << true << false << true << "close" << false;
+        QTest::newRow("asked at start to create one") << true << true << true << false << "Withdraw" << true;
+        QTest::newRow("only the default glossary, no data file")
+            << false << false << false << false << "Withdraw" << true;
+        QTest::newRow("another glossary, no default data file")
+            << false << false << true << true << "Withdraw" << false;
+        QTest::newRow("the default glossary's back-up shown")
+            << false << false << false << true << "Withdraw" << false;
+        QTest::newRow("the default glossary's back-up shown, Esc")
+            << false << false << false << true << "Esc" << false;
+        QTest::newRow("the default glossary's back-up shown, close button")
+            << false << false << false << true << "close" << false;
     }
     void withdraw() {
         QFETCH(bool, createFirst);
         QFETCH(bool, defaultDataExists);
         QFETCH(bool, otherGlossary);
+        QFETCH(bool, loaded);
+        QFETCH(QString, how);
         QFETCH(bool, ends);
         gCreateFirst = createFirst;
         gDefaultDataExists = defaultDataExists;
         if (otherGlossary) gGlossaries << OldJargonEntry();
+        gGlossaryLoaded = loaded;
+        if (loaded) {
+            gItems = {GlossaryItem{}, GlossaryItem{QStringLiteral("first"), QStringLiteral(" ALPHA"), 0}};
+            gRevisionsPending = true;
+        }
+        const QStringList before = Listing(env->dir);
         auto w = open(0);
         w->show();
         bool ended = false;
         try {
-            w->WithdrawPressed();
+            // Esc and the close button are sent through Qt only where the program goes on.
+            if (how == "Esc")
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else if (how == "close")
+                w->close();
+            else
+                w->WithdrawPressed();
         } catch (const ProgramEnded&) {
             ended = true;
         }
         QCOMPARE(ended, ends);
-        if (!ends) QVERIFY(!w->isVisible());
+        if (ends) return;
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(gItems.size(), 2);
+        QCOMPARE(Listing(env->dir), before);
     }
 };
 

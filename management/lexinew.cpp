@@ -589,20 +589,25 @@ void LexiNew::ProcessPressed() {
     if (done) accept();
 }
 
+bool LexiNew::RefuseDuplicateIdentity(const QString& identity, int own) {
+    // The identity is the glossary's name in the menu; letter case does not tell two apart.
+    for (int i = 0; i < gGlossaries.size(); ++i) {
+        if (i == own || FoldUpper(identity) != FoldUpper(gGlossaries[i].MenuName)) continue;
+        MsgBox(QStringLiteral("Identifier '") + identity +
+                   QStringLiteral("' is already in use. Please try again."),
+               QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
+        FocusBox(0);
+        return true;
+    }
+    return false;
+}
+
 bool LexiNew::ProcessCreate() {
     if (RefuseWhenGlossariesFull()) return false;
 
-    // 1. The identity is the glossary's name in the menu; letter case does not tell two apart.
+    // 1.
     const QString identity = boxText(0);
-    for (const GlossaryEntry& e : gGlossaries) {
-        if (FoldUpper(identity) == FoldUpper(e.MenuName)) {
-            MsgBox(QStringLiteral("Identifier '") + identity +
-                       QStringLiteral("' is already in use. Please try again."),
-                   QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
-            FocusBox(0);
-            return false;
-        }
-    }
+    if (RefuseDuplicateIdentity(identity, -1)) return false;
     // 2.
     if (!CheckTitle(true)) return false;
     // 3.
@@ -701,6 +706,9 @@ bool LexiNew::ProcessCreate() {
 
 bool LexiNew::ProcessEdit() {
     GlossaryEntry& e = gGlossaries[mCurGlos];
+    // A new identity must not be another glossary's, as for a new glossary; an unchanged one
+    // is left as the files have it.
+    if (boxText(0) != e.MenuName && RefuseDuplicateIdentity(boxText(0), mCurGlos)) return false;
     // 1., 2.
     if (!CheckTitle(false)) return false;
     if (!CheckHelpFile()) return false;

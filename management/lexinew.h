@@ -78,6 +78,8 @@ public Q_SLOTS:
 private:
     friend class NameBox;
     void PlaceOverMainWindow();
+    // identity is the menu name of a glossary other than own (case aside): refused.
+    bool RefuseDuplicateIdentity(const QString& identity, int own);
     void BoxEntered(int k);
     void BoxLeft(int k);
     // The rules of leaving box k, also applied to the focused box before Process checks.

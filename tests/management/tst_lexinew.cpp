@@ -541,6 +541,70 @@ private Q_SLOTS:
         QVERIFY(!env->dir.exists(QStringLiteral("NEWHELP.TXT")));
     }
 
+    // Edit mode refuses an identity that another glossary has, in any letter case, as create
+    // mode does; the glossary's own identity in other letters, or left as it was, is no
+    // duplicate.
+    void editRefusesAnotherGlossarysIdentity_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the default glossary's") << 1 << "Telcom glossary" << true;
+        QTest::newRow("the default glossary's, in capitals") << 1 << "TELCOM GLOSSARY" << true;
+        QTest::newRow("the other glossary's, from the default one") << 0 << "old JARGON" << true;
+        QTest::newRow("its own, in capitals") << 1 << "OLD JARGON" << false;
+        QTest::newRow("a new one") << 1 << "Timber talk" << false;
+    }
+    void editRefusesAnotherGlossarysIdentity() {
+        QFETCH(int, index);
+        QFETCH(QString, identity);
+        QFETCH(bool, refused);
+        gGlossaries << OldJargonEntry();
+        for (GlossaryEntry& e : gGlossaries) e.Current = false;
+        gGlossaries[index].Current = true;
+        gCurGlos = index;
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        const QStringList before = Listing(env->dir);
+        const QString own = gGlossaries[index].MenuName;
+        auto w = open(-1);
+        w->show();
+        w->txtBox[0]->setText(identity);
+        w->txtBox[1]->setText(QStringLiteral("SOME TITLE"));
+        if (refused) {
+            env->platform.expect(QStringLiteral("Identifier '") + identity +
+                                     QStringLiteral("' is already in use. Please try again."),
+                                 QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
+        } else {
+            env->platform.expect(QStringLiteral("Save changes?"),
+                                 QStringLiteral("  EDITING ") + gGlossaries[index].Title,
+                                 MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        }
+        w->ProcessPressed();
+        QCOMPARE(w->isVisible(), refused);
+        QCOMPARE(gGlossaries[index].MenuName, refused ? own : identity);
+        if (refused) {
+            QCOMPARE(Listing(env->dir), before);
+            QCOMPARE(w->focusWidget(), w->txtBox[0]);
+        }
+    }
+
+    // A duplicate left from older files is not the owner's doing: editing the credits of such
+    // a glossary still saves.
+    void editKeepsAnUnchangedIdentity() {
+        gGlossaries << OldJargonEntry();
+        gGlossaries[1].MenuName = gDefaultMenuName;
+        gGlossaries[0].Current = false;
+        gGlossaries[1].Current = true;
+        gCurGlos = 1;
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        auto w = open(-1);
+        w->txtCredits->setPlainText(QStringLiteral("New credits"));
+        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
+                             MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        w->ProcessPressed();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(gGlossaries[1].CreditsText, QStringLiteral("New credits"));
+    }
+
     // Withdrawing ends the program only when no glossary is in memory; otherwise it closes the
     // wizard, whichever way it is withdrawn, and the glossary's revisions stay pending.
     void withdraw_data() {

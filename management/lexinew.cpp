@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "core/backup.h"
@@ -168,8 +169,9 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
-        if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            mOwner->BoxEntered(mK);
+        // Whatever brings the focus here (a click, a key, the window coming back from a
+        // message box or another program), the box is being edited again.
+        if (mOwner) mOwner->BoxEntered(mK);
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
@@ -406,7 +408,9 @@ void LexiNew::TypeText(int k, const QString& text) {
 }
 
 void LexiNew::BoxEntered(int k) {
-    if (!IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
+    // While Process runs, its questions take the focus and give it back; the boxes hold the
+    // names being checked.
+    if (mProcessing || !IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
     // The extension is the program's: it disappears while the name is edited.
     QLineEdit* box = txtBox[std::size_t(k)];
     const qsizetype dot = box->text().indexOf(u'.');
@@ -415,6 +419,7 @@ void LexiNew::BoxEntered(int k) {
 }
 
 void LexiNew::BoxLeft(int k) {
+    if (mProcessing) return;
     ApplyLeaveRules(k);
     ButtonsOnOff();
 }
@@ -576,6 +581,22 @@ bool LexiNew::ConfirmMissingDefaultHelp() {
 }
 
 void LexiNew::ProcessPressed() {
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> busy(mProcessing, true);
+        done = RunProcess();
+    }
+    if (done) {
+        accept();
+        return;
+    }
+    // Refused (or closed): the box that has the focus is being edited again, and a file box
+    // loses the extension that Process gave it, with its limit of 8.
+    for (int k : {kDataBox, kIniBox})
+        if (focusWidget() == txtBox[std::size_t(k)]) BoxEntered(k);
+}
+
+bool LexiNew::RunProcess() {
     // Enter presses Process with the focus still in a box: that box's leave rules come first,
     // so the data and initializer names carry their extensions before they are checked.
     for (int k = 0; k < 5; ++k)
@@ -583,10 +604,9 @@ void LexiNew::ProcessPressed() {
     TrimAll();
     // The timer may not have caught up with the last key: a name emptied just now is no name.
     ButtonsOnOff();
-    if (!cmdProcess->isEnabled()) return;
+    if (!cmdProcess->isEnabled()) return false;
     mCurGlos = mEditMode ? mCurGlos : gCurGlos;
-    const bool done = mEditMode ? ProcessEdit() : ProcessCreate();
-    if (done) accept();
+    return mEditMode ? ProcessEdit() : ProcessCreate();
 }
 
 bool LexiNew::RefuseDuplicateIdentity(const QString& identity, int own) {

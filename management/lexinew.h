@@ -78,6 +78,7 @@ public Q_SLOTS:
 private:
     friend class NameBox;
     void PlaceOverMainWindow();
+    bool RunProcess();
     // identity is the menu name of a glossary other than own (case aside): refused.
     bool RefuseDuplicateIdentity(const QString& identity, int own);
     void BoxEntered(int k);
@@ -105,6 +106,7 @@ private:
     std::array<QString, 6> mTag{};  // boxes 0..4 and the credits (5), as at opening
     bool mFileIsFree = false;
     bool mUsesDefaultHelp = true;
+    bool mProcessing = false;  // Process is checking the names: the boxes' focus rules wait
 };
 
 }  // namespace lexi

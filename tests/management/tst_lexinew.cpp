@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -37,6 +38,41 @@ void Focus(QWidget* box, QEvent::Type type) {
     QFocusEvent e(type, Qt::TabFocusReason);
     QApplication::sendEvent(box, &e);
 }
+
+// A message box as the program shows one: a real modal window takes the focus from the
+// wizard for a moment, and gives it back when it closes. The answers are the scripted ones.
+class ModalBoxPlatform : public Platform {
+public:
+    explicit ModalBoxPlatform(ScriptedPlatform& script) : mScript(script) {}
+    MsgAnswer messageBox(const MessageRequest& request) override {
+        QWidget* before = QApplication::activeWindow();
+        QDialog box(before);
+        box.setWindowTitle(request.title);
+        QTimer::singleShot(0, &box, [&box] {
+            if (!QTest::qWaitForWindowActive(&box))
+                QTest::qFail("the box never became active", __FILE__, __LINE__);
+            box.accept();
+        });
+        box.exec();
+        if (before) {
+            before->activateWindow();
+            // The focus is back in the window before the program goes on.
+            if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000))
+                QTest::qFail("the focus never came back", __FILE__, __LINE__);
+        }
+        return mScript.messageBox(request);
+    }
+    void beep() override { mScript.beep(); }
+    void setBusyPointer(bool busy) override { mScript.setBusyPointer(busy); }
+    void processEvents() override { mScript.processEvents(); }
+    [[noreturn]] void endProgram() override {
+        mScript.endProgram();
+        throw ProgramEnded{};
+    }
+
+private:
+    ScriptedPlatform& mScript;
+};
 
 }  // namespace
 
@@ -603,6 +639,135 @@ private Q_SLOTS:
         w->ProcessPressed();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(gGlossaries[1].CreditsText, QStringLiteral("New credits"));
+    }
+
+    // Enter in a file box presses Process, which gives the name its extension; after a refusal
+    // the focus is in that box again, which is being edited: no extension, a limit of 8. A real
+    // message box taking the focus and giving it back must not change that, nor the names that
+    // Process is checking meanwhile.
+    void fileBoxesAfterARefusal_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("realBox");
+        QTest::addColumn<QString>("shown");
+        const QString inUse =
+            "Filename %1 is already used by glossary 'Old jargon'.  Please supply a unique filename.";
+        for (bool real : {false, true}) {
+            const char* how = real ? ", a real message box" : "";
+            QTest::addRow("data file exists%s", how)
+                << 2 << "data on disk"
+                << "lumberjk"
+                << "Data file LUMBERJK.TXT exists! Please supply a uniqie filename."
+                << " DATA FILENAME" << real << "LUMBERJK";
+            QTest::addRow("back-up exists%s", how)
+                << 2 << "backup on disk"
+                << "lumberjk"
+                << "Backup file LUMBERJK.TX$ exists! Please supply a unique data filename."
+                << " DATA FILENAME" << real << "LUMBERJK";
+            QTest::addRow("initializer exists%s", how)
+                << 4 << "ini on disk"
+                << "lumberjk"
+                << "Initialization file LUMBERJK.INI exists! Please supply a uniqie filename."
+                << " INITIALIZATION FILENAME" << real << "LUMBERJK";
+        }
+        QTest::newRow("data name invalid") << 2 << ""
+                                           << "1lumber"
+                                           << "Filename '1LUMBER.TXT' is invalid."
+                                           << " INVALID DATA FILENAME" << false << "1LUMBER";
+        QTest::newRow("data file of another glossary")
+            << 2 << "old jargon"
+            << "oldjarg" << inUse.arg("OLDJARG.TXT") << " DATA FILENAME" << false << "OLDJARG";
+        QTest::newRow("data named as the default help, emptied")
+            << 2 << ""
+            << "lexihelp"
+            << "THE DATA FILENAME MUST NOT BE THE SAME AS THE DEFAULT HELPFILE NAME!"
+            << " CREATE A GLOSSARY" << false << "";
+        QTest::newRow("initializer invalid") << 4 << ""
+                                             << "9lumber"
+                                             << "Filename '9LUMBER.INI' is invalid."
+                                             << " INVALID INITIALIZATION FILENAME" << false << "9LUMBER";
+        QTest::newRow("initializer of another glossary")
+            << 4 << "old jargon"
+            << "oldjarg" << inUse.arg("OLDJARG.INI") << " INITIALIZATION FILENAME" << true << "OLDJARG";
+    }
+    void fileBoxesAfterARefusal() {
+        QFETCH(int, box);
+        QFETCH(QString, situation);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, realBox);
+        QFETCH(QString, shown);
+        if (situation == "data on disk") env->dir.write("LUMBERJK.TXT", "x");
+        if (situation == "backup on disk") env->dir.write("LUMBERJK.TX$", "x");
+        if (situation == "ini on disk") env->dir.write("LUMBERJK.INI", "x");
+        if (situation == "old jargon") gGlossaries << OldJargonEntry();
+        ModalBoxPlatform modal(env->platform);
+        if (realBox) SetPlatform(&modal);
+        auto w = open(0);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
+        if (box == 4) {
+            w->txtBox[2]->setFocus();
+            QTest::keyClicks(w->txtBox[2], QStringLiteral("lumberjk"));
+        }
+        QLineEdit* b = w->txtBox[std::size_t(box)];
+        b->setFocus();
+        b->selectAll();  // the initializer was filled from the data box
+        QTest::keyClicks(b, name);
+        w->ButtonsOnOff();
+        const auto before = Listing(env->dir);
+        env->platform.expect(text, title, MsgButtons::Ok, MsgIcon::Stop);
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::qWait(20);  // the window's activation after the box
+        SetPlatform(&env->platform);
+
+        QVERIFY(w->isVisible());
+        QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(w->focusWidget(), b);
+        QCOMPARE(b->text(), shown);
+        QCOMPARE(b->maxLength(), 8);
+        // Typing goes on within the limit, and the extension stays the program's.
+        b->selectAll();
+        QTest::keyClicks(b, QStringLiteral("abcdefghijk."));
+        QCOMPARE(b->text(), QStringLiteral("ABCDEFGH"));
+    }
+
+    // A question on the way (the default title) takes the focus and gives it back while the
+    // names are checked: the glossary is created under the names with their extensions.
+    void aQuestionOnTheWayKeepsTheExtensions() {
+        ModalBoxPlatform modal(env->platform);
+        SetPlatform(&modal);
+        auto w = open(0);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
+        w->txtBox[1]->setText(gDefaultTitle);
+        w->txtBox[2]->setFocus();
+        QTest::keyClicks(w->txtBox[2], QStringLiteral("lumberjk"));
+        w->txtBox[4]->setFocus();
+        w->txtBox[4]->selectAll();
+        QTest::keyClicks(w->txtBox[4], QStringLiteral("woods"));
+        w->ButtonsOnOff();
+        env->platform.expect(
+            QStringLiteral("Is TELECOMMUNICATIONS GLOSSARY a satisfactory title for the new glossary?."),
+            QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No);
+        env->platform.expect(QStringLiteral("Create new glossary 'Lumberjack Jargon' for sure?"),
+                             QStringLiteral(" GLOSSARY LUMBERJACK JARGON"), MsgButtons::OkCancel,
+                             MsgIcon::Question, MsgAnswer::Ok);
+        QTest::keyClick(w->txtBox[4], Qt::Key_Return);
+        SetPlatform(&env->platform);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.TXT")));
+        QVERIFY(env->dir.exists(QStringLiteral("WOODS.INI")));
+        QCOMPARE(gGlossaries.value(1).IniFile, QStringLiteral("WOODS.INI"));
+        QCOMPARE(gGlossaries.value(1).DataFile, QStringLiteral("LUMBERJK.TXT"));
     }
 
     // Withdrawing ends the program only when no glossary is in memory; otherwise it closes the

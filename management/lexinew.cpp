@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <functional>
 
 #include "core/backup.h"
 #include "core/creation.h"
@@ -33,7 +35,7 @@ namespace {
 constexpr int kClientWidth = 7245;
 constexpr int kClientHeight = 6390;
 constexpr int kCreditsLimit = 250;
-constexpr int kDataBox = 2, kHelpBox = 3, kIniBox = 4;
+constexpr int kDataBox = 2, kHelpBox = 3, kIniBox = 4, kCreditsBox = 5;
 
 struct Place {
     int left, top, width, height;
@@ -87,6 +89,42 @@ QString CreditsForBox(const QString& stored) {
     return s;
 }
 
+// The edit menu of a box, built here so that its Paste goes through the wizard's rules.
+struct EditMenuItems {
+    bool editable = false, selected = false, hasText = false, canUndo = false, canRedo = false;
+    std::function<void()> undo, redo, cut, copy, paste, del, selectAll;
+};
+
+QMenu* BuildEditMenu(QWidget* parent, const EditMenuItems& m) {
+    auto* menu = new QMenu(parent);
+    auto item = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
+                       const std::function<void()>& slot) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+    item(QStringLiteral("&Undo"), QKeySequence::Undo, m.editable && m.canUndo, m.undo);
+    item(QStringLiteral("&Redo"), QKeySequence::Redo, m.editable && m.canRedo, m.redo);
+    menu->addSeparator();
+    item(QStringLiteral("Cu&t"), QKeySequence::Cut, m.editable && m.selected, m.cut);
+    item(QStringLiteral("&Copy"), QKeySequence::Copy, m.selected, m.copy);
+    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
+                          m.editable && !QGuiApplication::clipboard()->text().isEmpty(), m.paste);
+    paste->setObjectName(QStringLiteral("edit-paste"));
+    item(QStringLiteral("Delete"), QKeySequence::Delete, m.editable && m.selected, m.del);
+    menu->addSeparator();
+    item(QStringLiteral("Select All"), QKeySequence::SelectAll, m.hasText, m.selectAll);
+    return menu;
+}
+
+// Keys that stand for a command (Ctrl, Meta) rather than for the text they carry.
+bool IsCommandKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    return (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+}
+
 }  // namespace
 
 // A name box: every way of putting text into it goes through LexiNew::TypeText, and entering
@@ -97,34 +135,23 @@ public:
     LexiNew* mOwner;
     int mK;
 
-    // The box's own menu, built here so that its Paste goes through the wizard's filter.
     QMenu* createContextMenu() {
-        auto* menu = new QMenu(this);
-        const bool editable = !isReadOnly() && isEnabled();
-        const bool selected = hasSelectedText();
-        auto item = [this, menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
-                                 auto&& slot) {
-            const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-            QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
-            a->setEnabled(enabled);
-            connect(a, &QAction::triggered, this, slot);
-            return a;
+        EditMenuItems m;
+        m.editable = !isReadOnly() && isEnabled();
+        m.selected = hasSelectedText();
+        m.hasText = !text().isEmpty();
+        m.canUndo = isUndoAvailable();
+        m.canRedo = isRedoAvailable();
+        m.undo = [this] { undo(); };
+        m.redo = [this] { redo(); };
+        m.cut = [this] { cut(); };
+        m.copy = [this] { copy(); };
+        m.paste = [this] {
+            if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
         };
-        item(QStringLiteral("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
-        item(QStringLiteral("&Redo"), QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
-        menu->addSeparator();
-        item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cut(); });
-        item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
-        QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
-                              editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
-                                  if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
-                              });
-        paste->setObjectName(QStringLiteral("edit-paste"));
-        item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [this] { del(); });
-        menu->addSeparator();
-        item(QStringLiteral("Select All"), QKeySequence::SelectAll, !text().isEmpty(),
-             [this] { selectAll(); });
-        return menu;
+        m.del = [this] { del(); };
+        m.selectAll = [this] { selectAll(); };
+        return BuildEditMenu(this, m);
     }
 
 protected:
@@ -134,10 +161,7 @@ protected:
             return;
         }
         const QString typed = e->text();
-        const Qt::KeyboardModifiers mods = e->modifiers();
-        const bool command =
-            (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
-        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !command) {
+        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) {
             mOwner->TypeText(mK, typed);
             return;
         }
@@ -181,6 +205,77 @@ protected:
     }
 };
 
+// The credits box. Qt's own paste of a multi-line box reads the clipboard's data itself, and
+// would take any text whole: here every way in (the paste keys, the middle button, the context
+// menu, an input method, a drop) reads the clipboard's text and goes through LexiNew::TypeText,
+// with the credits' rules and limit.
+class CreditsBox : public QPlainTextEdit {
+public:
+    explicit CreditsBox(LexiNew* owner) : QPlainTextEdit(owner), mOwner(owner) { setAcceptDrops(false); }
+    LexiNew* mOwner;
+
+    QMenu* createContextMenu() {
+        EditMenuItems m;
+        m.editable = !isReadOnly() && isEnabled();
+        m.selected = textCursor().hasSelection();
+        m.hasText = !document()->isEmpty();
+        m.canUndo = document()->isUndoAvailable();
+        m.canRedo = document()->isRedoAvailable();
+        m.undo = [this] { undo(); };
+        m.redo = [this] { redo(); };
+        m.cut = [this] { cut(); };
+        m.copy = [this] { copy(); };
+        m.paste = [this] { typeText(QGuiApplication::clipboard()->text()); };
+        m.del = [this] { textCursor().removeSelectedText(); };
+        m.selectAll = [this] { selectAll(); };
+        return BuildEditMenu(this, m);
+    }
+
+protected:
+    void typeText(const QString& text) {
+        if (mOwner && !isReadOnly()) mOwner->TypeText(kCreditsBox, text);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!mOwner) return QPlainTextEdit::keyPressEvent(e);
+        if (e->matches(QKeySequence::Paste)) return typeText(QGuiApplication::clipboard()->text());
+        // A line break is one character of the credits, within their limit like any other.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier))
+            return typeText(QStringLiteral("\n"));
+        const QString typed = e->text();
+        if (!typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) return typeText(typed);
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
+            e->replacementLength() == 0) {
+            typeText(e->commitString());
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createContextMenu();
+        menu->exec(e->globalPos());
+        delete menu;
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::MiddleButton) {
+            const QClipboard* cb = QGuiApplication::clipboard();
+            if (mOwner && cb->supportsSelection() && !isReadOnly()) {
+                setTextCursor(cursorForPosition(e->position().toPoint()));
+                typeText(cb->text(QClipboard::Selection));
+            }
+            return;
+        }
+        QPlainTextEdit::mouseReleaseEvent(e);
+    }
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText()) typeText(source->text());
+    }
+};
+
 LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     setObjectName(QStringLiteral("LexiNew"));
     setWindowTitle(QStringLiteral(" CREATE A GLOSSARY"));
@@ -218,7 +313,7 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     }
     txtBox[1]->setText(QStringLiteral("GLOSSARY"));
 
-    txtCredits = new QPlainTextEdit(this);
+    txtCredits = new CreditsBox(this);
     txtCredits->setGeometry(TwRect(180, 2715, 6855, 975));
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCredits->setTabChangesFocus(true);
@@ -285,14 +380,6 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     ui::SetForeground(txtInstruct, 0xFFFFFF);
     txtInstruct->setPlainText(InstructionsText(mEditMode, txtBox[3]->text()));
 
-    connect(txtCredits, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtCredits->toPlainText();
-        if (t.size() <= kCreditsLimit) return;
-        const QSignalBlocker block(txtCredits);
-        txtCredits->setPlainText(t.left(kCreditsLimit));
-        txtCredits->moveCursor(QTextCursor::End);
-        Beep();
-    });
     connect(cmdDefault, &QPushButton::clicked, this, &LexiNew::RestoreDefaults);
     connect(cmdProcess, &QPushButton::clicked, this, &LexiNew::ProcessPressed);
     connect(cmdWithdraw, &QPushButton::clicked, this, &LexiNew::WithdrawPressed);
@@ -310,6 +397,7 @@ LexiNew::~LexiNew() {
     // The children go after this object has stopped being a LexiNew; none may call back.
     if (Timer1) Timer1->stop();
     for (QLineEdit* b : txtBox) static_cast<NameBox*>(b)->mOwner = nullptr;
+    static_cast<CreditsBox*>(txtCredits)->mOwner = nullptr;
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
 }
 
@@ -381,10 +469,41 @@ QString LexiNew::creditsText() const {
 }
 
 QMenu* LexiNew::createContextMenu(int k) {
+    if (k == kCreditsBox) return static_cast<CreditsBox*>(txtCredits)->createContextMenu();
     return static_cast<NameBox*>(txtBox[std::size_t(k)])->createContextMenu();
 }
 
+void LexiNew::TypeCredits(const QString& text) {
+    if (!txtCredits->isEnabled() || txtCredits->isReadOnly()) return;
+    // Line breaks of any kind are the box's own; other control characters are spaces.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x85 || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += u'\n';
+        } else {
+            out += HasControl(QString(QChar(c))) ? QChar(u' ') : QChar(c);
+        }
+    }
+    if (out.isEmpty()) return;
+    // The limit counts a line break as one character. A stored text that is longer is kept
+    // whole; typing only never makes it longer.
+    QTextCursor cursor = txtCredits->textCursor();
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    const qsizetype room = qMax<qsizetype>(0, kCreditsLimit - (txtCredits->toPlainText().size() - selected));
+    if (out.size() > room) {
+        Beep();
+        out.truncate(room);
+        if (out.isEmpty()) return;
+    }
+    cursor.insertText(out);
+    txtCredits->setTextCursor(cursor);
+}
+
 void LexiNew::TypeText(int k, const QString& text) {
+    if (k == kCreditsBox) return TypeCredits(text);
     QLineEdit* box = txtBox[std::size_t(k)];
     if (!box->isEnabled() || box->isReadOnly()) return;
     QString out;

@@ -10,10 +10,10 @@
 // to it from a message box or from another program changes nothing. Accepted means a glossary
 // was created or the edited entry was saved; Rejected means nothing changed.
 //
-// Every way text enters the four name boxes (typing, pasting with the keys or the context menu,
-// the middle button, an input method) goes through the same filter: lower-case letters become
-// capitals, and the data and initializer boxes take no full stop (their extension is the
-// program's).
+// Every way text enters the five name boxes and the credits (typing, pasting with the keys or
+// the context menu, the middle button, an input method) goes through the box's filter:
+// lower-case letters become capitals in boxes 1 to 4, the data and initializer boxes take no
+// full stop (their extension is the program's), and the credits keep their limit.
 
 #include <QDialog>
 #include <QString>
@@ -29,6 +29,7 @@ class QTimer;
 
 namespace lexi {
 
+class CreditsBox;
 class NameBox;
 
 class LexiNew : public QDialog {
@@ -49,9 +50,10 @@ public:
     // Ends the program when no glossary is loaded, otherwise closes the window.
     void WithdrawPressed();
 
-    // Text typed or pasted into box k (0..4) at its caret, through the box's key filter.
+    // Text typed or pasted into box k (0..4, 5 the credits) at its caret, through the box's
+    // filter; the credits take at most 250 characters (a line break counts as one).
     void TypeText(int k, const QString& text);
-    // The context menu of box k, whose Paste goes through the box's filter.
+    // The context menu of box k (0..5), whose Paste goes through the box's filter.
     QMenu* createContextMenu(int k);
     // What box k shows at its opening.
     QString openingValue(int k) const { return mTag[std::size_t(k)]; }
@@ -77,8 +79,10 @@ public Q_SLOTS:
 
 private:
     friend class NameBox;
+    friend class CreditsBox;
     void PlaceOverMainWindow();
     bool RunProcess();
+    void TypeCredits(const QString& text);
     // identity is the menu name of a glossary other than own (case aside): refused.
     bool RefuseDuplicateIdentity(const QString& identity, int own);
     void BoxEntered(int k);

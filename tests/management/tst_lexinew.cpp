@@ -770,6 +770,110 @@ private Q_SLOTS:
         QCOMPARE(gGlossaries.value(1).DataFile, QStringLiteral("LUMBERJK.TXT"));
     }
 
+    // Every way of pasting into the credits reads the clipboard's text (an empty clipboard
+    // gives nothing, without a fault) and keeps the credits' limit of 250 characters: the text
+    // already there is kept whole and only what fits of the paste goes in, with the beep.
+    void pastingIntoTheCredits_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("clipboard");  // null: the clipboard is empty
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("beeped");
+        const QString a240(240, u'a'), a250(250, u'a');
+        for (const char* route : {"Ctrl+V", "Shift+Insert", "context menu"}) {
+            QTest::addRow("%s, empty clipboard", route)
+                << route << QString() << "Credits" << 7 << 0 << "Credits" << false;
+            QTest::addRow("%s, lines", route) << route << "Paul Bunyan\r\nBlue Ox\rCamp"
+                                              << "" << 0 << 0 << "Paul Bunyan\nBlue Ox\nCamp" << false;
+            QTest::addRow("%s, more than fits", route)
+                << route << QString(20, u'b') << a240 << 10 << 0
+                << QString(10, u'a') + QString(10, u'b') + QString(230, u'a') << true;
+            QTest::addRow("%s, into a selection of a full box", route)
+                << route << "xyz" << a250 << 0 << 5 << "xyz" + QString(245, u'a') << false;
+            QTest::addRow("%s, a full box", route) << route << "b" << a250 << 250 << 0 << a250 << true;
+            QTest::addRow("%s, a tab and a Ctrl-Z", route) << route << "one\ttwo\x1a"
+                                                           << "" << 0 << 0 << "one two " << false;
+        }
+        QTest::newRow("Enter in a full box") << "Enter" << QString() << a250 << 3 << 0 << a250 << true;
+        QTest::newRow("Enter") << "Enter" << QString() << "ab" << 1 << 0 << "a\nb" << false;
+    }
+    void pastingIntoTheCredits() {
+        QFETCH(QString, route);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(int, selected);
+        QFETCH(QString, after);
+        QFETCH(bool, beeped);
+        auto w = open(0);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setPlainText(before);
+        QTextCursor cursor = c->textCursor();
+        cursor.setPosition(caret);
+        cursor.setPosition(caret + selected, QTextCursor::KeepAnchor);
+        c->setTextCursor(cursor);
+        c->setFocus();
+        if (clipboard.isNull())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
+        if (route == "Ctrl+V") {
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+        } else if (route == "Shift+Insert") {
+            QTest::keyClick(c, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (route == "Enter") {
+            QTest::keyClick(c, Qt::Key_Return);
+        } else {
+            std::unique_ptr<QMenu> menu(w->createContextMenu(5));
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(item);
+            QCOMPARE(item->isEnabled(), !clipboard.isEmpty());
+            item->trigger();
+        }
+        QCOMPARE(c->toPlainText(), after);
+        QCOMPARE(env->platform.beeps > 0, beeped);
+        QCOMPARE(w->creditsText(), QString(after).replace(u'\n', QStringLiteral("\r\n")));
+    }
+
+    // The middle button pastes the selection of X11 through the same rules, at the place
+    // clicked; where the platform has no such selection it pastes nothing.
+    void middleClickIntoTheCredits() {
+        auto w = open(0);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setPlainText(QStringLiteral("Credits"));
+        c->moveCursor(QTextCursor::End);
+        QClipboard* cb = QGuiApplication::clipboard();
+        const bool selection = cb->supportsSelection();
+        if (selection) cb->setText(QStringLiteral("Paul\tBunyan "), QClipboard::Selection);
+        QTest::mouseClick(c->viewport(), Qt::MiddleButton, {}, QPoint(1, 1));
+        QCOMPARE(c->toPlainText(),
+                 selection ? QStringLiteral("Paul Bunyan Credits") : QStringLiteral("Credits"));
+    }
+
+    // Credits stored longer than the box takes are shown and kept whole; editing them only
+    // never makes them longer.
+    void longerStoredCreditsAreKept() {
+        gGlossaries << OldJargonEntry();
+        gGlossaries[1].CreditsText = QString(300, u'c');
+        gGlossaries[0].Current = false;
+        gGlossaries[1].Current = true;
+        gCurGlos = 1;
+        auto w = open(-1);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setFocus();
+        c->moveCursor(QTextCursor::End);
+        QTest::keyClick(c, Qt::Key_Backspace);
+        QCOMPARE(c->toPlainText(), QString(299, u'c'));
+        QTest::keyClicks(c, QStringLiteral("d"));
+        QCOMPARE(c->toPlainText(), QString(299, u'c'));
+        QVERIFY(env->platform.beeps > 0);
+    }
+
     // Withdrawing ends the program only when no glossary is in memory; otherwise it closes the
     // wizard, whichever way it is withdrawn, and the glossary's revisions stay pending.
     void withdraw_data() {

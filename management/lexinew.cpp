@@ -473,6 +473,28 @@ QMenu* LexiNew::createContextMenu(int k) {
     return static_cast<NameBox*>(txtBox[std::size_t(k)])->createContextMenu();
 }
 
+QString LexiNew::BoxName(int k) {
+    static const std::array<QString, 6> names{
+        QStringLiteral("IDENTITY"),      QStringLiteral("TITLE"),       QStringLiteral("DATA FILENAME"),
+        QStringLiteral("HELP FILENAME"), QStringLiteral("INITIALIZER"), QStringLiteral("CREDITS")};
+    return names[std::size_t(k)];
+}
+
+bool LexiNew::RefuseOutsideCp1252(int k, const QString& text) {
+    const qsizetype bad = FirstOutsideCp1252(text);
+    if (bad < 0) return false;
+    // The initialization file and the starter files are Windows-1252: the character would
+    // come back from them as "?".
+    Beep();
+    MsgBox(QStringLiteral("THE CHARACTER ") + CharacterNameAt(text, bad) +
+               QStringLiteral(" CANNOT BE USED IN THE ") + BoxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
+               QStringLiteral("The glossary's files are written in the Windows-1252 character set, which "
+                              "cannot hold this character; it would be saved as a question mark.  Use "
+                              "characters of the set instead."),
+           QStringLiteral(" ") + BoxName(k), MsgButtons::Ok, MsgIcon::Stop);
+    return true;
+}
+
 void LexiNew::TypeCredits(const QString& text) {
     if (!txtCredits->isEnabled() || txtCredits->isReadOnly()) return;
     // Line breaks of any kind are the box's own; other control characters are spaces.
@@ -487,7 +509,7 @@ void LexiNew::TypeCredits(const QString& text) {
             out += HasControl(QString(QChar(c))) ? QChar(u' ') : QChar(c);
         }
     }
-    if (out.isEmpty()) return;
+    if (out.isEmpty() || RefuseOutsideCp1252(kCreditsBox, out)) return;
     // The limit counts a line break as one character. A stored text that is longer is kept
     // whole; typing only never makes it longer.
     QTextCursor cursor = txtCredits->textCursor();
@@ -522,6 +544,7 @@ void LexiNew::TypeText(int k, const QString& text) {
             out += c;
         }
     }
+    if (RefuseOutsideCp1252(k, out)) return;
     if (swallowed) Beep();
     if (!out.isEmpty()) box->insert(out);
 }
@@ -724,6 +747,15 @@ bool LexiNew::RunProcess() {
     // The timer may not have caught up with the last key: a name emptied just now is no name.
     ButtonsOnOff();
     if (!cmdProcess->isEnabled()) return false;
+    // Typing and pasting refuse such characters; whatever else put one into a box must not
+    // reach a file either.
+    for (int k = 0; k <= kCreditsBox; ++k) {
+        const QString text = k == kCreditsBox ? txtCredits->toPlainText() : boxText(k);
+        if (RefuseOutsideCp1252(k, text)) {
+            FocusBox(k);
+            return false;
+        }
+    }
     mCurGlos = mEditMode ? mCurGlos : gCurGlos;
     return mEditMode ? ProcessEdit() : ProcessCreate();
 }

@@ -11,9 +11,9 @@
 // was created or the edited entry was saved; Rejected means nothing changed.
 //
 // Every way text enters the five name boxes and the credits (typing, pasting with the keys or
-// the context menu, the middle button, an input method) goes through the box's filter:
-// lower-case letters become capitals in boxes 1 to 4, the data and initializer boxes take no
-// full stop (their extension is the program's), and the credits keep their limit.
+// the context menu, the middle button, an input method) goes through the same filter: a
+// character outside Windows-1252 is refused, lower-case letters become capitals in boxes 1 to
+// 4, and the data and initializer boxes take no full stop (their extension is the program's).
 
 #include <QDialog>
 #include <QString>
@@ -51,7 +51,8 @@ public:
     void WithdrawPressed();
 
     // Text typed or pasted into box k (0..4, 5 the credits) at its caret, through the box's
-    // filter; the credits take at most 250 characters (a line break counts as one).
+    // filter: a text holding a character outside Windows-1252 is refused with a message naming
+    // it, and the credits take at most 250 characters (a line break counts as one).
     void TypeText(int k, const QString& text);
     // The context menu of box k (0..5), whose Paste goes through the box's filter.
     QMenu* createContextMenu(int k);
@@ -83,6 +84,11 @@ private:
     void PlaceOverMainWindow();
     bool RunProcess();
     void TypeCredits(const QString& text);
+    // "IDENTITY", "TITLE", ... "CREDITS": box k as its messages name it.
+    static QString BoxName(int k);
+    // The beep and a stop message naming the first character of text that Windows-1252 cannot
+    // hold, when there is one.
+    bool RefuseOutsideCp1252(int k, const QString& text);
     // identity is the menu name of a glossary other than own (case aside): refused.
     bool RefuseDuplicateIdentity(const QString& identity, int own);
     void BoxEntered(int k);

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -73,6 +74,10 @@ public:
 private:
     ScriptedPlatform& mScript;
 };
+
+const QString kOutsideSet = QStringLiteral(
+    "The glossary's files are written in the Windows-1252 character set, which cannot hold this "
+    "character; it would be saved as a question mark.  Use characters of the set instead.");
 
 }  // namespace
 
@@ -768,6 +773,124 @@ private Q_SLOTS:
         QVERIFY(env->dir.exists(QStringLiteral("WOODS.INI")));
         QCOMPARE(gGlossaries.value(1).IniFile, QStringLiteral("WOODS.INI"));
         QCOMPARE(gGlossaries.value(1).DataFile, QStringLiteral("LUMBERJK.TXT"));
+    }
+
+    // A character the glossary's files cannot hold is refused where it is typed or pasted,
+    // with a message naming it whole; the box keeps what it had. Characters of the set go in.
+    void charactersOutsideTheSetAreRefused_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("character");  // empty: the text goes in
+        QTest::addColumn<QString>("shown");
+        const QString omega = QString::fromUtf16(u"\u03a9");
+        const QString check = QString::fromUtf16(u"\u2713");
+        const QString smile = QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("identity typed") << 0 << "typed" << omega << "'" + omega + "' (U+03A9)"
+                                        << "Old ";
+        QTest::newRow("identity pasted") << 0 << "paste keys" << omega + "mega terms"
+                                         << "'" + omega + "' (U+03A9)"
+                                         << "Old ";
+        QTest::newRow("title from the context menu")
+            << 1 << "context menu" << QString::fromUtf16(u"Na\u00efve \u2713") << "'" + check + "' (U+2713)"
+            << "OLD ";
+        QTest::newRow("help file, an input method")
+            << 3 << "input method" << QString::fromUtf16(u"\u4e2d.HLP")
+            << QString::fromUtf16(u"'\u4e2d' (U+4E2D)") << "OLD ";
+        QTest::newRow("initializer typed") << 4 << "typed" << omega << "'" + omega + "' (U+03A9)"
+                                           << "OLD ";
+        QTest::newRow("credits pasted")
+            << 5 << "paste keys" << QString::fromUtf16(u"Na\u00efve \u2713 \u4e2d\u6587")
+            << "'" + check + "' (U+2713)"
+            << "Old ";
+        QTest::newRow("credits typed") << 5 << "typed" << QString::fromUtf16(u"\u4e2d")
+                                       << QString::fromUtf16(u"'\u4e2d' (U+4E2D)") << "Old ";
+        QTest::newRow("credits, an emoji from an input method")
+            << 5 << "input method" << smile << "'" + smile + "' (U+1F600)"
+            << "Old ";
+        QTest::newRow("credits from the context menu") << 5 << "context menu"
+                                                       << "ok " + smile << "'" + smile + "' (U+1F600)"
+                                                       << "Old ";
+        QTest::newRow("identity, Latin-1 and the euro")
+            << 0 << "paste keys" << QString::fromUtf16(u"Na\u00efve \u20ac terms") << ""
+            << QString::fromUtf16(u"Old Na\u00efve \u20ac terms");
+        QTest::newRow("credits, Windows-1252 beyond Latin-1")
+            << 5 << "typed" << QString::fromUtf16(u"\u201cCaf\u00e9\u201d \u2122") << ""
+            << QString::fromUtf16(u"Old \u201cCaf\u00e9\u201d \u2122");
+    }
+    void charactersOutsideTheSetAreRefused() {
+        QFETCH(int, box);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, character);
+        QFETCH(QString, shown);
+        auto w = open(0);
+        w->show();
+        QWidget* target = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
+        const auto read = [&] {
+            return box == 5 ? w->txtCredits->toPlainText() : w->txtBox[std::size_t(box)]->text();
+        };
+        if (box < 5) w->txtBox[std::size_t(box)]->clear();
+        target->setFocus();
+        QTest::keyClicks(target, QStringLiteral("Old "));
+        if (!character.isEmpty()) {
+            static const QStringList names{"IDENTITY",      "TITLE",       "DATA FILENAME",
+                                           "HELP FILENAME", "INITIALIZER", "CREDITS"};
+            env->platform.expect(QStringLiteral("THE CHARACTER ") + character +
+                                     QStringLiteral(" CANNOT BE USED IN THE ") + names[box] +
+                                     QStringLiteral(".\r\n\r\n") + kOutsideSet,
+                                 u' ' + names[box], MsgButtons::Ok, MsgIcon::Stop);
+        }
+        if (how == "typed") {
+            // One key a character, as a keyboard sends them.
+            for (char32_t u : text.toUcs4()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&u, 1));
+                QApplication::sendEvent(target, &press);
+            }
+        } else if (how == "paste keys") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(target, QKeySequence::Paste);
+        } else if (how == "context menu") {
+            QGuiApplication::clipboard()->setText(text);
+            std::unique_ptr<QMenu> menu(w->createContextMenu(box));
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(item && item->isEnabled());
+            item->trigger();
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(target, &e);
+        }
+        QCOMPARE(read(), shown);
+        QCOMPARE(env->platform.beeps > 0, !character.isEmpty());
+    }
+
+    // Text that reached a box some other way is refused at Process: nothing is written.
+    void processRefusesCharactersOutsideTheSet_data() {
+        QTest::addColumn<int>("box");
+        QTest::newRow("identity") << 0;
+        QTest::newRow("title") << 1;
+        QTest::newRow("credits") << 5;
+    }
+    void processRefusesCharactersOutsideTheSet() {
+        QFETCH(int, box);
+        const QStringList before = Listing(env->dir);
+        auto w = open(0);
+        w->show();
+        fill(*w, "Lumberjack Jargon", "LUMBERJACK GLOSSARY", "LUMBERJK.TXT", "LEXIHELP.TXT", "LUMBERJK.INI");
+        const QString bad = QString::fromUtf16(u"Ca\u0219");
+        if (box == 5)
+            w->txtCredits->setPlainText(bad);
+        else
+            w->txtBox[std::size_t(box)]->setText(bad);
+        static const QStringList names{"IDENTITY", "TITLE", "", "", "", "CREDITS"};
+        env->platform.expect(QString::fromUtf16(u"THE CHARACTER '\u0219' (U+0219) CANNOT BE USED IN THE ") +
+                                 names[box] + QStringLiteral(".\r\n\r\n") + kOutsideSet,
+                             u' ' + names[box], MsgButtons::Ok, MsgIcon::Stop);
+        w->ProcessPressed();
+        QVERIFY(w->isVisible());
+        QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(gGlossaries.size(), 1);
     }
 
     // Every way of pasting into the credits reads the clipboard's text (an empty clipboard

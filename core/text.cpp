@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -206,5 +207,31 @@ QByteArray EncodeCp1252(QStringView text) {
 }
 
 QString EscapeAccessKeys(QString name) { return name.replace(u'&', QStringLiteral("&&")); }
+
+static bool HasCp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    if (c < 0xA0) return kHigh[c - 0x80] == 0;  // an undefined byte reads back as itself
+    return std::find(kHigh.begin(), kHigh.end(), c) != kHigh.end();
+}
+
+qsizetype FirstOutsideCp1252(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!HasCp1252Byte(text[i].unicode())) return i;
+    return -1;
+}
+
+QString CharacterNameAt(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
+        return QStringLiteral("'") + text.mid(i, 2).toString() + QStringLiteral("' (U+") +
+               QString::number(uint(code), 16).toUpper() + u')';
+    }
+    // The second half of a pair whose first half came before i is still that character.
+    if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) return CharacterNameAt(text, i - 1);
+    const QString code = QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+    if (c.isSurrogate() || !c.isPrint()) return QStringLiteral("U+") + code;
+    return QStringLiteral("'") + c + QStringLiteral("' (U+") + code + u')';
+}
 
 }  // namespace lexi

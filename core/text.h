@@ -39,4 +39,12 @@ QString EscapeAccessKeys(QString name);
 QString DecodeCp1252(QByteArrayView bytes);
 QByteArray EncodeCp1252(QStringView text);
 
+// The index of the first character of text that Windows-1252 cannot hold, which EncodeCp1252
+// would write as "?"; -1 when every character has its byte. A character written as two halves
+// (outside the Basic Multilingual Plane) is found at its first half.
+qsizetype FirstOutsideCp1252(QStringView text);
+// The character at index i named for a message, whole: "'Ω' (U+03A9)", "'😀' (U+1F600)" for
+// a character written as two halves; one that cannot be shown by its code alone ("U+0007").
+QString CharacterNameAt(QStringView text, qsizetype i);
+
 }  // namespace lexi

@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
+#include <functional>
 
 #include "core/backup.h"
 #include "core/creation.h"
@@ -32,7 +35,7 @@ namespace {
 constexpr int kClientWidth = 7245;
 constexpr int kClientHeight = 6390;
 constexpr int kCreditsLimit = 250;
-constexpr int kDataBox = 2, kHelpBox = 3, kIniBox = 4;
+constexpr int kDataBox = 2, kHelpBox = 3, kIniBox = 4, kCreditsBox = 5;
 
 struct Place {
     int left, top, width, height;
@@ -86,6 +89,42 @@ QString CreditsForBox(const QString& stored) {
     return s;
 }
 
+// The edit menu of a box, built here so that its Paste goes through the wizard's rules.
+struct EditMenuItems {
+    bool editable = false, selected = false, hasText = false, canUndo = false, canRedo = false;
+    std::function<void()> undo, redo, cut, copy, paste, del, selectAll;
+};
+
+QMenu* BuildEditMenu(QWidget* parent, const EditMenuItems& m) {
+    auto* menu = new QMenu(parent);
+    auto item = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
+                       const std::function<void()>& slot) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+    item(QStringLiteral("&Undo"), QKeySequence::Undo, m.editable && m.canUndo, m.undo);
+    item(QStringLiteral("&Redo"), QKeySequence::Redo, m.editable && m.canRedo, m.redo);
+    menu->addSeparator();
+    item(QStringLiteral("Cu&t"), QKeySequence::Cut, m.editable && m.selected, m.cut);
+    item(QStringLiteral("&Copy"), QKeySequence::Copy, m.selected, m.copy);
+    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
+                          m.editable && !QGuiApplication::clipboard()->text().isEmpty(), m.paste);
+    paste->setObjectName(QStringLiteral("edit-paste"));
+    item(QStringLiteral("Delete"), QKeySequence::Delete, m.editable && m.selected, m.del);
+    menu->addSeparator();
+    item(QStringLiteral("Select All"), QKeySequence::SelectAll, m.hasText, m.selectAll);
+    return menu;
+}
+
+// Keys that stand for a command (Ctrl, Meta) rather than for the text they carry.
+bool IsCommandKey(const QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    return (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+}
+
 }  // namespace
 
 // A name box: every way of putting text into it goes through LexiNew::TypeText, and entering
@@ -96,34 +135,23 @@ public:
     LexiNew* mOwner;
     int mK;
 
-    // The box's own menu, built here so that its Paste goes through the wizard's filter.
     QMenu* createContextMenu() {
-        auto* menu = new QMenu(this);
-        const bool editable = !isReadOnly() && isEnabled();
-        const bool selected = hasSelectedText();
-        auto item = [this, menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
-                                 auto&& slot) {
-            const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-            QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
-            a->setEnabled(enabled);
-            connect(a, &QAction::triggered, this, slot);
-            return a;
+        EditMenuItems m;
+        m.editable = !isReadOnly() && isEnabled();
+        m.selected = hasSelectedText();
+        m.hasText = !text().isEmpty();
+        m.canUndo = isUndoAvailable();
+        m.canRedo = isRedoAvailable();
+        m.undo = [this] { undo(); };
+        m.redo = [this] { redo(); };
+        m.cut = [this] { cut(); };
+        m.copy = [this] { copy(); };
+        m.paste = [this] {
+            if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
         };
-        item(QStringLiteral("&Undo"), QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
-        item(QStringLiteral("&Redo"), QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
-        menu->addSeparator();
-        item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cut(); });
-        item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
-        QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
-                              editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] {
-                                  if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
-                              });
-        paste->setObjectName(QStringLiteral("edit-paste"));
-        item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [this] { del(); });
-        menu->addSeparator();
-        item(QStringLiteral("Select All"), QKeySequence::SelectAll, !text().isEmpty(),
-             [this] { selectAll(); });
-        return menu;
+        m.del = [this] { del(); };
+        m.selectAll = [this] { selectAll(); };
+        return BuildEditMenu(this, m);
     }
 
 protected:
@@ -133,10 +161,7 @@ protected:
             return;
         }
         const QString typed = e->text();
-        const Qt::KeyboardModifiers mods = e->modifiers();
-        const bool command =
-            (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
-        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !command) {
+        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) {
             mOwner->TypeText(mK, typed);
             return;
         }
@@ -168,14 +193,86 @@ protected:
     }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
-        if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            mOwner->BoxEntered(mK);
+        // Whatever brings the focus here (a click, a key, the window coming back from a
+        // message box or another program), the box is being edited again.
+        if (mOwner) mOwner->BoxEntered(mK);
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
         // A message box or a menu taking the focus for a moment is not leaving the box.
         if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
             mOwner->BoxLeft(mK);
+    }
+};
+
+// The credits box. Qt's own paste of a multi-line box reads the clipboard's data itself, and
+// would take any text whole: here every way in (the paste keys, the middle button, the context
+// menu, an input method, a drop) reads the clipboard's text and goes through LexiNew::TypeText,
+// with the credits' rules and limit.
+class CreditsBox : public QPlainTextEdit {
+public:
+    explicit CreditsBox(LexiNew* owner) : QPlainTextEdit(owner), mOwner(owner) { setAcceptDrops(false); }
+    LexiNew* mOwner;
+
+    QMenu* createContextMenu() {
+        EditMenuItems m;
+        m.editable = !isReadOnly() && isEnabled();
+        m.selected = textCursor().hasSelection();
+        m.hasText = !document()->isEmpty();
+        m.canUndo = document()->isUndoAvailable();
+        m.canRedo = document()->isRedoAvailable();
+        m.undo = [this] { undo(); };
+        m.redo = [this] { redo(); };
+        m.cut = [this] { cut(); };
+        m.copy = [this] { copy(); };
+        m.paste = [this] { typeText(QGuiApplication::clipboard()->text()); };
+        m.del = [this] { textCursor().removeSelectedText(); };
+        m.selectAll = [this] { selectAll(); };
+        return BuildEditMenu(this, m);
+    }
+
+protected:
+    void typeText(const QString& text) {
+        if (mOwner && !isReadOnly()) mOwner->TypeText(kCreditsBox, text);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!mOwner) return QPlainTextEdit::keyPressEvent(e);
+        if (e->matches(QKeySequence::Paste)) return typeText(QGuiApplication::clipboard()->text());
+        // A line break is one character of the credits, within their limit like any other.
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier))
+            return typeText(QStringLiteral("\n"));
+        const QString typed = e->text();
+        if (!typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) return typeText(typed);
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
+            e->replacementLength() == 0) {
+            typeText(e->commitString());
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::inputMethodEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createContextMenu();
+        menu->exec(e->globalPos());
+        delete menu;
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::MiddleButton) {
+            const QClipboard* cb = QGuiApplication::clipboard();
+            if (mOwner && cb->supportsSelection() && !isReadOnly()) {
+                setTextCursor(cursorForPosition(e->position().toPoint()));
+                typeText(cb->text(QClipboard::Selection));
+            }
+            return;
+        }
+        QPlainTextEdit::mouseReleaseEvent(e);
+    }
+    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText()) typeText(source->text());
     }
 };
 
@@ -216,7 +313,7 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     }
     txtBox[1]->setText(QStringLiteral("GLOSSARY"));
 
-    txtCredits = new QPlainTextEdit(this);
+    txtCredits = new CreditsBox(this);
     txtCredits->setGeometry(TwRect(180, 2715, 6855, 975));
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCredits->setTabChangesFocus(true);
@@ -283,14 +380,6 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     ui::SetForeground(txtInstruct, 0xFFFFFF);
     txtInstruct->setPlainText(InstructionsText(mEditMode, txtBox[3]->text()));
 
-    connect(txtCredits, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtCredits->toPlainText();
-        if (t.size() <= kCreditsLimit) return;
-        const QSignalBlocker block(txtCredits);
-        txtCredits->setPlainText(t.left(kCreditsLimit));
-        txtCredits->moveCursor(QTextCursor::End);
-        Beep();
-    });
     connect(cmdDefault, &QPushButton::clicked, this, &LexiNew::RestoreDefaults);
     connect(cmdProcess, &QPushButton::clicked, this, &LexiNew::ProcessPressed);
     connect(cmdWithdraw, &QPushButton::clicked, this, &LexiNew::WithdrawPressed);
@@ -308,6 +397,7 @@ LexiNew::~LexiNew() {
     // The children go after this object has stopped being a LexiNew; none may call back.
     if (Timer1) Timer1->stop();
     for (QLineEdit* b : txtBox) static_cast<NameBox*>(b)->mOwner = nullptr;
+    static_cast<CreditsBox*>(txtCredits)->mOwner = nullptr;
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
 }
 
@@ -379,10 +469,63 @@ QString LexiNew::creditsText() const {
 }
 
 QMenu* LexiNew::createContextMenu(int k) {
+    if (k == kCreditsBox) return static_cast<CreditsBox*>(txtCredits)->createContextMenu();
     return static_cast<NameBox*>(txtBox[std::size_t(k)])->createContextMenu();
 }
 
+QString LexiNew::BoxName(int k) {
+    static const std::array<QString, 6> names{
+        QStringLiteral("IDENTITY"),      QStringLiteral("TITLE"),       QStringLiteral("DATA FILENAME"),
+        QStringLiteral("HELP FILENAME"), QStringLiteral("INITIALIZER"), QStringLiteral("CREDITS")};
+    return names[std::size_t(k)];
+}
+
+bool LexiNew::RefuseOutsideCp1252(int k, const QString& text) {
+    const qsizetype bad = FirstOutsideCp1252(text);
+    if (bad < 0) return false;
+    // The initialization file and the starter files are Windows-1252: the character would
+    // come back from them as "?".
+    Beep();
+    MsgBox(QStringLiteral("THE CHARACTER ") + CharacterNameAt(text, bad) +
+               QStringLiteral(" CANNOT BE USED IN THE ") + BoxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
+               QStringLiteral("The glossary's files are written in the Windows-1252 character set, which "
+                              "cannot hold this character; it would be saved as a question mark.  Use "
+                              "characters of the set instead."),
+           QStringLiteral(" ") + BoxName(k), MsgButtons::Ok, MsgIcon::Stop);
+    return true;
+}
+
+void LexiNew::TypeCredits(const QString& text) {
+    if (!txtCredits->isEnabled() || txtCredits->isReadOnly()) return;
+    // Line breaks of any kind are the box's own; other control characters are spaces.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x85 || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += u'\n';
+        } else {
+            out += HasControl(QString(QChar(c))) ? QChar(u' ') : QChar(c);
+        }
+    }
+    if (out.isEmpty() || RefuseOutsideCp1252(kCreditsBox, out)) return;
+    // The limit counts a line break as one character. A stored text that is longer is kept
+    // whole; typing only never makes it longer.
+    QTextCursor cursor = txtCredits->textCursor();
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    const qsizetype room = qMax<qsizetype>(0, kCreditsLimit - (txtCredits->toPlainText().size() - selected));
+    if (out.size() > room) {
+        Beep();
+        out.truncate(room);
+        if (out.isEmpty()) return;
+    }
+    cursor.insertText(out);
+    txtCredits->setTextCursor(cursor);
+}
+
 void LexiNew::TypeText(int k, const QString& text) {
+    if (k == kCreditsBox) return TypeCredits(text);
     QLineEdit* box = txtBox[std::size_t(k)];
     if (!box->isEnabled() || box->isReadOnly()) return;
     QString out;
@@ -401,12 +544,15 @@ void LexiNew::TypeText(int k, const QString& text) {
             out += c;
         }
     }
+    if (RefuseOutsideCp1252(k, out)) return;
     if (swallowed) Beep();
     if (!out.isEmpty()) box->insert(out);
 }
 
 void LexiNew::BoxEntered(int k) {
-    if (!IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
+    // While Process runs, its questions take the focus and give it back; the boxes hold the
+    // names being checked.
+    if (mProcessing || !IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
     // The extension is the program's: it disappears while the name is edited.
     QLineEdit* box = txtBox[std::size_t(k)];
     const qsizetype dot = box->text().indexOf(u'.');
@@ -415,6 +561,7 @@ void LexiNew::BoxEntered(int k) {
 }
 
 void LexiNew::BoxLeft(int k) {
+    if (mProcessing) return;
     ApplyLeaveRules(k);
     ButtonsOnOff();
 }
@@ -465,7 +612,11 @@ void LexiNew::RestoreDefaults() {
 void LexiNew::reject() { WithdrawPressed(); }
 
 void LexiNew::WithdrawPressed() {
-    if ((gGlossaries.size() == 1 && !gDefaultDataExists) || gCreateFirst) EndProgram();
+    // Without a glossary in memory the main window has nothing to show, and nothing of an
+    // owner's is lost by ending. With one (even its back-up, or one opened while the default
+    // glossary's data file is missing) withdrawing only closes the wizard: its revisions and
+    // settings stay.
+    if (!gGlossaryLoaded) EndProgram();
     QDialog::reject();
 }
 
@@ -572,6 +723,22 @@ bool LexiNew::ConfirmMissingDefaultHelp() {
 }
 
 void LexiNew::ProcessPressed() {
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> busy(mProcessing, true);
+        done = RunProcess();
+    }
+    if (done) {
+        accept();
+        return;
+    }
+    // Refused (or closed): the box that has the focus is being edited again, and a file box
+    // loses the extension that Process gave it, with its limit of 8.
+    for (int k : {kDataBox, kIniBox})
+        if (focusWidget() == txtBox[std::size_t(k)]) BoxEntered(k);
+}
+
+bool LexiNew::RunProcess() {
     // Enter presses Process with the focus still in a box: that box's leave rules come first,
     // so the data and initializer names carry their extensions before they are checked.
     for (int k = 0; k < 5; ++k)
@@ -579,26 +746,39 @@ void LexiNew::ProcessPressed() {
     TrimAll();
     // The timer may not have caught up with the last key: a name emptied just now is no name.
     ButtonsOnOff();
-    if (!cmdProcess->isEnabled()) return;
+    if (!cmdProcess->isEnabled()) return false;
+    // Typing and pasting refuse such characters; whatever else put one into a box must not
+    // reach a file either.
+    for (int k = 0; k <= kCreditsBox; ++k) {
+        const QString text = k == kCreditsBox ? txtCredits->toPlainText() : boxText(k);
+        if (RefuseOutsideCp1252(k, text)) {
+            FocusBox(k);
+            return false;
+        }
+    }
     mCurGlos = mEditMode ? mCurGlos : gCurGlos;
-    const bool done = mEditMode ? ProcessEdit() : ProcessCreate();
-    if (done) accept();
+    return mEditMode ? ProcessEdit() : ProcessCreate();
+}
+
+bool LexiNew::RefuseDuplicateIdentity(const QString& identity, int own) {
+    // The identity is the glossary's name in the menu; letter case does not tell two apart.
+    for (int i = 0; i < gGlossaries.size(); ++i) {
+        if (i == own || FoldUpper(identity) != FoldUpper(gGlossaries[i].MenuName)) continue;
+        MsgBox(QStringLiteral("Identifier '") + identity +
+                   QStringLiteral("' is already in use. Please try again."),
+               QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
+        FocusBox(0);
+        return true;
+    }
+    return false;
 }
 
 bool LexiNew::ProcessCreate() {
     if (RefuseWhenGlossariesFull()) return false;
 
-    // 1. The identity is the glossary's name in the menu; letter case does not tell two apart.
+    // 1.
     const QString identity = boxText(0);
-    for (const GlossaryEntry& e : gGlossaries) {
-        if (FoldUpper(identity) == FoldUpper(e.MenuName)) {
-            MsgBox(QStringLiteral("Identifier '") + identity +
-                       QStringLiteral("' is already in use. Please try again."),
-                   QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
-            FocusBox(0);
-            return false;
-        }
-    }
+    if (RefuseDuplicateIdentity(identity, -1)) return false;
     // 2.
     if (!CheckTitle(true)) return false;
     // 3.
@@ -697,6 +877,9 @@ bool LexiNew::ProcessCreate() {
 
 bool LexiNew::ProcessEdit() {
     GlossaryEntry& e = gGlossaries[mCurGlos];
+    // A new identity must not be another glossary's, as for a new glossary; an unchanged one
+    // is left as the files have it.
+    if (boxText(0) != e.MenuName && RefuseDuplicateIdentity(boxText(0), mCurGlos)) return false;
     // 1., 2.
     if (!CheckTitle(false)) return false;
     if (!CheckHelpFile()) return false;

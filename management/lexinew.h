@@ -10,10 +10,10 @@
 // to it from a message box or from another program changes nothing. Accepted means a glossary
 // was created or the edited entry was saved; Rejected means nothing changed.
 //
-// Every way text enters the four name boxes (typing, pasting with the keys or the context menu,
-// the middle button, an input method) goes through the same filter: lower-case letters become
-// capitals, and the data and initializer boxes take no full stop (their extension is the
-// program's).
+// Every way text enters the five name boxes and the credits (typing, pasting with the keys or
+// the context menu, the middle button, an input method) goes through the same filter: a
+// character outside Windows-1252 is refused, lower-case letters become capitals in boxes 1 to
+// 4, and the data and initializer boxes take no full stop (their extension is the program's).
 
 #include <QDialog>
 #include <QString>
@@ -29,6 +29,7 @@ class QTimer;
 
 namespace lexi {
 
+class CreditsBox;
 class NameBox;
 
 class LexiNew : public QDialog {
@@ -46,12 +47,14 @@ public:
     // identity.
     void RestoreDefaults();
     void ProcessPressed();
-    // Ends the program when no usable glossary would remain, otherwise closes the window.
+    // Ends the program when no glossary is loaded, otherwise closes the window.
     void WithdrawPressed();
 
-    // Text typed or pasted into box k (0..4) at its caret, through the box's key filter.
+    // Text typed or pasted into box k (0..4, 5 the credits) at its caret, through the box's
+    // filter: a text holding a character outside Windows-1252 is refused with a message naming
+    // it, and the credits take at most 250 characters (a line break counts as one).
     void TypeText(int k, const QString& text);
-    // The context menu of box k, whose Paste goes through the box's filter.
+    // The context menu of box k (0..5), whose Paste goes through the box's filter.
     QMenu* createContextMenu(int k);
     // What box k shows at its opening.
     QString openingValue(int k) const { return mTag[std::size_t(k)]; }
@@ -77,7 +80,17 @@ public Q_SLOTS:
 
 private:
     friend class NameBox;
+    friend class CreditsBox;
     void PlaceOverMainWindow();
+    bool RunProcess();
+    void TypeCredits(const QString& text);
+    // "IDENTITY", "TITLE", ... "CREDITS": box k as its messages name it.
+    static QString BoxName(int k);
+    // The beep and a stop message naming the first character of text that Windows-1252 cannot
+    // hold, when there is one.
+    bool RefuseOutsideCp1252(int k, const QString& text);
+    // identity is the menu name of a glossary other than own (case aside): refused.
+    bool RefuseDuplicateIdentity(const QString& identity, int own);
     void BoxEntered(int k);
     void BoxLeft(int k);
     // The rules of leaving box k, also applied to the focused box before Process checks.
@@ -103,6 +116,7 @@ private:
     std::array<QString, 6> mTag{};  // boxes 0..4 and the credits (5), as at opening
     bool mFileIsFree = false;
     bool mUsesDefaultHelp = true;
+    bool mProcessing = false;  // Process is checking the names: the boxes' focus rules wait
 };
 
 }  // namespace lexi

@@ -756,6 +756,43 @@ private Q_SLOTS:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
+    // The default glossary's data file is gone and its back-up is shown, with a revision:
+    // withdrawing the wizard (Esc, the close button and Withdraw all come to it) closes it
+    // and leaves the glossary, its revision and its settings as they were.
+    void withdrawingTheWizardKeepsTheGlossaryShown() {
+        dir->write(QStringLiteral("KORMATEX.TX$"), dir->read(QStringLiteral("KORMATEX.TXT")));
+        dir->remove(QStringLiteral("KORMATEX.TXT"));
+        platform->expect(
+            "Data file KORMATEX.TXT not found.\r\n\r\nFound backup file KORMATEX.TX$ instead.\r\n\r\n"
+            "OPEN THE BACKUP FILE?",
+            "APPLICATION LEXIVORN.EXE", MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        start();
+        QVERIFY(!gDefaultDataExists);
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        QString opened;
+        bool ended = false;
+        WhenModal([&](QWidget* w) {
+            opened = w->objectName();
+            try {
+                static_cast<QDialog*>(w)->reject();
+            } catch (const ProgramEnded&) {
+                ended = true;
+                static_cast<QDialog*>(w)->done(QDialog::Rejected);
+            }
+        });
+        QTest::keyClick(window->txtDefinition, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(opened, QStringLiteral("LexiNew"));
+        QVERIFY(!ended);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(gGlossaryLoaded);
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(Lists().listTerms.count(), 6);
+        int item = 1;
+        while (item < gItems.size() && gItems[item].Term != QStringLiteral(" ALPHABET")) ++item;
+        QVERIFY(item < gItems.size());
+        QCOMPARE(gItems[item].Definition, QStringLiteral("Letters. {alpha}"));
+    }
+
     void aboutItemFollowsTheCredits() {
         start();
         QVERIFY(window->mnuBarHelp[2]->isVisible() && window->mnuBarHelp[2]->isEnabled());

@@ -27,6 +27,9 @@ private Q_SLOTS:
     void cp1252Decoding_data();
     void cp1252Decoding();
     void cp1252EncodingOfForeignText();
+    void outsideCp1252AgreesWithTheEncoder();
+    void outsideCp1252Named_data();
+    void outsideCp1252Named();
     void undoubleBraces_data();
     void undoubleBraces();
     void undoubleBracesSameAsTheRuleOnRandomText();
@@ -250,6 +253,39 @@ void TestText::cp1252EncodingOfForeignText() {
     QCOMPARE(EncodeCp1252(U(u"a\u0416b\u4E2Dc")), QByteArray("a?b?c"));
     // A C1 control whose byte Windows-1252 uses for a printable character is not that byte.
     QCOMPARE(EncodeCp1252(U(u"\u0080")), QByteArray("?"));
+}
+
+// A character is outside the set exactly when the encoder would have to write "?" for it.
+void TestText::outsideCp1252AgreesWithTheEncoder() {
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        const bool question = c != u'?' && EncodeCp1252(QStringView(&c, 1)) == "?";
+        QCOMPARE(FirstOutsideCp1252(QStringView(&c, 1)) == 0, question);
+    }
+}
+
+void TestText::outsideCp1252Named_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("all in the set") << U(u"Na\u00efve \u20ac5 \u2122?") << -1 << "";
+    QTest::newRow("omega") << U(u"\u03a9mega terms") << 0 << U(u"'\u03a9' (U+03A9)");
+    QTest::newRow("check mark after Latin-1")
+        << U(u"Na\u00efve \u2713 \u4e2d\u6587") << 6 << U(u"'\u2713' (U+2713)");
+    QTest::newRow("emoji, both halves") << U(u"ok \U0001F600!") << 3 << U(u"'\U0001F600' (U+1F600)");
+    QTest::newRow("C1 control the set uses") << U(u"a\u0080") << 1 << "U+0080";
+    QTest::newRow("lone half") << U(u"x\xdc00") << 1 << "U+DC00";
+}
+
+void TestText::outsideCp1252Named() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QCOMPARE(FirstOutsideCp1252(text), qsizetype(index));
+    if (index < 0) return;
+    QCOMPARE(CharacterNameAt(text, index), name);
+    // Named from its second half, a character written as two halves is still named whole.
+    if (text[index].isHighSurrogate()) QCOMPARE(CharacterNameAt(text, index + 1), name);
 }
 
 void TestText::undoubleBraces_data() {

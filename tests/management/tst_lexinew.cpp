@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -37,6 +39,45 @@ void Focus(QWidget* box, QEvent::Type type) {
     QFocusEvent e(type, Qt::TabFocusReason);
     QApplication::sendEvent(box, &e);
 }
+
+// A message box as the program shows one: a real modal window takes the focus from the
+// wizard for a moment, and gives it back when it closes. The answers are the scripted ones.
+class ModalBoxPlatform : public Platform {
+public:
+    explicit ModalBoxPlatform(ScriptedPlatform& script) : mScript(script) {}
+    MsgAnswer messageBox(const MessageRequest& request) override {
+        QWidget* before = QApplication::activeWindow();
+        QDialog box(before);
+        box.setWindowTitle(request.title);
+        QTimer::singleShot(0, &box, [&box] {
+            if (!QTest::qWaitForWindowActive(&box))
+                QTest::qFail("the box never became active", __FILE__, __LINE__);
+            box.accept();
+        });
+        box.exec();
+        if (before) {
+            before->activateWindow();
+            // The focus is back in the window before the program goes on.
+            if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000))
+                QTest::qFail("the focus never came back", __FILE__, __LINE__);
+        }
+        return mScript.messageBox(request);
+    }
+    void beep() override { mScript.beep(); }
+    void setBusyPointer(bool busy) override { mScript.setBusyPointer(busy); }
+    void processEvents() override { mScript.processEvents(); }
+    [[noreturn]] void endProgram() override {
+        mScript.endProgram();
+        throw ProgramEnded{};
+    }
+
+private:
+    ScriptedPlatform& mScript;
+};
+
+const QString kOutsideSet = QStringLiteral(
+    "The glossary's files are written in the Windows-1252 character set, which cannot hold this "
+    "character; it would be saved as a question mark.  Use characters of the set instead.");
 
 }  // namespace
 
@@ -558,34 +599,483 @@ private Q_SLOTS:
         QVERIFY(!env->dir.exists(QStringLiteral("NEWHELP.TXT")));
     }
 
+    // Edit mode refuses an identity that another glossary has, in any letter case, as create
+    // mode does; the glossary's own identity in other letters, or left as it was, is no
+    // duplicate.
+    void editRefusesAnotherGlossarysIdentity_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the default glossary's") << 1 << "Telcom glossary" << true;
+        QTest::newRow("the default glossary's, in capitals") << 1 << "TELCOM GLOSSARY" << true;
+        QTest::newRow("the other glossary's, from the default one") << 0 << "old JARGON" << true;
+        QTest::newRow("its own, in capitals") << 1 << "OLD JARGON" << false;
+        QTest::newRow("a new one") << 1 << "Timber talk" << false;
+    }
+    void editRefusesAnotherGlossarysIdentity() {
+        QFETCH(int, index);
+        QFETCH(QString, identity);
+        QFETCH(bool, refused);
+        gGlossaries << OldJargonEntry();
+        for (GlossaryEntry& e : gGlossaries) e.Current = false;
+        gGlossaries[index].Current = true;
+        gCurGlos = index;
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        const QStringList before = Listing(env->dir);
+        const QString own = gGlossaries[index].MenuName;
+        auto w = open(-1);
+        w->show();
+        w->txtBox[0]->setText(identity);
+        w->txtBox[1]->setText(QStringLiteral("SOME TITLE"));
+        if (refused) {
+            env->platform.expect(QStringLiteral("Identifier '") + identity +
+                                     QStringLiteral("' is already in use. Please try again."),
+                                 QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
+        } else {
+            env->platform.expect(QStringLiteral("Save changes?"),
+                                 QStringLiteral("  EDITING ") + gGlossaries[index].Title,
+                                 MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        }
+        w->ProcessPressed();
+        QCOMPARE(w->isVisible(), refused);
+        QCOMPARE(gGlossaries[index].MenuName, refused ? own : identity);
+        if (refused) {
+            QCOMPARE(Listing(env->dir), before);
+            QCOMPARE(w->focusWidget(), w->txtBox[0]);
+        }
+    }
+
+    // A duplicate left from older files is not the owner's doing: editing the credits of such
+    // a glossary still saves.
+    void editKeepsAnUnchangedIdentity() {
+        gGlossaries << OldJargonEntry();
+        gGlossaries[1].MenuName = gDefaultMenuName;
+        gGlossaries[0].Current = false;
+        gGlossaries[1].Current = true;
+        gCurGlos = 1;
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        auto w = open(-1);
+        w->txtCredits->setPlainText(QStringLiteral("New credits"));
+        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
+                             MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        w->ProcessPressed();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(gGlossaries[1].CreditsText, QStringLiteral("New credits"));
+    }
+
+    // Enter in a file box presses Process, which gives the name its extension; after a refusal
+    // the focus is in that box again, which is being edited: no extension, a limit of 8. A real
+    // message box taking the focus and giving it back must not change that, nor the names that
+    // Process is checking meanwhile.
+    void fileBoxesAfterARefusal_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("realBox");
+        QTest::addColumn<QString>("shown");
+        const QString inUse =
+            "Filename %1 is already used by glossary 'Old jargon'.  Please supply a unique filename.";
+        for (bool real : {false, true}) {
+            const char* how = real ? ", a real message box" : "";
+            QTest::addRow("data file exists%s", how)
+                << 2 << "data on disk"
+                << "lumberjk"
+                << "Data file LUMBERJK.TXT exists! Please supply a uniqie filename."
+                << " DATA FILENAME" << real << "LUMBERJK";
+            QTest::addRow("back-up exists%s", how)
+                << 2 << "backup on disk"
+                << "lumberjk"
+                << "Backup file LUMBERJK.TX$ exists! Please supply a unique data filename."
+                << " DATA FILENAME" << real << "LUMBERJK";
+            QTest::addRow("initializer exists%s", how)
+                << 4 << "ini on disk"
+                << "lumberjk"
+                << "Initialization file LUMBERJK.INI exists! Please supply a uniqie filename."
+                << " INITIALIZATION FILENAME" << real << "LUMBERJK";
+        }
+        QTest::newRow("data name invalid") << 2 << ""
+                                           << "1lumber"
+                                           << "Filename '1LUMBER.TXT' is invalid."
+                                           << " INVALID DATA FILENAME" << false << "1LUMBER";
+        QTest::newRow("data file of another glossary")
+            << 2 << "old jargon"
+            << "oldjarg" << inUse.arg("OLDJARG.TXT") << " DATA FILENAME" << false << "OLDJARG";
+        QTest::newRow("data named as the default help, emptied")
+            << 2 << ""
+            << "lexihelp"
+            << "THE DATA FILENAME MUST NOT BE THE SAME AS THE DEFAULT HELPFILE NAME!"
+            << " CREATE A GLOSSARY" << false << "";
+        QTest::newRow("initializer invalid") << 4 << ""
+                                             << "9lumber"
+                                             << "Filename '9LUMBER.INI' is invalid."
+                                             << " INVALID INITIALIZATION FILENAME" << false << "9LUMBER";
+        QTest::newRow("initializer of another glossary")
+            << 4 << "old jargon"
+            << "oldjarg" << inUse.arg("OLDJARG.INI") << " INITIALIZATION FILENAME" << true << "OLDJARG";
+    }
+    void fileBoxesAfterARefusal() {
+        QFETCH(int, box);
+        QFETCH(QString, situation);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, realBox);
+        QFETCH(QString, shown);
+        if (situation == "data on disk") env->dir.write("LUMBERJK.TXT", "x");
+        if (situation == "backup on disk") env->dir.write("LUMBERJK.TX$", "x");
+        if (situation == "ini on disk") env->dir.write("LUMBERJK.INI", "x");
+        if (situation == "old jargon") gGlossaries << OldJargonEntry();
+        ModalBoxPlatform modal(env->platform);
+        if (realBox) SetPlatform(&modal);
+        auto w = open(0);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
+        if (box == 4) {
+            w->txtBox[2]->setFocus();
+            QTest::keyClicks(w->txtBox[2], QStringLiteral("lumberjk"));
+        }
+        QLineEdit* b = w->txtBox[std::size_t(box)];
+        b->setFocus();
+        b->selectAll();  // the initializer was filled from the data box
+        QTest::keyClicks(b, name);
+        w->ButtonsOnOff();
+        const auto before = Listing(env->dir);
+        env->platform.expect(text, title, MsgButtons::Ok, MsgIcon::Stop);
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::qWait(20);  // the window's activation after the box
+        SetPlatform(&env->platform);
+
+        QVERIFY(w->isVisible());
+        QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(w->focusWidget(), b);
+        QCOMPARE(b->text(), shown);
+        QCOMPARE(b->maxLength(), 8);
+        // Typing goes on within the limit, and the extension stays the program's.
+        b->selectAll();
+        QTest::keyClicks(b, QStringLiteral("abcdefghijk."));
+        QCOMPARE(b->text(), QStringLiteral("ABCDEFGH"));
+    }
+
+    // A question on the way (the default title) takes the focus and gives it back while the
+    // names are checked: the glossary is created under the names with their extensions.
+    void aQuestionOnTheWayKeepsTheExtensions() {
+        ModalBoxPlatform modal(env->platform);
+        SetPlatform(&modal);
+        auto w = open(0);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
+        w->txtBox[1]->setText(gDefaultTitle);
+        w->txtBox[2]->setFocus();
+        QTest::keyClicks(w->txtBox[2], QStringLiteral("lumberjk"));
+        w->txtBox[4]->setFocus();
+        w->txtBox[4]->selectAll();
+        QTest::keyClicks(w->txtBox[4], QStringLiteral("woods"));
+        w->ButtonsOnOff();
+        env->platform.expect(
+            QStringLiteral("Is TELECOMMUNICATIONS GLOSSARY a satisfactory title for the new glossary?."),
+            QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No);
+        env->platform.expect(QStringLiteral("Create new glossary 'Lumberjack Jargon' for sure?"),
+                             QStringLiteral(" GLOSSARY LUMBERJACK JARGON"), MsgButtons::OkCancel,
+                             MsgIcon::Question, MsgAnswer::Ok);
+        QTest::keyClick(w->txtBox[4], Qt::Key_Return);
+        SetPlatform(&env->platform);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.TXT")));
+        QVERIFY(env->dir.exists(QStringLiteral("WOODS.INI")));
+        QCOMPARE(gGlossaries.value(1).IniFile, QStringLiteral("WOODS.INI"));
+        QCOMPARE(gGlossaries.value(1).DataFile, QStringLiteral("LUMBERJK.TXT"));
+    }
+
+    // A character the glossary's files cannot hold is refused where it is typed or pasted,
+    // with a message naming it whole; the box keeps what it had. Characters of the set go in.
+    void charactersOutsideTheSetAreRefused_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("character");  // empty: the text goes in
+        QTest::addColumn<QString>("shown");
+        const QString omega = QString::fromUtf16(u"\u03a9");
+        const QString check = QString::fromUtf16(u"\u2713");
+        const QString smile = QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("identity typed") << 0 << "typed" << omega << "'" + omega + "' (U+03A9)"
+                                        << "Old ";
+        QTest::newRow("identity pasted") << 0 << "paste keys" << omega + "mega terms"
+                                         << "'" + omega + "' (U+03A9)"
+                                         << "Old ";
+        QTest::newRow("title from the context menu")
+            << 1 << "context menu" << QString::fromUtf16(u"Na\u00efve \u2713") << "'" + check + "' (U+2713)"
+            << "OLD ";
+        QTest::newRow("help file, an input method")
+            << 3 << "input method" << QString::fromUtf16(u"\u4e2d.HLP")
+            << QString::fromUtf16(u"'\u4e2d' (U+4E2D)") << "OLD ";
+        QTest::newRow("initializer typed") << 4 << "typed" << omega << "'" + omega + "' (U+03A9)"
+                                           << "OLD ";
+        QTest::newRow("credits pasted")
+            << 5 << "paste keys" << QString::fromUtf16(u"Na\u00efve \u2713 \u4e2d\u6587")
+            << "'" + check + "' (U+2713)"
+            << "Old ";
+        QTest::newRow("credits typed") << 5 << "typed" << QString::fromUtf16(u"\u4e2d")
+                                       << QString::fromUtf16(u"'\u4e2d' (U+4E2D)") << "Old ";
+        QTest::newRow("credits, an emoji from an input method")
+            << 5 << "input method" << smile << "'" + smile + "' (U+1F600)"
+            << "Old ";
+        QTest::newRow("credits from the context menu") << 5 << "context menu"
+                                                       << "ok " + smile << "'" + smile + "' (U+1F600)"
+                                                       << "Old ";
+        QTest::newRow("identity, Latin-1 and the euro")
+            << 0 << "paste keys" << QString::fromUtf16(u"Na\u00efve \u20ac terms") << ""
+            << QString::fromUtf16(u"Old Na\u00efve \u20ac terms");
+        QTest::newRow("credits, Windows-1252 beyond Latin-1")
+            << 5 << "typed" << QString::fromUtf16(u"\u201cCaf\u00e9\u201d \u2122") << ""
+            << QString::fromUtf16(u"Old \u201cCaf\u00e9\u201d \u2122");
+    }
+    void charactersOutsideTheSetAreRefused() {
+        QFETCH(int, box);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, character);
+        QFETCH(QString, shown);
+        auto w = open(0);
+        w->show();
+        QWidget* target = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
+        const auto read = [&] {
+            return box == 5 ? w->txtCredits->toPlainText() : w->txtBox[std::size_t(box)]->text();
+        };
+        if (box < 5) w->txtBox[std::size_t(box)]->clear();
+        target->setFocus();
+        QTest::keyClicks(target, QStringLiteral("Old "));
+        if (!character.isEmpty()) {
+            static const QStringList names{"IDENTITY",      "TITLE",       "DATA FILENAME",
+                                           "HELP FILENAME", "INITIALIZER", "CREDITS"};
+            env->platform.expect(QStringLiteral("THE CHARACTER ") + character +
+                                     QStringLiteral(" CANNOT BE USED IN THE ") + names[box] +
+                                     QStringLiteral(".\r\n\r\n") + kOutsideSet,
+                                 u' ' + names[box], MsgButtons::Ok, MsgIcon::Stop);
+        }
+        if (how == "typed") {
+            // One key a character, as a keyboard sends them.
+            for (char32_t u : text.toUcs4()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&u, 1));
+                QApplication::sendEvent(target, &press);
+            }
+        } else if (how == "paste keys") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keySequence(target, QKeySequence::Paste);
+        } else if (how == "context menu") {
+            QGuiApplication::clipboard()->setText(text);
+            std::unique_ptr<QMenu> menu(w->createContextMenu(box));
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(item && item->isEnabled());
+            item->trigger();
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(target, &e);
+        }
+        QCOMPARE(read(), shown);
+        QCOMPARE(env->platform.beeps > 0, !character.isEmpty());
+    }
+
+    // Text that reached a box some other way is refused at Process: nothing is written.
+    void processRefusesCharactersOutsideTheSet_data() {
+        QTest::addColumn<int>("box");
+        QTest::newRow("identity") << 0;
+        QTest::newRow("title") << 1;
+        QTest::newRow("credits") << 5;
+    }
+    void processRefusesCharactersOutsideTheSet() {
+        QFETCH(int, box);
+        const QStringList before = Listing(env->dir);
+        auto w = open(0);
+        w->show();
+        fill(*w, "Lumberjack Jargon", "LUMBERJACK GLOSSARY", "LUMBERJK.TXT", "LEXIHELP.TXT", "LUMBERJK.INI");
+        const QString bad = QString::fromUtf16(u"Ca\u0219");
+        if (box == 5)
+            w->txtCredits->setPlainText(bad);
+        else
+            w->txtBox[std::size_t(box)]->setText(bad);
+        static const QStringList names{"IDENTITY", "TITLE", "", "", "", "CREDITS"};
+        env->platform.expect(QString::fromUtf16(u"THE CHARACTER '\u0219' (U+0219) CANNOT BE USED IN THE ") +
+                                 names[box] + QStringLiteral(".\r\n\r\n") + kOutsideSet,
+                             u' ' + names[box], MsgButtons::Ok, MsgIcon::Stop);
+        w->ProcessPressed();
+        QVERIFY(w->isVisible());
+        QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(gGlossaries.size(), 1);
+    }
+
+    // Every way of pasting into the credits reads the clipboard's text (an empty clipboard
+    // gives nothing, without a fault) and keeps the credits' limit of 250 characters: the text
+    // already there is kept whole and only what fits of the paste goes in, with the beep.
+    void pastingIntoTheCredits_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("clipboard");  // null: the clipboard is empty
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("beeped");
+        const QString a240(240, u'a'), a250(250, u'a');
+        for (const char* route : {"Ctrl+V", "Shift+Insert", "context menu"}) {
+            QTest::addRow("%s, empty clipboard", route)
+                << route << QString() << "Credits" << 7 << 0 << "Credits" << false;
+            QTest::addRow("%s, lines", route) << route << "Paul Bunyan\r\nBlue Ox\rCamp"
+                                              << "" << 0 << 0 << "Paul Bunyan\nBlue Ox\nCamp" << false;
+            QTest::addRow("%s, more than fits", route)
+                << route << QString(20, u'b') << a240 << 10 << 0
+                << QString(10, u'a') + QString(10, u'b') + QString(230, u'a') << true;
+            QTest::addRow("%s, into a selection of a full box", route)
+                << route << "xyz" << a250 << 0 << 5 << "xyz" + QString(245, u'a') << false;
+            QTest::addRow("%s, a full box", route) << route << "b" << a250 << 250 << 0 << a250 << true;
+            QTest::addRow("%s, a tab and a Ctrl-Z", route) << route << "one\ttwo\x1a"
+                                                           << "" << 0 << 0 << "one two " << false;
+        }
+        QTest::newRow("Enter in a full box") << "Enter" << QString() << a250 << 3 << 0 << a250 << true;
+        QTest::newRow("Enter") << "Enter" << QString() << "ab" << 1 << 0 << "a\nb" << false;
+    }
+    void pastingIntoTheCredits() {
+        QFETCH(QString, route);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(int, selected);
+        QFETCH(QString, after);
+        QFETCH(bool, beeped);
+        auto w = open(0);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setPlainText(before);
+        QTextCursor cursor = c->textCursor();
+        cursor.setPosition(caret);
+        cursor.setPosition(caret + selected, QTextCursor::KeepAnchor);
+        c->setTextCursor(cursor);
+        c->setFocus();
+        if (clipboard.isNull())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
+        if (route == "Ctrl+V") {
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+        } else if (route == "Shift+Insert") {
+            QTest::keyClick(c, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (route == "Enter") {
+            QTest::keyClick(c, Qt::Key_Return);
+        } else {
+            std::unique_ptr<QMenu> menu(w->createContextMenu(5));
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+            QVERIFY(item);
+            QCOMPARE(item->isEnabled(), !clipboard.isEmpty());
+            item->trigger();
+        }
+        QCOMPARE(c->toPlainText(), after);
+        QCOMPARE(env->platform.beeps > 0, beeped);
+        QCOMPARE(w->creditsText(), QString(after).replace(u'\n', QStringLiteral("\r\n")));
+    }
+
+    // The middle button pastes the selection of X11 through the same rules, at the place
+    // clicked; where the platform has no such selection it pastes nothing.
+    void middleClickIntoTheCredits() {
+        auto w = open(0);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setPlainText(QStringLiteral("Credits"));
+        c->moveCursor(QTextCursor::End);
+        QClipboard* cb = QGuiApplication::clipboard();
+        const bool selection = cb->supportsSelection();
+        if (selection) cb->setText(QStringLiteral("Paul\tBunyan "), QClipboard::Selection);
+        QTest::mouseClick(c->viewport(), Qt::MiddleButton, {}, QPoint(1, 1));
+        QCOMPARE(c->toPlainText(),
+                 selection ? QStringLiteral("Paul Bunyan Credits") : QStringLiteral("Credits"));
+    }
+
+    // Credits stored longer than the box takes are shown and kept whole; editing them only
+    // never makes them longer.
+    void longerStoredCreditsAreKept() {
+        gGlossaries << OldJargonEntry();
+        gGlossaries[1].CreditsText = QString(300, u'c');
+        gGlossaries[0].Current = false;
+        gGlossaries[1].Current = true;
+        gCurGlos = 1;
+        auto w = open(-1);
+        w->show();
+        QPlainTextEdit* c = w->txtCredits;
+        c->setFocus();
+        c->moveCursor(QTextCursor::End);
+        QTest::keyClick(c, Qt::Key_Backspace);
+        QCOMPARE(c->toPlainText(), QString(299, u'c'));
+        QTest::keyClicks(c, QStringLiteral("d"));
+        QCOMPARE(c->toPlainText(), QString(299, u'c'));
+        QVERIFY(env->platform.beeps > 0);
+    }
+
+    // Withdrawing ends the program only when no glossary is in memory; otherwise it closes the
+    // wizard, whichever way it is withdrawn, and the glossary's revisions stay pending.
     void withdraw_data() {
         QTest::addColumn<bool>("createFirst");
         QTest::addColumn<bool>("defaultDataExists");
         QTest::addColumn<bool>("otherGlossary");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("ends");
-        QTest::newRow("a glossary to go back to") << false << true << false << false;
-        QTest::newRow("asked at start to create one") << true << true << true << true;
-        QTest::newRow("only the default glossary, no data file") << false << false << false << true;
-        QTest::newRow("another glossary, no default data file") << false << false << true << false;
+        QTest::newRow("a glossary to go back to") << false << true << false << true << "Withdraw" << false;
+        QTest::newRow("a glossary to go back to, Esc") << false << true << false << true << "Esc" << false;
+        QTest::newRow("a glossary to go back to, close button")
+            << false << true << false << true << "close" << false;
+        QTest::newRow("asked at start to create one") << true << true << true << false << "Withdraw" << true;
+        QTest::newRow("only the default glossary, no data file")
+            << false << false << false << false << "Withdraw" << true;
+        QTest::newRow("another glossary, no default data file")
+            << false << false << true << true << "Withdraw" << false;
+        QTest::newRow("the default glossary's back-up shown")
+            << false << false << false << true << "Withdraw" << false;
+        QTest::newRow("the default glossary's back-up shown, Esc")
+            << false << false << false << true << "Esc" << false;
+        QTest::newRow("the default glossary's back-up shown, close button")
+            << false << false << false << true << "close" << false;
     }
     void withdraw() {
         QFETCH(bool, createFirst);
         QFETCH(bool, defaultDataExists);
         QFETCH(bool, otherGlossary);
+        QFETCH(bool, loaded);
+        QFETCH(QString, how);
         QFETCH(bool, ends);
         gCreateFirst = createFirst;
         gDefaultDataExists = defaultDataExists;
         if (otherGlossary) gGlossaries << OldJargonEntry();
+        gGlossaryLoaded = loaded;
+        if (loaded) {
+            gItems = {GlossaryItem{}, GlossaryItem{QStringLiteral("first"), QStringLiteral(" ALPHA"), 0}};
+            gRevisionsPending = true;
+        }
+        const QStringList before = Listing(env->dir);
         auto w = open(0);
         w->show();
         bool ended = false;
         try {
-            w->WithdrawPressed();
+            // Esc and the close button are sent through Qt only where the program goes on.
+            if (how == "Esc")
+                QTest::keyClick(w.get(), Qt::Key_Escape);
+            else if (how == "close")
+                w->close();
+            else
+                w->WithdrawPressed();
         } catch (const ProgramEnded&) {
             ended = true;
         }
         QCOMPARE(ended, ends);
-        if (!ends) QVERIFY(!w->isVisible());
+        if (ends) return;
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(gItems.size(), 2);
+        QCOMPARE(Listing(env->dir), before);
     }
 };
 

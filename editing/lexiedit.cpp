@@ -22,6 +22,7 @@
 
 #include "core/fieldrules.h"
 #include "core/model.h"
+#include "core/prefs.h"
 #include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -757,7 +758,7 @@ void LexiEdit::ForceUpperCasePressed() {
 
 void LexiEdit::onSwitchClicked(int element, bool ticked) {
     if (mLoading) return;
-    gEditSwitches[element] = ticked;
+    SetEditSwitch(element, ticked);
     txtTerm->setFocus();
 }
 

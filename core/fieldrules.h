@@ -143,15 +143,27 @@ ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyCh
 // ---- Accept ----
 
 // Why a field cannot be accepted. field is the field to put the focus in, position the index
-// of the offending character in the text that was checked (-1 when it is the whole text).
+// of the offending character in the text that was checked (-1 when it is the whole text) and
+// length how many positions it takes: a character written as two halves, or a letter with
+// its combining marks, is selected whole, so that deleting the selection leaves no half.
 struct FieldProblem {
     int field = -1;
     int position = -1;
     QString text;
     QString title;
+    int length = 1;
 };
 
-// Each check takes the box's text as it stands (positions refer to it) and finds:
+// The whole character (as the owner sees one: a grapheme cluster) that holds position i of
+// text: its first position and its length.
+struct CharacterSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+CharacterSpan WholeCharacterAt(QStringView text, qsizetype i);
+
+// Each check takes the box's text as it stands (positions refer to it; the character numbers
+// of the messages count whole characters, from 1) and finds:
 // - every field: a line break or Ctrl-Z, which would split or end the file's text, and a
 //   character Windows-1252 cannot hold, which the file would keep as "?";
 // - the term: " - " within it or " -" at its end, which would split the line elsewhere when

@@ -815,17 +815,18 @@ void LexiEdit::HelpPressed() {
 
 // ---- Accept ----
 
-void LexiEdit::focusProblem(int field, int position) {
+void LexiEdit::focusProblem(int field, int position, int length) {
     QWidget* box = fieldBox(field);
     if (!box) return;
     box->setFocus();
     if (position < 0) return;
+    const int end = qMin(position + qMax(length, 1), int(fieldText(field).size()));
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setSelection(position, 1);
+        line->setSelection(position, end - position);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
         QTextCursor c = plain->textCursor();
         c.setPosition(position);
-        c.setPosition(qMin(position + 1, int(fieldText(field).size())), QTextCursor::KeepAnchor);
+        c.setPosition(end, QTextCursor::KeepAnchor);
         plain->setTextCursor(c);
     }
 }
@@ -889,7 +890,7 @@ void LexiEdit::AcceptPressed() {
     for (int n = 0; n < kFieldCount; ++n) fields[n] = fieldText(n);
     if (const std::optional<FieldProblem> p = CheckFieldsForAccept(fields)) {
         ShowFieldProblem(*p);
-        focusProblem(p->field, p->position);
+        focusProblem(p->field, p->position, p->length);
         return;
     }
     QStringList xrefs;

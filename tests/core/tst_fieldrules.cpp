@@ -77,6 +77,8 @@ private Q_SLOTS:
     void acceptMessagesWordForWord_data();
     void acceptMessagesWordForWord();
     void firstProblemInFieldOrder();
+    void wholeCharacterRefused_data();
+    void wholeCharacterRefused();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -628,6 +630,53 @@ void TestFieldRules::firstProblemInFieldOrder() {
     QCOMPARE(CheckFieldsForAccept(fields)->field, 4);
     fields[4] = fields[5] = QStringLiteral("fine");
     QVERIFY(!CheckFieldsForAccept(fields));
+}
+
+// A character the file cannot hold is refused whole: a character in two halves, a flag of two
+// such characters, an emoji with its variation selector, a letter with a combining accent;
+// the message names it with its code points and counts characters as the owner sees them.
+void TestFieldRules::wholeCharacterRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("first");  // the message's first line
+    const QString holds = QStringLiteral("CANNOT ACCEPT: THE DEFINITION HOLDS THE CHARACTER ");
+    QTest::newRow("emoji") << QString::fromUtf16(u"x \U0001F600") << 2 << 2
+                           << holds + QString::fromUtf16(u"'\U0001F600' (U+1F600) AT CHARACTER 3.");
+    QTest::newRow("emoji after an emoji counts as one character")
+        << QString::fromUtf16(u"\u00E9\U0001F600\U0001F601") << 1 << 2
+        << holds + QString::fromUtf16(u"'\U0001F600' (U+1F600) AT CHARACTER 2.");
+    QTest::newRow("flag") << QString::fromUtf16(u"de \U0001F1E9\U0001F1EA!") << 3 << 4
+                          << holds + QString::fromUtf16(
+                                         u"'\U0001F1E9\U0001F1EA' (U+1F1E9 U+1F1EA) AT CHARACTER 4.");
+    QTest::newRow("emoji with its variation selector")
+        << QString::fromUtf16(u"\u2764\uFE0F") << 0 << 2
+        << holds + QString::fromUtf16(u"'\u2764\uFE0F' (U+2764 U+FE0F) AT CHARACTER 1.");
+    QTest::newRow("letter with a combining accent")
+        << QString::fromUtf16(u"cafe\u0301") << 3 << 2
+        << holds + QString::fromUtf16(u"'e\u0301' (U+0065 U+0301) AT CHARACTER 4.");
+    QTest::newRow("one character of the plane")
+        << QString::fromUtf16(u"in \u03A9") << 3 << 1
+        << holds + QString::fromUtf16(u"'\u03A9' (U+03A9) AT CHARACTER 4.");
+    QTest::newRow("a half standing alone")
+        << QString::fromUtf16(u"a\xD83D b") << 1 << 1 << holds + QStringLiteral("U+D83D AT CHARACTER 2.");
+    QTest::newRow("a format character")
+        << QString::fromUtf16(u"a\u200Bb") << 1 << 1 << holds + QStringLiteral("U+200B AT CHARACTER 2.");
+    QTest::newRow("line break after an emoji counts as one character")
+        << QString::fromUtf16(u"\U0001F600\nx") << 2 << 1
+        << QStringLiteral("CANNOT ACCEPT: THE DEFINITION HOLDS A LINE BREAK AT CHARACTER 2.");
+}
+
+void TestFieldRules::wholeCharacterRefused() {
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, length);
+    QFETCH(QString, first);
+    const std::optional<FieldProblem> p = CheckDefinitionForAccept(text);
+    QVERIFY(p);
+    QCOMPARE(p->position, position);
+    QCOMPARE(p->length, length);
+    QCOMPARE(p->text.section(QStringLiteral("\r\n"), 0, 0), first);
 }
 
 QTEST_GUILESS_MAIN(TestFieldRules)

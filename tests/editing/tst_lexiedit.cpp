@@ -997,6 +997,52 @@ private Q_SLOTS:
         QVERIFY(editor->cmdForceUC->isEnabled());
     }
 
+    // A character the file cannot hold is selected whole when Accept refuses it, so that
+    // Delete leaves no half of it behind.
+    void refusedCharacterIsSelectedWhole_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("afterDelete");
+        QTest::newRow("emoji in the term")
+            << 0 << QString::fromUtf16(u"AB\U0001F600C") << QString::fromUtf16(u"\U0001F600") << "ABC";
+        QTest::newRow("emoji in the definition")
+            << 1 << QString::fromUtf16(u"x \U0001F600 y") << QString::fromUtf16(u"\U0001F600") << "x  y";
+        QTest::newRow("flag in a cross-reference") << 3 << QString::fromUtf16(u"see \U0001F1E9\U0001F1EA")
+                                                   << QString::fromUtf16(u"\U0001F1E9\U0001F1EA") << "see ";
+        QTest::newRow("emoji with its variation selector")
+            << 1 << QString::fromUtf16(u"\u2764\uFE0F ok") << QString::fromUtf16(u"\u2764\uFE0F") << " ok";
+        QTest::newRow("letter with a combining accent") << 1 << QString::fromUtf16(u"cafe\u0301 au lait")
+                                                        << QString::fromUtf16(u"e\u0301") << "caf au lait";
+    }
+    void refusedCharacterIsSelectedWhole() {
+        QFETCH(int, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, selected);
+        QFETCH(QString, afterDelete);
+        open(1);
+        if (field != kTermField) editor->PasteText(kTermField, QStringLiteral("T"));
+        if (field != kDefinitionField) editor->PasteText(kDefinitionField, QStringLiteral("D"));
+        editor->fieldBox(field)->setFocus();
+        editor->PasteText(field, pasted);
+        std::array<QString, kFieldCount> fields;
+        for (int n = 0; n < kFieldCount; ++n) fields[n] = text(n);
+        const std::optional<FieldProblem> p = CheckFieldsForAccept(fields);
+        QVERIFY(p.has_value());
+        QVERIFY2(p->text.contains(u'\'' + selected + u'\''), qPrintable(p->text));
+        platform->expect(p->text, QStringLiteral(" CANNOT ACCEPT"), MsgButtons::Ok, MsgIcon::Stop);
+        editor->cmdAcceptDelete->click();
+        QVERIFY(!closed());
+        QWidget* box = editor->fieldBox(field);
+        QVERIFY(box->hasFocus());
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            QCOMPARE(line->selectedText(), selected);
+        else
+            QCOMPARE(editor->txtDefine->textCursor().selectedText(), selected);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(text(field), afterDelete);
+    }
+
     // ---- the switches ----
 
     void switches() {

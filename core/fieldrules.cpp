@@ -406,6 +406,16 @@ CharacterSpan WholeCharacterAt(QStringView text, qsizetype i) {
 
 std::optional<FieldProblem> CheckTermForAccept(QStringView term) {
     if (auto p = CheckFileCharacters(kTermField, term)) return p;
+    // Typing never lets a brace into a term; one that came another way (a stored term, a key
+    // that slipped past the rules) is refused here too: braces bracket cross-references, and
+    // no cross-reference could name such a term.
+    for (qsizetype i = 0; i < term.size(); ++i)
+        if (IsBrace(term[i]))
+            return Problem(kTermField, i,
+                           QStringLiteral("CANNOT ACCEPT: THE TERM HOLDS A CURLY-BRACE AT CHARACTER ") +
+                               QString::number(CharacterNumber(term, i)) + u'.' + gCRLF + gCRLF +
+                               QStringLiteral("Curly-braces are reserved to bracket cross-references.  "
+                                              "Delete the brace."));
     // The file holds the term trimmed; only a separator within that text splits the line.
     qsizetype lead = 0;
     while (lead < term.size() && term[lead] == u' ') ++lead;

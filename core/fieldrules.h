@@ -167,7 +167,7 @@ CharacterSpan WholeCharacterAt(QStringView text, qsizetype i);
 // - every field: a line break or Ctrl-Z, which would split or end the file's text, and a
 //   character Windows-1252 cannot hold, which the file would keep as "?";
 // - the term: " - " within it or " -" at its end, which would split the line elsewhere when
-//   the file is read back;
+//   the file is read back, and any brace, which typing never lets in;
 // - the definition: a run of "{" or of "}" of odd length, a single brace that would open or
 //   close a cross-reference;
 // - a cross-reference: any brace, since the editor brackets it itself.

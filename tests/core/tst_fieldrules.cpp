@@ -518,6 +518,9 @@ void TestFieldRules::acceptChecks_data() {
     QTest::newRow("term ending in a spaced hyphen, box untrimmed") << 0 << " ALPHA -  " << 7;
     QTest::newRow("term with a character outside the set") << 0 << "OHM \u03a9" << 4;
     QTest::newRow("term with a line break") << 0 << "A\nB" << 1;
+    QTest::newRow("term with an opening brace") << 0 << "AB{C" << 2;
+    QTest::newRow("term with a closing brace") << 0 << "ABC}" << 3;
+    QTest::newRow("term with doubled braces") << 0 << "{{AB}}" << 0;
     QTest::newRow("definition with doubled braces") << 1 << "abc {{x}} def" << ok;
     QTest::newRow("definition with four braces") << 1 << "a {{{{ b }}}}" << ok;
     QTest::newRow("definition with characters of the set")
@@ -598,6 +601,10 @@ void TestFieldRules::acceptMessagesWordForWord_data() {
            "The glossary file is written in the Windows-1252 character set, which cannot hold this "
            "character; "
            "it would be saved as a question mark.  Replace it with a character of the set.";
+    QTest::newRow("brace in the term")
+        << 0 << "AB{c}"
+        << "CANNOT ACCEPT: THE TERM HOLDS A CURLY-BRACE AT CHARACTER 3.\r\n\r\n"
+           "Curly-braces are reserved to bracket cross-references.  Delete the brace.";
     QTest::newRow("line break")
         << 1 << "ab\ncd"
         << "CANNOT ACCEPT: THE DEFINITION HOLDS A LINE BREAK AT CHARACTER 3.\r\n\r\n"

@@ -615,6 +615,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("field");
         QTest::newRow("term containing ' - '") << kAlphaRow << "term ALPHA - PARTICLE" << 0;
         QTest::newRow("term ending in ' -'") << kAlphaRow << "term ALPHA -" << 0;
+        QTest::newRow("term holding a brace that came past the keys") << kAlphaRow << "set term AB{c}" << 0;
         QTest::newRow("single brace left by Backspace") << kAlphaRow << "F4 then Backspace" << 1;
         QTest::newRow("odd run of closing braces") << kAlphaRow << "F5 twice then Backspace" << 1;
         QTest::newRow("reference holding a brace") << kZetaRow << "definition change" << 2;
@@ -631,6 +632,8 @@ private Q_SLOTS:
         open(0, row);
         if (action.startsWith(QStringLiteral("term "))) {
             replaceTerm(action.mid(5));
+        } else if (action.startsWith(QStringLiteral("set term "))) {
+            editor->txtTerm->setText(action.mid(9));
         } else if (action == QStringLiteral("F4 then Backspace")) {
             appendToDefinition(QStringLiteral(" "));
             QTest::keyClick(editor->txtDefine, Qt::Key_F4);

@@ -182,6 +182,17 @@ FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, con
     return Insertion(box, sel, std::move(inserted), changed);
 }
 
+QString TextTypedByKey(QStringView text, Qt::KeyboardModifiers modifiers, bool altGrIsCtrlAlt) {
+    if (text.isEmpty()) return QString();
+    for (QChar c : text)
+        if (IsControl(c)) return QString();
+    const Qt::KeyboardModifiers commands =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (commands == Qt::NoModifier) return text.toString();
+    if (altGrIsCtrlAlt && commands == (Qt::ControlModifier | Qt::AltModifier)) return text.toString();
+    return QString();
+}
+
 FieldEdit FilterPastedText(int field, QStringView pasted, const BoxState& box,
                            const FieldSwitches& switches) {
     const Span sel = SelectionOf(box);

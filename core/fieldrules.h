@@ -90,6 +90,20 @@ struct FieldEdit {
 // Other characters, letters beyond A to Z included, are never changed.
 FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, const FieldSwitches& switches);
 
+// The text a key press types, or an empty text when the key types nothing. Only a key held
+// with no modifier but Shift (and the keypad's or the layout's own) types: Alt with a key is an
+// access key (of a button that may be disabled) or a menu, Ctrl with a key is one of the box's
+// own commands, Super (Meta) with a key belongs to the desktop, and none of them may put its
+// text into a box, whatever the box does with the key. Where AltGr arrives as Ctrl+Alt
+// (Windows) that pair types, as AltGr does. A text holding a control character is an editing
+// key (Backspace, Delete, Enter, Esc, Tab) and types nothing either.
+QString TextTypedByKey(QStringView text, Qt::KeyboardModifiers modifiers, bool altGrIsCtrlAlt);
+#ifdef Q_OS_WIN
+inline constexpr bool kAltGrIsCtrlAlt = true;
+#else
+inline constexpr bool kAltGrIsCtrlAlt = false;
+#endif
+
 // A paste goes through the same rules, character by character, except that a line break, a
 // tab, a Ctrl-Z or any other control character becomes a space (a CR LF pair two spaces), the
 // braces are left out (with the field's curly-braces message, once), and a text too long for

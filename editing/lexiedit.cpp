@@ -626,14 +626,22 @@ bool LexiEdit::filterKey(int n, QKeyEvent* e) {
         PasteText(n, QGuiApplication::clipboard()->text());
         return true;
     }
-    const QString typed = e->text();
-    // Keys that type nothing (the arrows, Backspace, Delete, Tab, Ctrl with a letter) are the
-    // box's own editing and navigation keys.
-    if (typed.isEmpty() || HasControl(typed)) return false;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (mods & Qt::MetaModifier) return false;
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return false;
-    applyTyped(n, typed);
+    // Text enters a box only through its rules.
+    const QString typed = TextTypedByKey(e->text(), e->modifiers(), kAltGrIsCtrlAlt);
+    if (!typed.isEmpty()) {
+        applyTyped(n, typed);
+        return true;
+    }
+    // Keys without a text (the arrows, Home, End) are the box's own.
+    if (e->text().isEmpty()) return false;
+    // A key that carries a text but types none (Backspace, Ctrl+A, Super+C, Alt+4 when the
+    // button of that access key is disabled) reaches the box without its text: the box does
+    // what it does with the key itself, and can never put the text in past the rules.
+    QKeyEvent bare(e->type(), key, e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+    QCoreApplication::sendEvent(fieldBox(n), &bare);
+    // What the box left goes to the window with the bare key (Esc is Withdraw), not twice.
+    e->accept();
     return true;
 }
 

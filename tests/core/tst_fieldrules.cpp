@@ -60,6 +60,8 @@ private Q_SLOTS:
     void pasted_data();
     void pasted();
     void switchesComeFromThePreferences();
+    void textTypedByKey_data();
+    void textTypedByKey();
     void fieldMessageBox_data();
     void fieldMessageBox();
     void bracesButtons_data();
@@ -495,6 +497,44 @@ void TestFieldRules::parenthesesAskWithTheFieldsTitle() {
         QCOMPARE(r.text, QStringLiteral("ASYNCHRONOUS TRANSFER MODE "));
         QVERIFY(r.checked);
     }
+}
+
+// Only a key without Alt, Ctrl or Super types its text; the rules then decide what enters.
+void TestFieldRules::textTypedByKey_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("altGrIsCtrlAlt");
+    QTest::addColumn<QString>("typed");
+    const int none = int(Qt::NoModifier), ctrl = int(Qt::ControlModifier), alt = int(Qt::AltModifier),
+              meta = int(Qt::MetaModifier), shift = int(Qt::ShiftModifier);
+    QTest::newRow("letter") << "c" << none << false << "c";
+    QTest::newRow("Shift") << "C" << shift << false << "C";
+    QTest::newRow("keypad digit") << "7" << int(Qt::KeypadModifier) << false << "7";
+    QTest::newRow("AltGr of X11") << "{" << int(Qt::GroupSwitchModifier) << false << "{";
+    QTest::newRow("character in two halves")
+        << QString::fromUtf16(u"\U0001F600") << none << false << QString::fromUtf16(u"\U0001F600");
+    QTest::newRow("Super+braceleft") << "{" << meta << false << "";
+    QTest::newRow("Super+Shift+c") << "C" << meta + shift << false << "";
+    QTest::newRow("Alt+4, an access key") << "4" << alt << false << "";
+    QTest::newRow("Alt+Shift+4") << "$" << alt + shift << false << "";
+    QTest::newRow("Ctrl+c") << "c" << ctrl << false << "";
+    QTest::newRow("Ctrl+Super+c") << "c" << ctrl + meta << false << "";
+    QTest::newRow("Ctrl+Alt+7 where AltGr is not Ctrl+Alt") << "{" << ctrl + alt << false << "";
+    QTest::newRow("Ctrl+Alt+7 where AltGr is Ctrl+Alt") << "{" << ctrl + alt << true << "{";
+    QTest::newRow("Ctrl+Alt+Super where AltGr is Ctrl+Alt") << "{" << ctrl + alt + meta << true << "";
+    QTest::newRow("Alt where AltGr is Ctrl+Alt") << "4" << alt << true << "";
+    QTest::newRow("Backspace") << "\b" << none << false << "";
+    QTest::newRow("Ctrl+Tab") << "\t" << ctrl << false << "";
+    QTest::newRow("text ending in a control character") << "a\x01" << none << false << "";
+    QTest::newRow("no text") << "" << none << false << "";
+}
+
+void TestFieldRules::textTypedByKey() {
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(bool, altGrIsCtrlAlt);
+    QFETCH(QString, typed);
+    QCOMPARE(TextTypedByKey(text, Qt::KeyboardModifiers(modifiers), altGrIsCtrlAlt), typed);
 }
 
 // ---- Accept ----

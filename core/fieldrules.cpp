@@ -1,5 +1,7 @@
 #include "fieldrules.h"
 
+#include <QStringList>
+#include <QTextBoundaryFinder>
 #include <climits>
 
 #include "ports.h"
@@ -180,6 +182,17 @@ FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, con
     return Insertion(box, sel, std::move(inserted), changed);
 }
 
+QString TextTypedByKey(QStringView text, Qt::KeyboardModifiers modifiers, bool altGrIsCtrlAlt) {
+    if (text.isEmpty()) return QString();
+    for (QChar c : text)
+        if (IsControl(c)) return QString();
+    const Qt::KeyboardModifiers commands =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (commands == Qt::NoModifier) return text.toString();
+    if (altGrIsCtrlAlt && commands == (Qt::ControlModifier | Qt::AltModifier)) return text.toString();
+    return QString();
+}
+
 FieldEdit FilterPastedText(int field, QStringView pasted, const BoxState& box,
                            const FieldSwitches& switches) {
     const Span sel = SelectionOf(box);
@@ -317,8 +330,16 @@ QString FieldPhrase(int field) {
     return QStringLiteral("CROSS-REFERENCE ") + QString::number(field - kFirstXRefField + 1);
 }
 
-FieldProblem Problem(int field, qsizetype position, const QString& text) {
-    return FieldProblem{field, int(position), text, kCannotAccept};
+FieldProblem Problem(int field, qsizetype position, const QString& text, qsizetype length = 1) {
+    return FieldProblem{field, int(position), text, kCannotAccept, int(length)};
+}
+
+// The number, counted from 1 in whole characters, of the character at position i.
+qsizetype CharacterNumber(QStringView text, qsizetype i) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype number = 1;
+    for (qsizetype b = finder.toNextBoundary(); b > 0 && b <= i; b = finder.toNextBoundary()) ++number;
+    return number;
 }
 
 bool IsLineBreak(QChar ch) {
@@ -331,16 +352,26 @@ bool InCp1252(QChar c) {
     return EncodeCp1252(QStringView(&c, 1)).at(0) != '?';
 }
 
-QString CharacterName(QStringView text, qsizetype i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
-        return QStringLiteral("'") + text.mid(i, 2).toString() + QStringLiteral("' (U+") +
-               QString::number(uint(code), 16).toUpper() + u')';
+// A whole character as the messages name it: the character in quotes, then its code points,
+// "'\u03a9' (U+03A9)", "'e\u0301' (U+0065 U+0301)"; one that cannot be shown (a half of a
+// pair standing alone, a control or format character) by its code point alone.
+QString CharacterName(QStringView character) {
+    QStringList codes;
+    QList<char32_t> points;
+    for (qsizetype k = 0; k < character.size(); ++k) {
+        char32_t code = character[k].unicode();
+        // A half standing alone is named as it is, not as the replacement character.
+        if (character[k].isHighSurrogate() && k + 1 < character.size() && character[k + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(character[k], character[k + 1]);
+            ++k;
+        }
+        points << code;
+        codes << QStringLiteral("U+") + QString::number(uint(code), 16).toUpper().rightJustified(4, u'0');
     }
-    const QString code = QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-    if (c.isSurrogate() || !c.isPrint()) return QStringLiteral("U+") + code;
-    return QStringLiteral("'") + c + QStringLiteral("' (U+") + code + u')';
+    const bool shown =
+        !points.isEmpty() && !QChar::isSurrogate(points.first()) && QChar::isPrint(points.first());
+    if (!shown) return codes.join(u' ');
+    return u'\'' + character.toString() + QStringLiteral("' (") + codes.join(u' ') + u')';
 }
 
 // The characters every field must be able to carry into the file.
@@ -350,29 +381,52 @@ std::optional<FieldProblem> CheckFileCharacters(int field, QStringView text) {
             return Problem(
                 field, i,
                 QStringLiteral("CANNOT ACCEPT: ") + FieldPhrase(field) +
-                    QStringLiteral(" HOLDS A LINE BREAK AT CHARACTER ") + QString::number(i + 1) + u'.' +
-                    gCRLF + gCRLF +
+                    QStringLiteral(" HOLDS A LINE BREAK AT CHARACTER ") +
+                    QString::number(CharacterNumber(text, i)) + u'.' + gCRLF + gCRLF +
                     QStringLiteral("Each item is one line of the glossary file; a line break would split "
                                    "it.  Replace the line break with a space."));
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (InCp1252(text[i])) continue;
+        const CharacterSpan whole = WholeCharacterAt(text, i);
         return Problem(
-            field, i,
+            field, whole.start,
             QStringLiteral("CANNOT ACCEPT: ") + FieldPhrase(field) + QStringLiteral(" HOLDS THE CHARACTER ") +
-                CharacterName(text, i) + QStringLiteral(" AT CHARACTER ") + QString::number(i + 1) + u'.' +
-                gCRLF + gCRLF +
+                CharacterName(text.mid(whole.start, whole.length)) + QStringLiteral(" AT CHARACTER ") +
+                QString::number(CharacterNumber(text, whole.start)) + u'.' + gCRLF + gCRLF +
                 QStringLiteral("The glossary file is written in the Windows-1252 character set, which "
                                "cannot hold this character; it would be saved as a question mark.  "
-                               "Replace it with a character of the set."));
+                               "Replace it with a character of the set."),
+            whole.length);
     }
     return std::nullopt;
 }
 
 }  // namespace
 
+CharacterSpan WholeCharacterAt(QStringView text, qsizetype i) {
+    if (i < 0 || i >= text.size()) return CharacterSpan{qBound(qsizetype(0), i, text.size()), 0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(i);
+    const qsizetype start = finder.isAtBoundary() ? i : finder.toPreviousBoundary();
+    finder.setPosition(start);
+    qsizetype end = finder.toNextBoundary();
+    if (end <= start) end = start + 1;
+    return CharacterSpan{start, end - start};
+}
+
 std::optional<FieldProblem> CheckTermForAccept(QStringView term) {
     if (auto p = CheckFileCharacters(kTermField, term)) return p;
+    // Typing never lets a brace into a term; one that came another way (a stored term, a key
+    // that slipped past the rules) is refused here too: braces bracket cross-references, and
+    // no cross-reference could name such a term.
+    for (qsizetype i = 0; i < term.size(); ++i)
+        if (IsBrace(term[i]))
+            return Problem(kTermField, i,
+                           QStringLiteral("CANNOT ACCEPT: THE TERM HOLDS A CURLY-BRACE AT CHARACTER ") +
+                               QString::number(CharacterNumber(term, i)) + u'.' + gCRLF + gCRLF +
+                               QStringLiteral("Curly-braces are reserved to bracket cross-references.  "
+                                              "Delete the brace."));
     // The file holds the term trimmed; only a separator within that text splits the line.
     qsizetype lead = 0;
     while (lead < term.size() && term[lead] == u' ') ++lead;

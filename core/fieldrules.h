@@ -90,6 +90,20 @@ struct FieldEdit {
 // Other characters, letters beyond A to Z included, are never changed.
 FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, const FieldSwitches& switches);
 
+// The text a key press types, or an empty text when the key types nothing. Only a key held
+// with no modifier but Shift (and the keypad's or the layout's own) types: Alt with a key is an
+// access key (of a button that may be disabled) or a menu, Ctrl with a key is one of the box's
+// own commands, Super (Meta) with a key belongs to the desktop, and none of them may put its
+// text into a box, whatever the box does with the key. Where AltGr arrives as Ctrl+Alt
+// (Windows) that pair types, as AltGr does. A text holding a control character is an editing
+// key (Backspace, Delete, Enter, Esc, Tab) and types nothing either.
+QString TextTypedByKey(QStringView text, Qt::KeyboardModifiers modifiers, bool altGrIsCtrlAlt);
+#ifdef Q_OS_WIN
+inline constexpr bool kAltGrIsCtrlAlt = true;
+#else
+inline constexpr bool kAltGrIsCtrlAlt = false;
+#endif
+
 // A paste goes through the same rules, character by character, except that a line break, a
 // tab, a Ctrl-Z or any other control character becomes a space (a CR LF pair two spaces), the
 // braces are left out (with the field's curly-braces message, once), and a text too long for
@@ -143,19 +157,31 @@ ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyCh
 // ---- Accept ----
 
 // Why a field cannot be accepted. field is the field to put the focus in, position the index
-// of the offending character in the text that was checked (-1 when it is the whole text).
+// of the offending character in the text that was checked (-1 when it is the whole text) and
+// length how many positions it takes: a character written as two halves, or a letter with
+// its combining marks, is selected whole, so that deleting the selection leaves no half.
 struct FieldProblem {
     int field = -1;
     int position = -1;
     QString text;
     QString title;
+    int length = 1;
 };
 
-// Each check takes the box's text as it stands (positions refer to it) and finds:
+// The whole character (as the owner sees one: a grapheme cluster) that holds position i of
+// text: its first position and its length.
+struct CharacterSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+CharacterSpan WholeCharacterAt(QStringView text, qsizetype i);
+
+// Each check takes the box's text as it stands (positions refer to it; the character numbers
+// of the messages count whole characters, from 1) and finds:
 // - every field: a line break or Ctrl-Z, which would split or end the file's text, and a
 //   character Windows-1252 cannot hold, which the file would keep as "?";
 // - the term: " - " within it or " -" at its end, which would split the line elsewhere when
-//   the file is read back;
+//   the file is read back, and any brace, which typing never lets in;
 // - the definition: a run of "{" or of "}" of odd length, a single brace that would open or
 //   close a cross-reference;
 // - a cross-reference: any brace, since the editor brackets it itself.

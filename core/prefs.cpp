@@ -7,6 +7,17 @@ namespace lexi {
 
 void CopyPrefRow(int dest, int src) { gPrefs[dest] = gPrefs[src]; }
 
+void PackEditSwitches(PrefRow& row) {
+    row[2] = std::uint8_t((row[2] & 0xF0) | (gEditSwitches[0] ? 1 : 0) | (gEditSwitches[1] ? 2 : 0) |
+                          (gEditSwitches[2] ? 4 : 0));
+}
+
+void SetEditSwitch(int element, bool on) {
+    if (element < 0 || element >= int(gEditSwitches.size())) return;
+    gEditSwitches[std::size_t(element)] = on;
+    for (PrefRow& row : gPrefs) PackEditSwitches(row);
+}
+
 int CurlyModeFromPrefs() { return (gPrefs[0][1] & 3) % 3; }
 
 void FormTemporaryPrefs() {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files.h"
+#include "prefs.h"
 #include "sortedlist.h"
 #include "state.h"
 #include "text.h"
@@ -89,9 +90,7 @@ int TrailerStart(QByteArrayView tail) {
 void UpdatePrefsTrailer() {
     // Without a loaded glossary gPrefs holds no glossary's preferences (see gGlossaryLoaded).
     if (!gGlossaryLoaded || gReadOnlyMode) return;
-    std::uint8_t& b2 = gPrefs[0][2];
-    b2 = std::uint8_t((b2 & 0xF0) | (gEditSwitches[0] ? 1 : 0) | (gEditSwitches[1] ? 2 : 0) |
-                      (gEditSwitches[2] ? 4 : 0));
+    PackEditSwitches(gPrefs[0]);
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
     const QString name = gGlossaries[gCurGlos].DataFile;
     if (!FileExists(name)) return;

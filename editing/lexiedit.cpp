@@ -22,6 +22,7 @@
 
 #include "core/fieldrules.h"
 #include "core/model.h"
+#include "core/prefs.h"
 #include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
@@ -625,14 +626,22 @@ bool LexiEdit::filterKey(int n, QKeyEvent* e) {
         PasteText(n, QGuiApplication::clipboard()->text());
         return true;
     }
-    const QString typed = e->text();
-    // Keys that type nothing (the arrows, Backspace, Delete, Tab, Ctrl with a letter) are the
-    // box's own editing and navigation keys.
-    if (typed.isEmpty() || HasControl(typed)) return false;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (mods & Qt::MetaModifier) return false;
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return false;
-    applyTyped(n, typed);
+    // Text enters a box only through its rules.
+    const QString typed = TextTypedByKey(e->text(), e->modifiers(), kAltGrIsCtrlAlt);
+    if (!typed.isEmpty()) {
+        applyTyped(n, typed);
+        return true;
+    }
+    // Keys without a text (the arrows, Home, End) are the box's own.
+    if (e->text().isEmpty()) return false;
+    // A key that carries a text but types none (Backspace, Ctrl+A, Super+C, Alt+4 when the
+    // button of that access key is disabled) reaches the box without its text: the box does
+    // what it does with the key itself, and can never put the text in past the rules.
+    QKeyEvent bare(e->type(), key, e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+    QCoreApplication::sendEvent(fieldBox(n), &bare);
+    // What the box left goes to the window with the bare key (Esc is Withdraw), not twice.
+    e->accept();
     return true;
 }
 
@@ -757,7 +766,7 @@ void LexiEdit::ForceUpperCasePressed() {
 
 void LexiEdit::onSwitchClicked(int element, bool ticked) {
     if (mLoading) return;
-    gEditSwitches[element] = ticked;
+    SetEditSwitch(element, ticked);
     txtTerm->setFocus();
 }
 
@@ -814,17 +823,18 @@ void LexiEdit::HelpPressed() {
 
 // ---- Accept ----
 
-void LexiEdit::focusProblem(int field, int position) {
+void LexiEdit::focusProblem(int field, int position, int length) {
     QWidget* box = fieldBox(field);
     if (!box) return;
     box->setFocus();
     if (position < 0) return;
+    const int end = qMin(position + qMax(length, 1), int(fieldText(field).size()));
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setSelection(position, 1);
+        line->setSelection(position, end - position);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
         QTextCursor c = plain->textCursor();
         c.setPosition(position);
-        c.setPosition(qMin(position + 1, int(fieldText(field).size())), QTextCursor::KeepAnchor);
+        c.setPosition(end, QTextCursor::KeepAnchor);
         plain->setTextCursor(c);
     }
 }
@@ -888,7 +898,7 @@ void LexiEdit::AcceptPressed() {
     for (int n = 0; n < kFieldCount; ++n) fields[n] = fieldText(n);
     if (const std::optional<FieldProblem> p = CheckFieldsForAccept(fields)) {
         ShowFieldProblem(*p);
-        focusProblem(p->field, p->position);
+        focusProblem(p->field, p->position, p->length);
         return;
     }
     QStringList xrefs;

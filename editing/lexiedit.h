@@ -122,7 +122,7 @@ private:
     bool filterKey(int n, QKeyEvent* e);
     void applyTyped(int n, const QString& typed);
     void showContextMenu(int n, QContextMenuEvent* e);
-    void focusProblem(int field, int position);
+    void focusProblem(int field, int position, int length);
     bool confirmDuplicateTerm(const QString& term);
     void acceptDelete();
     void finishChange(int row);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -535,6 +536,58 @@ private Q_SLOTS:
         QVERIFY(!gRevisionsPending);
         QVERIFY(dir->read(QStringLiteral("KORMATEX.TXT")).contains("ALPHABET - Letters. {alpha}\r\n"));
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TX$")), backup);
+    }
+
+    // A switch the owner sets in the term editor is one of the glossary's preferences: every
+    // save carries it in byte 2, and it is there again when the glossary is opened again.
+    void editorSwitchesAreSavedWithThePreferences_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("saveRevisions");
+        QTest::addColumn<int>("byte2");
+        QTest::newRow("parentheses warning off") << "chkParenWarning" << false << 2;
+        QTest::newRow("lower case permitted") << "chkPermitLowerCase" << false << 7;
+        QTest::newRow("parentheses warning off, revisions saved at Finished")
+            << "chkParenWarning" << true << 2;
+        QTest::newRow("lower case permitted, revisions saved at Finished")
+            << "chkPermitLowerCase" << true << 7;
+    }
+    void editorSwitchesAreSavedWithThePreferences() {
+        QFETCH(QString, box);
+        QFETCH(bool, saveRevisions);
+        QFETCH(int, byte2);
+        dir->write(QStringLiteral("OTHER.INI"),
+                   IniFile(GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER"))));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        start();
+        window->GlosEdit();
+        show(rowOf(QStringLiteral("EPSILON")));
+        inEditor(0, [&](LexiEdit* e) {
+            (box == QStringLiteral("chkParenWarning") ? e->chkParenWarning : e->chkPermitLowerCase)->click();
+            e->cmdWithdraw->click();
+        });
+        if (saveRevisions) {
+            ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+            expectSaveQuestion(MsgAnswer::Yes);
+        }
+        window->cmdVar->click();  // Finished
+        QVERIFY(!gEditMode);
+        const QByteArray prefs = PrefBytes({229, 20, byte2, 0, 0, 0, 0, 0});
+        if (saveRevisions) QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")).right(9), '\x1a' + prefs);
+
+        window->mnuBarGlosOpen[1]->trigger();
+        QCOMPARE(gCurGlos, 1);
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.INI")).contains(prefs + '\x1a'));
+        window->mnuBarGlosOpen[0]->trigger();
+        QCOMPARE(gCurGlos, 0);
+        window->GlosEdit();
+        show(rowOf(QStringLiteral("EPSILON")));
+        inEditor(0, [&](LexiEdit* e) {
+            QCOMPARE(e->chkParenWarning->isChecked(), bool(byte2 & 1));
+            QCOMPARE(e->chkPermitLowerCase->isChecked(), bool(byte2 & 4));
+            e->cmdWithdraw->click();
+        });
+        window->cmdVar->click();
     }
 };
 

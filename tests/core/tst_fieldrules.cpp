@@ -60,6 +60,8 @@ private Q_SLOTS:
     void pasted_data();
     void pasted();
     void switchesComeFromThePreferences();
+    void textTypedByKey_data();
+    void textTypedByKey();
     void fieldMessageBox_data();
     void fieldMessageBox();
     void bracesButtons_data();
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void acceptMessagesWordForWord_data();
     void acceptMessagesWordForWord();
     void firstProblemInFieldOrder();
+    void wholeCharacterRefused_data();
+    void wholeCharacterRefused();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -495,6 +499,44 @@ void TestFieldRules::parenthesesAskWithTheFieldsTitle() {
     }
 }
 
+// Only a key without Alt, Ctrl or Super types its text; the rules then decide what enters.
+void TestFieldRules::textTypedByKey_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("altGrIsCtrlAlt");
+    QTest::addColumn<QString>("typed");
+    const int none = int(Qt::NoModifier), ctrl = int(Qt::ControlModifier), alt = int(Qt::AltModifier),
+              meta = int(Qt::MetaModifier), shift = int(Qt::ShiftModifier);
+    QTest::newRow("letter") << "c" << none << false << "c";
+    QTest::newRow("Shift") << "C" << shift << false << "C";
+    QTest::newRow("keypad digit") << "7" << int(Qt::KeypadModifier) << false << "7";
+    QTest::newRow("AltGr of X11") << "{" << int(Qt::GroupSwitchModifier) << false << "{";
+    QTest::newRow("character in two halves")
+        << QString::fromUtf16(u"\U0001F600") << none << false << QString::fromUtf16(u"\U0001F600");
+    QTest::newRow("Super+braceleft") << "{" << meta << false << "";
+    QTest::newRow("Super+Shift+c") << "C" << meta + shift << false << "";
+    QTest::newRow("Alt+4, an access key") << "4" << alt << false << "";
+    QTest::newRow("Alt+Shift+4") << "$" << alt + shift << false << "";
+    QTest::newRow("Ctrl+c") << "c" << ctrl << false << "";
+    QTest::newRow("Ctrl+Super+c") << "c" << ctrl + meta << false << "";
+    QTest::newRow("Ctrl+Alt+7 where AltGr is not Ctrl+Alt") << "{" << ctrl + alt << false << "";
+    QTest::newRow("Ctrl+Alt+7 where AltGr is Ctrl+Alt") << "{" << ctrl + alt << true << "{";
+    QTest::newRow("Ctrl+Alt+Super where AltGr is Ctrl+Alt") << "{" << ctrl + alt + meta << true << "";
+    QTest::newRow("Alt where AltGr is Ctrl+Alt") << "4" << alt << true << "";
+    QTest::newRow("Backspace") << "\b" << none << false << "";
+    QTest::newRow("Ctrl+Tab") << "\t" << ctrl << false << "";
+    QTest::newRow("text ending in a control character") << "a\x01" << none << false << "";
+    QTest::newRow("no text") << "" << none << false << "";
+}
+
+void TestFieldRules::textTypedByKey() {
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    QFETCH(bool, altGrIsCtrlAlt);
+    QFETCH(QString, typed);
+    QCOMPARE(TextTypedByKey(text, Qt::KeyboardModifiers(modifiers), altGrIsCtrlAlt), typed);
+}
+
 // ---- Accept ----
 
 void TestFieldRules::acceptChecks_data() {
@@ -516,6 +558,9 @@ void TestFieldRules::acceptChecks_data() {
     QTest::newRow("term ending in a spaced hyphen, box untrimmed") << 0 << " ALPHA -  " << 7;
     QTest::newRow("term with a character outside the set") << 0 << "OHM \u03a9" << 4;
     QTest::newRow("term with a line break") << 0 << "A\nB" << 1;
+    QTest::newRow("term with an opening brace") << 0 << "AB{C" << 2;
+    QTest::newRow("term with a closing brace") << 0 << "ABC}" << 3;
+    QTest::newRow("term with doubled braces") << 0 << "{{AB}}" << 0;
     QTest::newRow("definition with doubled braces") << 1 << "abc {{x}} def" << ok;
     QTest::newRow("definition with four braces") << 1 << "a {{{{ b }}}}" << ok;
     QTest::newRow("definition with characters of the set")
@@ -596,6 +641,10 @@ void TestFieldRules::acceptMessagesWordForWord_data() {
            "The glossary file is written in the Windows-1252 character set, which cannot hold this "
            "character; "
            "it would be saved as a question mark.  Replace it with a character of the set.";
+    QTest::newRow("brace in the term")
+        << 0 << "AB{c}"
+        << "CANNOT ACCEPT: THE TERM HOLDS A CURLY-BRACE AT CHARACTER 3.\r\n\r\n"
+           "Curly-braces are reserved to bracket cross-references.  Delete the brace.";
     QTest::newRow("line break")
         << 1 << "ab\ncd"
         << "CANNOT ACCEPT: THE DEFINITION HOLDS A LINE BREAK AT CHARACTER 3.\r\n\r\n"
@@ -628,6 +677,53 @@ void TestFieldRules::firstProblemInFieldOrder() {
     QCOMPARE(CheckFieldsForAccept(fields)->field, 4);
     fields[4] = fields[5] = QStringLiteral("fine");
     QVERIFY(!CheckFieldsForAccept(fields));
+}
+
+// A character the file cannot hold is refused whole: a character in two halves, a flag of two
+// such characters, an emoji with its variation selector, a letter with a combining accent;
+// the message names it with its code points and counts characters as the owner sees them.
+void TestFieldRules::wholeCharacterRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("first");  // the message's first line
+    const QString holds = QStringLiteral("CANNOT ACCEPT: THE DEFINITION HOLDS THE CHARACTER ");
+    QTest::newRow("emoji") << QString::fromUtf16(u"x \U0001F600") << 2 << 2
+                           << holds + QString::fromUtf16(u"'\U0001F600' (U+1F600) AT CHARACTER 3.");
+    QTest::newRow("emoji after an emoji counts as one character")
+        << QString::fromUtf16(u"\u00E9\U0001F600\U0001F601") << 1 << 2
+        << holds + QString::fromUtf16(u"'\U0001F600' (U+1F600) AT CHARACTER 2.");
+    QTest::newRow("flag") << QString::fromUtf16(u"de \U0001F1E9\U0001F1EA!") << 3 << 4
+                          << holds + QString::fromUtf16(
+                                         u"'\U0001F1E9\U0001F1EA' (U+1F1E9 U+1F1EA) AT CHARACTER 4.");
+    QTest::newRow("emoji with its variation selector")
+        << QString::fromUtf16(u"\u2764\uFE0F") << 0 << 2
+        << holds + QString::fromUtf16(u"'\u2764\uFE0F' (U+2764 U+FE0F) AT CHARACTER 1.");
+    QTest::newRow("letter with a combining accent")
+        << QString::fromUtf16(u"cafe\u0301") << 3 << 2
+        << holds + QString::fromUtf16(u"'e\u0301' (U+0065 U+0301) AT CHARACTER 4.");
+    QTest::newRow("one character of the plane")
+        << QString::fromUtf16(u"in \u03A9") << 3 << 1
+        << holds + QString::fromUtf16(u"'\u03A9' (U+03A9) AT CHARACTER 4.");
+    QTest::newRow("a half standing alone")
+        << QString::fromUtf16(u"a\xD83D b") << 1 << 1 << holds + QStringLiteral("U+D83D AT CHARACTER 2.");
+    QTest::newRow("a format character")
+        << QString::fromUtf16(u"a\u200Bb") << 1 << 1 << holds + QStringLiteral("U+200B AT CHARACTER 2.");
+    QTest::newRow("line break after an emoji counts as one character")
+        << QString::fromUtf16(u"\U0001F600\nx") << 2 << 1
+        << QStringLiteral("CANNOT ACCEPT: THE DEFINITION HOLDS A LINE BREAK AT CHARACTER 2.");
+}
+
+void TestFieldRules::wholeCharacterRefused() {
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, length);
+    QFETCH(QString, first);
+    const std::optional<FieldProblem> p = CheckDefinitionForAccept(text);
+    QVERIFY(p);
+    QCOMPARE(p->position, position);
+    QCOMPARE(p->length, length);
+    QCOMPARE(p->text.section(QStringLiteral("\r\n"), 0, 0), first);
 }
 
 QTEST_GUILESS_MAIN(TestFieldRules)

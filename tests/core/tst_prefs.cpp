@@ -46,6 +46,8 @@ private Q_SLOTS:
     void curlyModeFromPrefs_data();
     void curlyModeFromPrefs();
     void temporarySettings();
+    void editSwitchReachesEveryRow_data();
+    void editSwitchReachesEveryRow();
 
     void acronymChangeRebuildsLists_data();
     void acronymChangeRebuildsLists();
@@ -107,6 +109,36 @@ void TestPrefs::temporarySettings() {
     QCOMPARE(gPrefs[2], Row({(247 & 224) + 5, (21 & 244) + 2, 3, 1, 2, 3, 4, 5}));
     QCOMPARE(int(gPrefs[2][0]), 229);
     QCOMPARE(int(gPrefs[2][1]), 22);
+}
+
+// A switch of the term editor goes into byte 2 of every row at once, so that the row that is
+// put back after temporary settings (row 3) and the one in force both carry it; the bits the
+// switches do not use are kept.
+void TestPrefs::editSwitchReachesEveryRow_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("after");
+    QTest::newRow("parentheses warning off") << 3 << 0 << false << 2;
+    QTest::newRow("parentheses warning on") << 2 << 0 << true << 3;
+    QTest::newRow("lower case permitted") << 3 << 2 << true << 7;
+    QTest::newRow("lower case no longer permitted") << 5 << 2 << false << 1;
+    QTest::newRow("switch 1 off, upper bits kept")
+        << (16 | 64 | 128 | 2 | 1) << 1 << false << (16 | 64 | 128 | 1);
+    QTest::newRow("switch 1 on, upper bits kept") << (32 | 4) << 1 << true << (32 | 4 | 2);
+}
+
+void TestPrefs::editSwitchReachesEveryRow() {
+    QFETCH(int, before);
+    QFETCH(int, element);
+    QFETCH(bool, on);
+    QFETCH(int, after);
+    // As after a load: the switches are those of byte 2.
+    for (int r = 0; r < 4; ++r) gPrefs[r] = Row({229 - r, 20, before, 7, 0, 0, 0, 9 & ~8});
+    for (int k = 0; k < 3; ++k) gEditSwitches[k] = (before >> k) & 1;
+    SetEditSwitch(element, on);
+    QCOMPARE(gEditSwitches[element], on);
+    for (int r = 0; r < 4; ++r) QCOMPARE(gPrefs[r], Row({229 - r, 20, after, 7, 0, 0, 0, 1}));
 }
 
 void TestPrefs::acronymChangeRebuildsLists_data() {

@@ -615,6 +615,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("field");
         QTest::newRow("term containing ' - '") << kAlphaRow << "term ALPHA - PARTICLE" << 0;
         QTest::newRow("term ending in ' -'") << kAlphaRow << "term ALPHA -" << 0;
+        QTest::newRow("term holding a brace that came past the keys") << kAlphaRow << "set term AB{c}" << 0;
         QTest::newRow("single brace left by Backspace") << kAlphaRow << "F4 then Backspace" << 1;
         QTest::newRow("odd run of closing braces") << kAlphaRow << "F5 twice then Backspace" << 1;
         QTest::newRow("reference holding a brace") << kZetaRow << "definition change" << 2;
@@ -631,6 +632,8 @@ private Q_SLOTS:
         open(0, row);
         if (action.startsWith(QStringLiteral("term "))) {
             replaceTerm(action.mid(5));
+        } else if (action.startsWith(QStringLiteral("set term "))) {
+            editor->txtTerm->setText(action.mid(9));
         } else if (action == QStringLiteral("F4 then Backspace")) {
             appendToDefinition(QStringLiteral(" "));
             QTest::keyClick(editor->txtDefine, Qt::Key_F4);
@@ -995,6 +998,139 @@ private Q_SLOTS:
         editor->cmdUndo[0]->click();
         QCOMPARE(text(0), stored);
         QVERIFY(editor->cmdForceUC->isEnabled());
+    }
+
+    // Text enters a box only through its rules, whatever the modifiers: a key held with Alt,
+    // Ctrl or Super (Meta) types nothing, even where no enabled access key takes it.
+    void keysWithModifiers_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("message");
+        const int none = int(Qt::NoModifier), alt = int(Qt::AltModifier), meta = int(Qt::MetaModifier);
+        QTest::newRow("term, c") << 0 << int(Qt::Key_C) << none << "QC"
+                                 << "";
+        QTest::newRow("term, keypad 7") << 0 << int(Qt::Key_7) << int(Qt::KeypadModifier) << "Q7"
+                                        << "";
+        QTest::newRow("term, brace of AltGr")
+            << 0 << int(Qt::Key_BraceLeft) << int(Qt::GroupSwitchModifier) << "Q" << kTermBraces;
+        QTest::newRow("term, Super+braceleft") << 0 << int(Qt::Key_BraceLeft) << meta << "Q"
+                                               << "";
+        QTest::newRow("term, Super+c") << 0 << int(Qt::Key_C) << meta << "Q"
+                                       << "";
+        QTest::newRow("term, Ctrl+Super+c") << 0 << int(Qt::Key_C) << int(Qt::ControlModifier) + meta << "Q"
+                                            << "";
+        QTest::newRow("term, Alt+4 of a disabled Seek 4") << 0 << int(Qt::Key_4) << alt << "Q"
+                                                          << "";
+        QTest::newRow("term, Alt+1 of a disabled Seek 1") << 0 << int(Qt::Key_1) << alt << "Q"
+                                                          << "";
+        QTest::newRow("term, Alt+z of no control") << 0 << int(Qt::Key_Z) << alt << "Q"
+                                                   << "";
+        QTest::newRow("definition, Super+braceright") << 1 << int(Qt::Key_BraceRight) << meta << "q"
+                                                      << "";
+        QTest::newRow("definition, Alt+4") << 1 << int(Qt::Key_4) << alt << "q"
+                                           << "";
+        QTest::newRow("cross-reference, Super+braceleft") << 2 << int(Qt::Key_BraceLeft) << meta << "q"
+                                                          << "";
+        QTest::newRow("cross-reference, Super+Q") << 3 << int(Qt::Key_Q) << meta << "q"
+                                                  << "";
+        QTest::newRow("cross-reference, Alt+4") << 4 << int(Qt::Key_4) << alt << "q"
+                                                << "";
+    }
+    void keysWithModifiers() {
+        QFETCH(int, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, result);
+        QFETCH(QString, message);
+        open(1);
+        QWidget* box = editor->fieldBox(field);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Q);
+        QVERIFY(!editor->cmdSeek[3]->isEnabled());
+        if (!message.isEmpty())
+            platform->expect(message, FieldEditorTitle(field), MsgButtons::Ok, MsgIcon::Exclamation);
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(text(field), result);
+        QVERIFY(!closed());
+    }
+
+    // The keys the boxes and the window act on themselves still do so.
+    void commandKeysStillAct_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("Ctrl+A selects all") << "ctrl-a"
+                                            << "X";
+        QTest::newRow("Alt+U presses Undo All") << "alt-u"
+                                                << "EPSILON";
+        QTest::newRow("Backspace deletes") << "backspace"
+                                           << "EPSILONS";
+    }
+    void commandKeysStillAct() {
+        QFETCH(QString, keys);
+        QFETCH(QString, result);
+        open(0, kEpsilonRow);
+        editor->txtTerm->end(false);
+        QTest::keyClicks(editor->txtTerm, QStringLiteral("st"));
+        QCOMPARE(text(0), QStringLiteral("EPSILONST"));
+        if (keys == QStringLiteral("ctrl-a")) {
+            QTest::keyClick(editor->txtTerm, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor->txtTerm, Qt::Key_X);
+        } else if (keys == QStringLiteral("alt-u")) {
+            QTest::keyClick(editor->txtTerm, Qt::Key_U, Qt::AltModifier);
+            // An access key clicks its button a moment later, as a click is shown.
+            QTRY_VERIFY(!editor->cmdUndoAll->isEnabled());
+        } else {
+            QTest::keyClick(editor->txtTerm, Qt::Key_Backspace);
+        }
+        QCOMPARE(text(0), result);
+    }
+
+    // A character the file cannot hold is selected whole when Accept refuses it, so that
+    // Delete leaves no half of it behind.
+    void refusedCharacterIsSelectedWhole_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("afterDelete");
+        QTest::newRow("emoji in the term")
+            << 0 << QString::fromUtf16(u"AB\U0001F600C") << QString::fromUtf16(u"\U0001F600") << "ABC";
+        QTest::newRow("emoji in the definition")
+            << 1 << QString::fromUtf16(u"x \U0001F600 y") << QString::fromUtf16(u"\U0001F600") << "x  y";
+        QTest::newRow("flag in a cross-reference") << 3 << QString::fromUtf16(u"see \U0001F1E9\U0001F1EA")
+                                                   << QString::fromUtf16(u"\U0001F1E9\U0001F1EA") << "see ";
+        QTest::newRow("emoji with its variation selector")
+            << 1 << QString::fromUtf16(u"\u2764\uFE0F ok") << QString::fromUtf16(u"\u2764\uFE0F") << " ok";
+        QTest::newRow("letter with a combining accent") << 1 << QString::fromUtf16(u"cafe\u0301 au lait")
+                                                        << QString::fromUtf16(u"e\u0301") << "caf au lait";
+    }
+    void refusedCharacterIsSelectedWhole() {
+        QFETCH(int, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, selected);
+        QFETCH(QString, afterDelete);
+        open(1);
+        if (field != kTermField) editor->PasteText(kTermField, QStringLiteral("T"));
+        if (field != kDefinitionField) editor->PasteText(kDefinitionField, QStringLiteral("D"));
+        editor->fieldBox(field)->setFocus();
+        editor->PasteText(field, pasted);
+        std::array<QString, kFieldCount> fields;
+        for (int n = 0; n < kFieldCount; ++n) fields[n] = text(n);
+        const std::optional<FieldProblem> p = CheckFieldsForAccept(fields);
+        QVERIFY(p.has_value());
+        QVERIFY2(p->text.contains(u'\'' + selected + u'\''), qPrintable(p->text));
+        platform->expect(p->text, QStringLiteral(" CANNOT ACCEPT"), MsgButtons::Ok, MsgIcon::Stop);
+        editor->cmdAcceptDelete->click();
+        QVERIFY(!closed());
+        QWidget* box = editor->fieldBox(field);
+        QVERIFY(box->hasFocus());
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            QCOMPARE(line->selectedText(), selected);
+        else
+            QCOMPARE(editor->txtDefine->textCursor().selectedText(), selected);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(text(field), afterDelete);
     }
 
     // ---- the switches ----

@@ -75,10 +75,7 @@ LexiBack::LexiBack(QWidget* mainWindow) : QDialog(mainWindow) {
     setModal(true);
     buildControls();
     placeOverMainWindow();
-    // Every block is shown for one tick: ticks that came late would add up over a large file.
-    Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, [this] { mTimerTicked = true; });
 }
 
 LexiBack::~LexiBack() {
@@ -435,12 +432,11 @@ bool LexiBack::CopyWithProgress(const QString& source, const QString& destinatio
     const int step = int((mFullWidth - 10) / (blocks + 1));
     // 2.
     progressOn();
-    // 3. to 5. Each block is shown for at least one tick of the timer.
-    mTimerTicked = false;
+    // 3. to 5. The bar grows by a step after every block, and the window is painted and
+    // answers the window system as the copy goes.
     const CopyOutcome outcome = CopyAppFileInBlocks(source, destination, [this, step] {
         setProgressWidth(mProgressWidth + step);
-        waitForTick();
-        mTimerTicked = false;
+        letEventsRun();
     });
     // 6.
     progressOff();
@@ -462,9 +458,6 @@ void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
         const bool existed = FileExists(name);
         progressOn();
         const SaveOutcome outcome = WriteLoadedGlossary(name, gPrefs[3]);
-        setProgressWidth(mFullWidth);
-        mTimerTicked = false;
-        waitForTick();
         progressOff();
         platform().setBusyPointer(false);
         switch (outcome) {
@@ -514,9 +507,9 @@ void LexiBack::progressOn() {
 }
 
 void LexiBack::progressOff() {
+    // The bar at its full width is shown once before it goes.
     setProgressWidth(mFullWidth);
-    mTimerTicked = false;
-    waitForTick();
+    letEventsRun();
     shapeProgress->hide();
     chkEnableAll->show();
     Timer1.stop();
@@ -527,10 +520,10 @@ void LexiBack::setProgressWidth(int twips) {
     shapeProgress->setGeometry(TwRect(kProgressLeft, kProgressTop, mProgressWidth, kProgressHeight));
 }
 
-void LexiBack::waitForTick() {
-    // The owner's input waits until the file is written; painting and the timer go on.
-    while (!mTimerTicked && Timer1.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+void LexiBack::letEventsRun() {
+    // The owner's input waits until the file is written; painting, the window system and the
+    // end on a signal go on.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace lexi

@@ -15,6 +15,9 @@
 // byte was written, so a copy or a write that fails leaves the old file as it was and says so.
 // After the data file has been re-created from its back-up, the main window loads the glossary
 // again from it (reloadGlossary), so that items still in memory can never overwrite it.
+//
+// A copy shows its progress block by block and lets window events run between blocks (not the
+// owner's input, which waits for the end), so it goes at the speed of the disk.
 
 #include <QDialog>
 #include <QTimer>
@@ -78,6 +81,7 @@ public:
     QPushButton* cmdVar = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdProcess = nullptr;
+    // The design's timer: it runs while the bar is shown, but nothing waits for its ticks.
     QTimer Timer1;
 
 protected:
@@ -100,12 +104,11 @@ private:
     void progressOn();
     void progressOff();
     void setProgressWidth(int twips);
-    void waitForTick();
+    void letEventsRun();
 
     bool mGlossaryFileExists = false;
     bool mBackupFileExists = false;
     bool mAllViableMode = false;
-    bool mTimerTicked = false;
     bool mSetUpDone = false;
     bool mBusy = false;
     int mFullWidth = 0;      // twips: the bar's width when the file is written

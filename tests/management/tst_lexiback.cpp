@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "core/loader.h"
@@ -24,6 +25,7 @@
 #include "management/lexiback.h"
 #include "support/backupscene.h"
 #include "support/testenv.h"
+#include "ui/twips.h"
 
 using namespace lexi;
 using namespace lexitest;
@@ -344,33 +346,49 @@ void TestLexiBack::restoreWithPendingRevisionsAsksFirst() {
 }
 
 void TestLexiBack::progressBarWhileCopying() {
-    // Three whole blocks and a tail: the bar grows block by block, the window cannot be left
+    // Three whole blocks and a tail: the bar starts at 100 twips, grows by (5490 - 10) \ 4 twips
+    // after each block and ends at its full width. Events run between the blocks, each time
+    // with the bar at its width for the blocks copied so far; the window cannot be left
     // half-way, and the copy is whole.
     const QByteArray big(3 * 16384 + 10, 'x');
     glossary(kInMemory, false);
     env->dir.write(gDefaultDataFile, big);
     open();
     QCOMPARE(w->chosenBackup(), 0);
-    QVector<int> widths;
-    bool barShown = false, boxHidden = false;
-    QTimer probe;
-    probe.setInterval(20);
-    connect(&probe, &QTimer::timeout, this, [&] {
-        if (!w->processing()) return;
-        barShown = barShown || w->shapeProgress->isVisible();
-        boxHidden = boxHidden || w->chkEnableAll->isHidden();
-        if (widths.isEmpty() || widths.last() != w->shapeProgress->width())
-            widths.push_back(w->shapeProgress->width());
+    const int step = (5490 - 10) / 4;
+    const QVector<int> steps{ui::Tw(100), ui::Tw(100 + step), ui::Tw(100 + 2 * step), ui::Tw(100 + 3 * step),
+                             ui::Tw(5490)};
+    QVector<int> widths;      // every width the bar took while Process ran
+    QVector<int> passWidths;  // the bar's width at each pass of events while it was shown
+    bool boxHidden = true;
+    struct Sizes : QObject {
+        std::function<void()> resized;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize) resized();
+            return false;
+        }
+    } sizes;
+    sizes.resized = [&] {
+        if (w->processing()) widths.push_back(w->shapeProgress->width());
+    };
+    w->shapeProgress->installEventFilter(&sizes);
+    QTimer pass;
+    pass.setInterval(0);
+    connect(&pass, &QTimer::timeout, this, [&] {
+        if (!w->processing() || w->shapeProgress->isHidden()) return;
+        boxHidden = boxHidden && w->chkEnableAll->isHidden();
+        if (passWidths.isEmpty() || passWidths.last() != w->shapeProgress->width())
+            passWidths.push_back(w->shapeProgress->width());
         w->reject();  // Esc while the file is written: ignored
     });
-    probe.start();
+    pass.start();
     process();
-    probe.stop();
+    pass.stop();
     verifyAfterProcess();
-    QVERIFY(barShown);
+    QCOMPARE(widths, steps);
+    // Each step of the bar was there while events ran, and so was painted.
+    QCOMPARE(passWidths, steps.mid(1));
     QVERIFY(boxHidden);
-    QVERIFY(widths.size() >= 3);
-    QVERIFY(std::is_sorted(widths.begin(), widths.end()));
     QCOMPARE(env->dir.read(gDefaultBackupFile), big);
 }
 

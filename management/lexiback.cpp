@@ -41,6 +41,7 @@ const QString kWriteError = QStringLiteral(" FILE WRITE ERROR");
 const QString kNamesRefused = QStringLiteral(" BACK-UP FILE NAME REFUSED");
 const QString kNotFromMemory = QStringLiteral(" CANNOT WRITE THE CURRENT DATA");
 const QString kChangedTitle = QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED");
+const QString kRestoreRefused = QStringLiteral(" BACK-UP FILE NOT RESTORED");
 
 struct OptionDesign {
     const char* caption;
@@ -361,6 +362,15 @@ void LexiBack::ProcessPressed() {
             return;
         }
     }
+    // A back-up that the loader could not load whole would replace the glossary by nothing,
+    // or by a part of it.
+    if (recreate == 0 && FileExists(backupFile)) {
+        if (const QString why = RestoreRefusal(dataFile, backupFile); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, kRestoreRefused, MsgButtons::Ok, MsgIcon::Stop);
+            return;
+        }
+    }
 
     mBusy = true;
     // 1.
@@ -415,8 +425,9 @@ void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backup
     if (!CopyWithProgress(backupFile, dataFile)) return;
     // The items in memory are those of the old file; saved later, they would overwrite the
     // restored one.
-    gRevisionsPending = false;
-    if (MainWindowPort* w = mainWindow()) w->reloadGlossary();
+    platform().setBusyPointer(false);
+    ReloadRestoredGlossary(dataFile, backupFile);
+    platform().setBusyPointer(true);
 }
 
 void LexiBack::copyFile(const QString& source, const QString& destination) {

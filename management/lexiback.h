@@ -13,8 +13,10 @@
 //
 // Every file is written whole to a temporary file that replaces the old one only when every
 // byte was written, so a copy or a write that fails leaves the old file as it was and says so.
-// After the data file has been re-created from its back-up, the main window loads the glossary
-// again from it (reloadGlossary), so that items still in memory can never overwrite it.
+// A back-up that the loader could not load whole (no items, or a line it would stop at) is
+// never restored. After the data file has been re-created from its back-up, the main window
+// loads the glossary again from it (reloadGlossary), so that items still in memory can never
+// overwrite it.
 //
 // A copy shows its progress block by block and lets window events run between blocks (not the
 // owner's input, which waits for the end), so it goes at the speed of the disk.

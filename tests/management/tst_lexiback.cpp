@@ -4,7 +4,9 @@
 // data file copied to its back-up, the glossary in memory written as the back-up, the data file
 // re-created from its back-up (and the glossary loaded again from it), the glossary in memory
 // written as the data file. Failures leave the files as they were and say so; names that cannot
-// serve and a glossary that was not loaded whole are refused before anything is touched.
+// serve, a glossary that was not loaded whole and a back-up that the loader could not load whole
+// are refused before anything is touched. The main window's stand-in really loads the glossary
+// again, as the main window does.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +42,14 @@ const QString kBackup0 = QStringLiteral("CREATE THE &BACK-UP FROM THE GLOSSARY F
 const QString kBackup2 = QStringLiteral("DO NOT CREATE THE BA&CK-UP FILE.");
 
 QString OnOff(bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); }
+
+// The items of a data file as the loader reads them, one "term|definition" each.
+QStringList ItemsOf(const QVector<GlossaryItem>& items) {
+    QStringList out;
+    for (int i = 1; i < items.size(); ++i) out << items[i].Term + u'|' + items[i].Definition;
+    return out;
+}
+QStringList ItemsOf(const QByteArray& file) { return ItemsOf(ParseGlossary(file).items); }
 
 }  // namespace
 
@@ -93,7 +103,10 @@ class TestLexiBack : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { env = std::make_unique<CoreEnv>(); }
+    void init() {
+        env = std::make_unique<CoreEnv>();
+        env->window.reloads = true;
+    }
     void cleanup() {
         w.reset();
         env->finish();
@@ -109,6 +122,8 @@ private Q_SLOTS:
 
     void fourWays_data();
     void fourWays();
+    void unloadableBackupNotRestored_data();
+    void unloadableBackupNotRestored();
     void restoreWithPendingRevisionsAsksFirst_data();
     void restoreWithPendingRevisionsAsksFirst();
     void progressBarWhileCopying();
@@ -273,13 +288,15 @@ void TestLexiBack::fourWays_data() {
     QTest::addColumn<QByteArray>("backupAfter");
     QTest::addColumn<bool>("pendingAfter");
     QTest::addColumn<int>("reloads");
-    QTest::newRow("data file to back-up") << false << false << 2 << 0 << kOnDisk << kOnDisk << false << 0;
+    QTest::addColumn<QByteArray>("memoryAfter");  // the file whose items memory holds then
+    QTest::newRow("data file to back-up")
+        << false << false << 2 << 0 << kOnDisk << kOnDisk << false << 0 << kInMemory;
     QTest::newRow("loaded glossary to back-up")
-        << true << false << 2 << 1 << kOnDisk << kWrittenFromMemory << true << 0;
+        << true << false << 2 << 1 << kOnDisk << kWrittenFromMemory << true << 0 << kInMemory;
     QTest::newRow("back-up to data file")
-        << false << true << 0 << 2 << kOldBackup << kOldBackup << false << 1;
+        << false << true << 0 << 2 << kOldBackup << kOldBackup << false << 1 << kOldBackup;
     QTest::newRow("loaded glossary to data file")
-        << true << false << 1 << 2 << kWrittenFromMemory << kOldBackup << false << 0;
+        << true << false << 1 << 2 << kWrittenFromMemory << kOldBackup << false << 0 << kInMemory;
 }
 
 void TestLexiBack::fourWays() {
@@ -291,6 +308,7 @@ void TestLexiBack::fourWays() {
     QFETCH(QByteArray, backupAfter);
     QFETCH(bool, pendingAfter);
     QFETCH(int, reloads);
+    QFETCH(QByteArray, memoryAfter);
     glossary(kInMemory, pending);
     env->dir.write(gDefaultDataFile, kOnDisk);
     env->dir.write(gDefaultBackupFile, kOldBackup);
@@ -308,11 +326,84 @@ void TestLexiBack::fourWays() {
     QCOMPARE(files(), QStringList({"KORMATEX.TX$", "KORMATEX.TXT", "LEXIHELP.TXT"}));
     QCOMPARE(gRevisionsPending, pendingAfter);
     QCOMPARE(env->window.reloadGlossaryCalls, reloads);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(memoryAfter));
     QCOMPARE(w->lblCondition[2]->text(),
              pendingAfter ? QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.")
                           : QStringLiteral("THERE ARE NO PENDING REVISIONS."));
     // The terms list is as the owner's preferences make it: the acronym melded in again.
-    QVERIFY(Lists().listTerms.count() > 3);
+    QCOMPARE(Lists().listTerms.count(), int(gItems.size()) - 1 + (memoryAfter == kInMemory ? 1 : 0));
+}
+
+void TestLexiBack::unloadableBackupNotRestored_data() {
+    QTest::addColumn<QByteArray>("backupFile");
+    QTest::addColumn<bool>("swap");       // the back-up also chosen to be written from the current data
+    QTest::addColumn<QString>("reason");  // empty: restored
+    const QString noItems =
+        QStringLiteral("it holds no glossary items (its first line is empty, or has no \" - \")");
+    const QString stops = QStringLiteral(
+        "it has a line that is not a glossary item (an empty line, or one without \" - \"), and the items "
+        "after it would not be loaded");
+    QTest::newRow("empty") << QByteArray() << false << QStringLiteral("it is empty");
+    QTest::newRow("empty, swap") << QByteArray() << true << QStringLiteral("it is empty");
+    QTest::newRow("only a trailer") << QByteArray("\x1A\xE5\x14\x03\x00\x00\x00\x00\x00", 9) << false
+                                    << noItems;
+    QTest::newRow("first line empty") << QByteArray("\r\nAlpha - first\r\n") << false << noItems;
+    QTest::newRow("first line not an item") << QByteArray("GLOSSARY\r\nAlpha - first\r\n") << true << noItems;
+    QTest::newRow("stops before its last item")
+        << QByteArray("Alpha - first\r\n\r\nBeta - second\r\n") << false << stops;
+    QTest::newRow("stops before its last item, swap")
+        << QByteArray("Alpha - first\r\nBETA\r\nGamma - third\r\n") << true << stops;
+    // An empty line or a trailer with nothing after it holds back no item.
+    QTest::newRow("empty line at the end") << QByteArray("Alpha - first\r\n\r\n") << false << QString();
+    QTest::newRow("with a trailer") << QByteArray("Alpha - first\r\n\x1A\xE5\x14\x03\x00\x00\x00\x00\x00", 24)
+                                    << false << QString();
+}
+
+void TestLexiBack::unloadableBackupNotRestored() {
+    QFETCH(QByteArray, backupFile);
+    QFETCH(bool, swap);
+    QFETCH(QString, reason);
+    glossary(kInMemory, true);
+    env->dir.write(gDefaultDataFile, kOnDisk);
+    env->dir.write(gDefaultBackupFile, backupFile);
+    open();
+    w->chkEnableAll->click();
+    w->optRecreate[0]->click();
+    if (swap) w->optBackup[1]->click();
+    if (!reason.isEmpty()) {
+        env->platform.expect(QStringLiteral("Glossary file ") + gAppDir +
+                                 QStringLiteral("KORMATEX.TXT was not re-created from file ") + gAppDir +
+                                 QStringLiteral("KORMATEX.TX$: ") + reason +
+                                 QStringLiteral(".\r\n\r\nNothing was copied or written."),
+                             QStringLiteral(" BACK-UP FILE NOT RESTORED"), MsgButtons::Ok, MsgIcon::Stop);
+    } else if (!swap) {
+        env->platform.expect(
+            QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.\r\n\r\nGlossary file ") + gAppDir +
+                QStringLiteral("KORMATEX.TXT is to be re-created from file ") + gAppDir +
+                QStringLiteral("KORMATEX.TX$ and the glossary loaded again from it.  The revisions "
+                               "will be lost.\r\n\r\nRE-CREATE THE GLOSSARY FILE NOW?"),
+            QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo, MsgIcon::Question,
+            MsgAnswer::Yes, MsgAnswer::No);
+    }
+    process();
+    QVERIFY(!env->platform.busy);
+    if (reason.isEmpty()) {
+        QCOMPARE(env->dir.read(gDefaultDataFile), backupFile);
+        QCOMPARE(ItemsOf(gItems), QStringList{" Alpha|first"});
+        QVERIFY(!gRevisionsPending);
+        return;
+    }
+    QCOMPARE(env->platform.beeps, 1);
+    QCOMPARE(env->dir.read(gDefaultDataFile), kOnDisk);
+    QCOMPARE(env->dir.read(gDefaultBackupFile), backupFile);
+    QCOMPARE(files(), QStringList({"KORMATEX.TX$", "KORMATEX.TXT"}));
+    QCOMPARE(env->window.reloadGlossaryCalls, 0);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(kInMemory));
+    QVERIFY(gRevisionsPending);
+    QCOMPARE(gPrefs[0], kPrefs);
+    // Nothing was done: the window still offers what it offered.
+    QCOMPARE(w->cmdVar->text(), QStringLiteral("&Withdraw"));
+    QCOMPARE(w->chosenRecreate(), 0);
 }
 
 void TestLexiBack::restoreWithPendingRevisionsAsksFirst_data() {

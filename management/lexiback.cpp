@@ -377,16 +377,45 @@ void LexiBack::ProcessPressed() {
     mFullWidth = kProgressDesignWidth;
     platform().setBusyPointer(true);
     if (usesBackupName) e->BackupFile = backupFile;
+    // Re-creating the data file from the back-up and the back-up from the current data is a
+    // swap: the back-up receives the glossary as it was before the restore, the items in
+    // memory with their revisions. So the glossary is loaded again from the restored file
+    // only once the back-up holds them.
+    const bool swap = recreate == 0 && backup == 1;
     // 3. The glossary group.
+    Restore restored = Restore::NotDone;
     if (recreate == 0)
-        recreateFromBackup(dataFile, backupFile);
+        restored = recreateFromBackup(dataFile, backupFile, swap);
     else if (recreate == 1)
         writeFromCurrentData(dataFile, true);
     // 4. The back-up group.
-    if (backup == 0)
+    bool backupWritten = false;
+    if (backup == 0) {
         copyFile(dataFile, backupFile);
-    else if (backup == 1)
-        writeFromCurrentData(backupFile, false);
+    } else if (backup == 1 && restored == Restore::Failed) {
+        // The back-up still holds the only copy of what was to be restored.
+        platform().setBusyPointer(false);
+        MsgBox(QStringLiteral("File ") + gAppDir + backupFile +
+                   QStringLiteral(" was not written from the current data either: it still holds what was to "
+                                  "be restored.  File ") +
+                   gAppDir + backupFile + QStringLiteral(" is unchanged."),
+               kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
+        platform().setBusyPointer(true);
+    } else if (backup == 1) {
+        backupWritten = writeFromCurrentData(backupFile, false);
+    }
+    if (restored == Restore::Copied) {
+        platform().setBusyPointer(false);
+        if (swap && !backupWritten) {
+            // The items in memory are in no file now: they stay open, to be written back.
+            KeepGlossaryNotReloaded(dataFile, backupFile,
+                                    QStringLiteral("the glossary that was open was to go into file ") +
+                                        gAppDir + backupFile + QStringLiteral(", and is in no file now"));
+        } else {
+            ReloadRestoredGlossary(dataFile, backupFile);
+        }
+        platform().setBusyPointer(true);
+    }
     mBusy = false;
     // 5.
     refresh();
@@ -405,10 +434,12 @@ void LexiBack::refresh() {
     if (wasOn) EnableAllClicked();  // enters it again
 }
 
-void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile) {
-    if (!FileExists(backupFile)) return;  // gone since the window opened: nothing to copy
-    // The glossary is loaded again from the re-created file, which drops what memory holds.
-    if (gRevisionsPending) {
+LexiBack::Restore LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile,
+                                               bool revisionsGoToBackup) {
+    if (!FileExists(backupFile)) return Restore::NotDone;  // gone since the window opened: nothing to copy
+    // The glossary is loaded again from the re-created file, which drops what memory holds,
+    // unless the back-up is to receive it.
+    if (gRevisionsPending && !revisionsGoToBackup) {
         platform().setBusyPointer(false);
         Beep();
         const QString question =
@@ -420,14 +451,9 @@ void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backup
         const MsgAnswer answer =
             MsgBox(question, kChangedTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
         platform().setBusyPointer(true);
-        if (answer != MsgAnswer::Yes) return;
+        if (answer != MsgAnswer::Yes) return Restore::NotDone;
     }
-    if (!CopyWithProgress(backupFile, dataFile)) return;
-    // The items in memory are those of the old file; saved later, they would overwrite the
-    // restored one.
-    platform().setBusyPointer(false);
-    ReloadRestoredGlossary(dataFile, backupFile);
-    platform().setBusyPointer(true);
+    return CopyWithProgress(backupFile, dataFile) ? Restore::Copied : Restore::Failed;
 }
 
 void LexiBack::copyFile(const QString& source, const QString& destination) {
@@ -462,8 +488,9 @@ bool LexiBack::CopyWithProgress(const QString& source, const QString& destinatio
     return outcome == CopyOutcome::Copied;
 }
 
-void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
+bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
     const QString path = gAppDir + name;
+    bool written = false;
     SwitchToExportView();
     if (mRows > 0) {
         const bool existed = FileExists(name);
@@ -473,6 +500,7 @@ void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
         platform().setBusyPointer(false);
         switch (outcome) {
             case SaveOutcome::Saved:
+                written = true;
                 // Only a written data file holds the revisions.
                 if (isDataFile) gRevisionsPending = false;
                 break;
@@ -493,6 +521,7 @@ void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
         platform().setBusyPointer(true);
     }
     RestoreView();
+    return written;
 }
 
 void LexiBack::SwitchToExportView() {

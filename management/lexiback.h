@@ -16,7 +16,8 @@
 // A back-up that the loader could not load whole (no items, or a line it would stop at) is
 // never restored. After the data file has been re-created from its back-up, the main window
 // loads the glossary again from it (reloadGlossary), so that items still in memory can never
-// overwrite it.
+// overwrite it; when the back-up is at the same time written from the current data, that
+// happens once the back-up holds them, so the two files change places.
 //
 // A copy shows its progress block by block and lets window events run between blocks (not the
 // owner's input, which waits for the end), so it goes at the speed of the disk.
@@ -97,8 +98,11 @@ private:
     void select(std::array<QRadioButton*, 3>& group, int index);
 
     // The work of Process.
-    void recreateFromBackup(const QString& dataFile, const QString& backupFile);
-    void writeFromCurrentData(const QString& name, bool isDataFile);
+    // What became of re-creating the data file from its back-up.
+    enum class Restore { NotDone, Copied, Failed };
+    Restore recreateFromBackup(const QString& dataFile, const QString& backupFile, bool revisionsGoToBackup);
+    // True when the file was written.
+    bool writeFromCurrentData(const QString& name, bool isDataFile);
     void copyFile(const QString& source, const QString& destination);
     bool CopyWithProgress(const QString& source, const QString& destination);
     void SwitchToExportView();

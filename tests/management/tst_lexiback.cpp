@@ -3,10 +3,10 @@
 // CHOICES", and Process in each of its four ways with the bytes of both files afterwards: the
 // data file copied to its back-up, the glossary in memory written as the back-up, the data file
 // re-created from its back-up (and the glossary loaded again from it), the glossary in memory
-// written as the data file. Failures leave the files as they were and say so; names that cannot
-// serve, a glossary that was not loaded whole and a back-up that the loader could not load whole
-// are refused before anything is touched. The main window's stand-in really loads the glossary
-// again, as the main window does.
+// written as the data file; and the two files changing places in one Process. Failures leave the
+// files as they were and say so; names that cannot serve, a glossary that was not loaded whole
+// and a back-up that the loader could not load whole are refused before anything is touched.
+// The main window's stand-in really loads the glossary again, as the main window does.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +50,9 @@ QStringList ItemsOf(const QVector<GlossaryItem>& items) {
     return out;
 }
 QStringList ItemsOf(const QByteArray& file) { return ItemsOf(ParseGlossary(file).items); }
+
+// A data file of kInMemory's items before the revision: what memory holds when nothing is pending.
+const QByteArray kSaved("Gamma ray (GR) - radiation\r\nalpha - first\r\nBeta - second\r\n");
 
 }  // namespace
 
@@ -122,6 +125,8 @@ private Q_SLOTS:
 
     void fourWays_data();
     void fourWays();
+    void restoreAndBackupSwapFiles_data();
+    void restoreAndBackupSwapFiles();
     void unloadableBackupNotRestored_data();
     void unloadableBackupNotRestored();
     void restoreWithPendingRevisionsAsksFirst_data();
@@ -334,6 +339,54 @@ void TestLexiBack::fourWays() {
     QCOMPARE(Lists().listTerms.count(), int(gItems.size()) - 1 + (memoryAfter == kInMemory ? 1 : 0));
 }
 
+void TestLexiBack::restoreAndBackupSwapFiles_data() {
+    QTest::addColumn<QByteArray>("memory");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("dataFileThere");
+    QTest::addColumn<QByteArray>("backupAfter");
+    const QByteArray savedWritten = QByteArray(
+        "alpha - first\r\nBeta - second\r\nGamma ray (GR) - radiation\r\n\x1A\x06\x05\x04\x02\x01\x03\x15"
+        "\xE7");
+    QTest::newRow("both files, no revisions") << kSaved << false << true << savedWritten;
+    QTest::newRow("both files, revisions pending") << kInMemory << true << true << kWrittenFromMemory;
+    QTest::newRow("data file gone, revisions pending") << kInMemory << true << false << kWrittenFromMemory;
+}
+
+void TestLexiBack::restoreAndBackupSwapFiles() {
+    // The data file is re-created from the back-up and the back-up from the current data: the
+    // two change places, the back-up receiving the glossary as it was before the restore
+    // (revisions included, so nothing is asked), the data file the old back-up, which is then
+    // the glossary shown.
+    QFETCH(QByteArray, memory);
+    QFETCH(bool, pending);
+    QFETCH(bool, dataFileThere);
+    QFETCH(QByteArray, backupAfter);
+    glossary(memory, pending);
+    if (dataFileThere) env->dir.write(gDefaultDataFile, kSaved);
+    env->dir.write(gDefaultBackupFile, kOldBackup);
+    open();
+    // With the data file there, re-creating it from the back-up is a viable choice only.
+    if (dataFileThere) w->chkEnableAll->click();
+    w->optRecreate[0]->click();
+    w->optBackup[1]->click();
+    QCOMPARE(w->chosenRecreate(), 0);
+    QCOMPARE(w->chosenBackup(), 1);
+    process();
+    verifyAfterProcess();
+    QCOMPARE(env->dir.read(gDefaultDataFile), kOldBackup);
+    QCOMPARE(env->dir.read(gDefaultBackupFile), backupAfter);
+    QCOMPARE(env->window.reloadGlossaryCalls, 1);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(kOldBackup));
+    QVERIFY(!gRevisionsPending);
+    QCOMPARE(w->lblCondition[0]->text(), QStringLiteral("GLOSSARY FILE 'KORMATEX.TXT' EXISTS."));
+    QCOMPARE(w->lblCondition[2]->text(), QStringLiteral("THERE ARE NO PENDING REVISIONS."));
+    // What went into the back-up is the glossary that was open: it loads as those items, in
+    // alphabetical order.
+    QStringList before = ItemsOf(memory), written = ItemsOf(backupAfter);
+    before.sort(Qt::CaseInsensitive);
+    QCOMPARE(written, before);
+}
+
 void TestLexiBack::unloadableBackupNotRestored_data() {
     QTest::addColumn<QByteArray>("backupFile");
     QTest::addColumn<bool>("swap");       // the back-up also chosen to be written from the current data
@@ -356,7 +409,7 @@ void TestLexiBack::unloadableBackupNotRestored_data() {
     // An empty line or a trailer with nothing after it holds back no item.
     QTest::newRow("empty line at the end") << QByteArray("Alpha - first\r\n\r\n") << false << QString();
     QTest::newRow("with a trailer") << QByteArray("Alpha - first\r\n\x1A\xE5\x14\x03\x00\x00\x00\x00\x00", 24)
-                                    << false << QString();
+                                    << true << QString();
 }
 
 void TestLexiBack::unloadableBackupNotRestored() {

@@ -1,10 +1,9 @@
 // lexi_backupbench: the back-up of a large glossary. A glossary of 32,767 items is generated in
-// a temporary program directory as KORMATEX.TXT. Measured: `cp` of the file (fork and exec, no
-// shell; 5 runs after a warm-up), the block copy of the core without the pacing of the
-// progress bar (5 runs), and the back-up window's Process making the back-up from the data
-// file, with its progress bar held for a timer tick per block (once; it takes about
-// blocks x 100 ms). The target: the window's back-up within 2 x cp plus 100 ms per block and
-// one more tick for the bar at its full width. Exit 0 when met, 1 when not or on a failure.
+// a temporary program directory as KORMATEX.TXT. Measured side by side, in turns, 5 times after
+// a warm-up of each: `cp` of the file (fork and exec, no shell), the block copy of the core, and
+// the back-up window's Process making the back-up from the data file, with its progress bar
+// growing block by block. The target: the window's back-up (median) within 2 x cp (median)
+// plus 50 ms. Exit 0 when met, 1 when not or on a failure.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,58 +76,72 @@ int main(int argc, char** argv) {
     std::printf("file: %lld bytes, %lld blocks of %lld bytes\n", static_cast<long long>(bytes.size()),
                 static_cast<long long>(blocks), static_cast<long long>(lexi::kCopyBlock));
 
-    // cp
-    TimedCp(data, lexi::gAppDir + QStringLiteral("CP.TXT"));
-    std::vector<double> cp;
-    for (int k = 0; k < 5; ++k) cp.push_back(TimedCp(data, lexi::gAppDir + QStringLiteral("CP.TXT")));
-    const double cpMedian = Median(cp);
-    std::printf("cp                          best %8.1f ms  median %8.1f ms\n",
-                *std::min_element(cp.begin(), cp.end()), cpMedian);
-
-    // The core's block copy, unpaced.
-    std::vector<double> copy;
-    for (int k = 0; k < 5; ++k) {
-        QElapsedTimer t;
-        t.start();
-        if (lexi::CopyAppFileInBlocks(lexi::gDefaultDataFile, QStringLiteral("COPY.TX$")) !=
-            lexi::CopyOutcome::Copied)
-            return 1;
-        copy.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double copyMedian = Median(copy);
-    std::printf("block copy, unpaced         best %8.1f ms  median %8.1f ms  (%.2f x cp)\n",
-                *std::min_element(copy.begin(), copy.end()), copyMedian, copyMedian / cpMedian);
-
-    // The window's back-up from the data file, paced by its progress bar.
     lexi::gGlossaries = {lexi::DefaultEntry()};
     lexi::gCurGlos = 0;
     lexi::gGlossaryLoaded = true;
     lexi::gPrefs[0] = lexi::gPrefs[1] = lexi::gDefaultPrefs;
-    double windowMs = 0;
-    {
+    // Each of the three writes a new file (the one of the run before is removed first, and
+    // untimed). The window's back-up from the data file: with the back-up gone, every run
+    // finds the recommendation to make it.
+    auto windowBackup = [&]() -> double {
+        QFile::remove(lexi::gAppDir + lexi::gDefaultBackupFile);
         lexi::LexiBack w;
         w.show();
         QApplication::processEvents();
         if (w.chosenBackup() != 0) {
             std::fprintf(stderr, "the window does not recommend the back-up from the data file\n");
-            return 1;
+            std::exit(1);
         }
         QElapsedTimer t;
         t.start();
         w.ProcessPressed();
-        windowMs = t.nsecsElapsed() / 1e6;
+        return t.nsecsElapsed() / 1e6;
+    };
+    auto blockCopy = [&]() -> double {
+        QFile::remove(lexi::gAppDir + QStringLiteral("COPY.TX$"));
+        QElapsedTimer t;
+        t.start();
+        if (lexi::CopyAppFileInBlocks(lexi::gDefaultDataFile, QStringLiteral("COPY.TX$")) !=
+            lexi::CopyOutcome::Copied)
+            std::exit(1);
+        return t.nsecsElapsed() / 1e6;
+    };
+    const QString cpTarget = lexi::gAppDir + QStringLiteral("CP.TXT");
+    auto timedCp = [&] {
+        QFile::remove(cpTarget);
+        return TimedCp(data, cpTarget);
+    };
+
+    // Warm-ups, then the three in turns, so that what the disk and the machine do in the
+    // meantime falls on all of them alike.
+    timedCp();
+    blockCopy();
+    windowBackup();
+    std::vector<double> cp, copy, window;
+    for (int k = 0; k < 5; ++k) {
+        cp.push_back(timedCp());
+        copy.push_back(blockCopy());
+        window.push_back(windowBackup());
     }
     QFile backup(lexi::gAppDir + lexi::gDefaultBackupFile);
     if (!backup.open(QIODevice::ReadOnly) || backup.readAll() != bytes || platform.messages != 0) {
         std::fprintf(stderr, "the back-up is not the data file\n");
         return 1;
     }
-    const double display = (blocks + 1) * 100.0;
-    const double target = 2 * cpMedian + display;
-    std::printf("window back-up (Process)             %8.1f ms\n", windowMs);
-    std::printf("  display time, (blocks + 1) x 100 ms %8.1f ms\n", display);
-    std::printf("  beyond the display time             %8.1f ms\n", windowMs - display);
-    std::printf("target: 2 x cp + display time        %8.1f ms  -> %s\n", target,
-                windowMs <= target ? "met" : "NOT MET");
-    return windowMs <= target ? 0 : 1;
+    const double cpMedian = Median(cp);
+    const double copyMedian = Median(copy);
+    const double windowMedian = Median(window);
+    auto row = [](const char* what, const std::vector<double>& v) {
+        std::printf("%-30s best %8.1f ms  median %8.1f ms\n", what, *std::min_element(v.begin(), v.end()),
+                    Median(v));
+    };
+    row("cp", cp);
+    row("block copy of the core", copy);
+    row("window back-up (Process)", window);
+    const double target = 2 * cpMedian + 50;
+    std::printf("window / cp (medians)          %8.2f x\n", windowMedian / cpMedian);
+    std::printf("block copy / cp (medians)      %8.2f x\n", copyMedian / cpMedian);
+    std::printf("target: 2 x cp + 50 ms         %8.1f ms  -> %s\n", target,
+                windowMedian <= target ? "met" : "NOT MET");
+    return windowMedian <= target ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "files.h"
+#include "loader.h"
+#include "ports.h"
 #include "text.h"
 
 namespace lexi {
@@ -104,6 +106,58 @@ QString LoadedGlossaryRefusal(const QString& name) {
                    " has a line that is not a glossary item (an empty line, or one without \" - \"), and the "
                    "items after it were not loaded.  Writing it from here would lose them.");
     return QString();
+}
+
+QString UnloadableGlossaryReason(const QString& name) {
+    const std::optional<QByteArray> bytes = ReadAppFile(name);
+    if (!bytes) return QStringLiteral("it cannot be read");
+    if (bytes->isEmpty()) return QStringLiteral("it is empty");
+    const ParsedGlossary parsed = ParseGlossary(*bytes);
+    if (parsed.items.size() <= 1)
+        return QStringLiteral("it holds no glossary items (its first line is empty, or has no \" - \")");
+    if (parsed.stoppedEarly)
+        return QStringLiteral(
+            "it has a line that is not a glossary item (an empty line, or one without \" - \"), and the "
+            "items after it would not be loaded");
+    return QString();
+}
+
+QString RestoreRefusal(const QString& dataFile, const QString& backupFile) {
+    const QString why = UnloadableGlossaryReason(backupFile);
+    if (why.isEmpty()) return QString();
+    return QStringLiteral("Glossary file ") + gAppDir + dataFile +
+           QStringLiteral(" was not re-created from file ") + gAppDir + backupFile + QStringLiteral(": ") +
+           why + QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("Nothing was copied or written.");
+}
+
+void KeepGlossaryNotReloaded(const QString& dataFile, const QString& backupFile, const QString& reason) {
+    gRevisionsPending = true;
+    const QString text =
+        QStringLiteral("Glossary file ") + gAppDir + dataFile + QStringLiteral(" was re-created from file ") +
+        gAppDir + backupFile + QStringLiteral(", but the glossary was not loaded again from it: ") + reason +
+        QStringLiteral(".") + gCRLF + gCRLF +
+        QStringLiteral(
+            "The glossary that was open stays open, its items kept as pending revisions.  Write them "
+            "back by re-creating the glossary file from the current data, or save them when the program "
+            "asks.");
+    MsgBox(text, QStringLiteral(" GLOSSARY NOT LOADED AGAIN"), MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+bool ReloadRestoredGlossary(const QString& dataFile, const QString& backupFile) {
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return false;
+    // Read before anything is dropped: a file the loader finds no item in would end the
+    // program, and one it stops early in would replace the glossary by a part of it.
+    if (const QString why = UnloadableGlossaryReason(dataFile); !why.isEmpty()) {
+        KeepGlossaryNotReloaded(dataFile, backupFile, why);
+        return false;
+    }
+    // The load takes the preferences from the entry; those in force may have changed since
+    // it was last saved.
+    gGlossaries[gCurGlos].Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
+    // What memory holds now goes, and the file's items take its place.
+    gRevisionsPending = false;
+    if (MainWindowPort* w = mainWindow()) w->reloadGlossary();
+    return true;
 }
 
 CopyOutcome CopyAppFileInBlocks(const QString& source, const QString& destination,

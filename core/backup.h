@@ -39,6 +39,30 @@ QString BackupNamesRefusal(const QString& dataFile, const QString& backupFile);
 // part, so that writing it would lose items), or an empty text when it may be.
 QString LoadedGlossaryRefusal(const QString& name);
 
+// Why file name could not be loaded as a whole glossary: it cannot be read, it holds no item
+// that the loader would take (the loader would end the program), or the loader would stop at a
+// line of it that is not an item and leave the items after that line out. Empty when the loader
+// takes every item of it.
+QString UnloadableGlossaryReason(const QString& name);
+
+// Why the data file must not be re-created from the back-up file because of what the back-up
+// holds (it would leave a glossary that cannot be loaded, or loaded only in part), or an empty
+// text when it may.
+QString RestoreRefusal(const QString& dataFile, const QString& backupFile);
+
+// The glossary was not loaded again after dataFile was re-created from backupFile, for the
+// reason given: what memory holds stays open, kept as pending revisions (it is no longer what
+// the data file holds), and the owner is told so.
+void KeepGlossaryNotReloaded(const QString& dataFile, const QString& backupFile, const QString& reason);
+
+// After dataFile was re-created from backupFile: the open glossary is loaded again from it
+// (through the main window's reloadGlossary), so that the items in memory, which are those of
+// the old file, can never overwrite it. The preferences in force stay in force. When the file
+// holds nothing the loader can use, nothing is loaded: the glossary in memory stays open, its
+// items kept as pending revisions so that the owner can write them back, and the owner is
+// told. True when the glossary was loaded again.
+bool ReloadRestoredGlossary(const QString& dataFile, const QString& backupFile);
+
 // The bytes of one copy block.
 inline constexpr qint64 kCopyBlock = 16384;
 

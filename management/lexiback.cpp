@@ -41,6 +41,7 @@ const QString kWriteError = QStringLiteral(" FILE WRITE ERROR");
 const QString kNamesRefused = QStringLiteral(" BACK-UP FILE NAME REFUSED");
 const QString kNotFromMemory = QStringLiteral(" CANNOT WRITE THE CURRENT DATA");
 const QString kChangedTitle = QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED");
+const QString kRestoreRefused = QStringLiteral(" BACK-UP FILE NOT RESTORED");
 
 struct OptionDesign {
     const char* caption;
@@ -75,10 +76,7 @@ LexiBack::LexiBack(QWidget* mainWindow) : QDialog(mainWindow) {
     setModal(true);
     buildControls();
     placeOverMainWindow();
-    // Every block is shown for one tick: ticks that came late would add up over a large file.
-    Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, [this] { mTimerTicked = true; });
 }
 
 LexiBack::~LexiBack() {
@@ -374,22 +372,60 @@ void LexiBack::ProcessPressed() {
             return;
         }
     }
+    // A back-up that the loader could not load whole would replace the glossary by nothing,
+    // or by a part of it.
+    if (recreate == 0 && FileExists(backupFile)) {
+        if (const QString why = RestoreRefusal(dataFile, backupFile); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, kRestoreRefused, MsgButtons::Ok, MsgIcon::Stop);
+            return;
+        }
+    }
 
     mBusy = true;
     // 1.
     mFullWidth = kProgressDesignWidth;
     platform().setBusyPointer(true);
     if (usesBackupName) e->BackupFile = backupFile;
+    // Re-creating the data file from the back-up and the back-up from the current data is a
+    // swap: the back-up receives the glossary as it was before the restore, the items in
+    // memory with their revisions. So the glossary is loaded again from the restored file
+    // only once the back-up holds them.
+    const bool swap = recreate == 0 && backup == 1;
     // 3. The glossary group.
+    Restore restored = Restore::NotDone;
     if (recreate == 0)
-        recreateFromBackup(dataFile, backupFile);
+        restored = recreateFromBackup(dataFile, backupFile, swap);
     else if (recreate == 1)
         writeFromCurrentData(dataFile, true);
     // 4. The back-up group.
-    if (backup == 0)
+    bool backupWritten = false;
+    if (backup == 0) {
         copyFile(dataFile, backupFile);
-    else if (backup == 1)
-        writeFromCurrentData(backupFile, false);
+    } else if (backup == 1 && restored == Restore::Failed) {
+        // The back-up still holds the only copy of what was to be restored.
+        platform().setBusyPointer(false);
+        MsgBox(QStringLiteral("File ") + gAppDir + backupFile +
+                   QStringLiteral(" was not written from the current data either: it still holds what was to "
+                                  "be restored.  File ") +
+                   gAppDir + backupFile + QStringLiteral(" is unchanged."),
+               kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
+        platform().setBusyPointer(true);
+    } else if (backup == 1) {
+        backupWritten = writeFromCurrentData(backupFile, false);
+    }
+    if (restored == Restore::Copied) {
+        platform().setBusyPointer(false);
+        if (swap && !backupWritten) {
+            // The items in memory are in no file now: they stay open, to be written back.
+            KeepGlossaryNotReloaded(dataFile, backupFile,
+                                    QStringLiteral("the glossary that was open was to go into file ") +
+                                        gAppDir + backupFile + QStringLiteral(", and is in no file now"));
+        } else {
+            ReloadRestoredGlossary(dataFile, backupFile);
+        }
+        platform().setBusyPointer(true);
+    }
     mBusy = false;
     // 5.
     refresh();
@@ -408,10 +444,12 @@ void LexiBack::refresh() {
     if (wasOn) EnableAllClicked();  // enters it again
 }
 
-void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile) {
-    if (!FileExists(backupFile)) return;  // gone since the window opened: nothing to copy
-    // The glossary is loaded again from the re-created file, which drops what memory holds.
-    if (gRevisionsPending) {
+LexiBack::Restore LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile,
+                                               bool revisionsGoToBackup) {
+    if (!FileExists(backupFile)) return Restore::NotDone;  // gone since the window opened: nothing to copy
+    // The glossary is loaded again from the re-created file, which drops what memory holds,
+    // unless the back-up is to receive it.
+    if (gRevisionsPending && !revisionsGoToBackup) {
         platform().setBusyPointer(false);
         Beep();
         const QString question =
@@ -423,13 +461,9 @@ void LexiBack::recreateFromBackup(const QString& dataFile, const QString& backup
         const MsgAnswer answer =
             MsgBox(question, kChangedTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
         platform().setBusyPointer(true);
-        if (answer != MsgAnswer::Yes) return;
+        if (answer != MsgAnswer::Yes) return Restore::NotDone;
     }
-    if (!CopyWithProgress(backupFile, dataFile)) return;
-    // The items in memory are those of the old file; saved later, they would overwrite the
-    // restored one.
-    gRevisionsPending = false;
-    if (MainWindowPort* w = mainWindow()) w->reloadGlossary();
+    return CopyWithProgress(backupFile, dataFile) ? Restore::Copied : Restore::Failed;
 }
 
 void LexiBack::copyFile(const QString& source, const QString& destination) {
@@ -445,12 +479,11 @@ bool LexiBack::CopyWithProgress(const QString& source, const QString& destinatio
     const int step = int((mFullWidth - 10) / (blocks + 1));
     // 2.
     progressOn();
-    // 3. to 5. Each block is shown for at least one tick of the timer.
-    mTimerTicked = false;
+    // 3. to 5. The bar grows by a step after every block, and the window is painted and
+    // answers the window system as the copy goes.
     const CopyOutcome outcome = CopyAppFileInBlocks(source, destination, [this, step] {
         setProgressWidth(mProgressWidth + step);
-        waitForTick();
-        mTimerTicked = false;
+        letEventsRun();
     });
     // 6.
     progressOff();
@@ -465,20 +498,19 @@ bool LexiBack::CopyWithProgress(const QString& source, const QString& destinatio
     return outcome == CopyOutcome::Copied;
 }
 
-void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
+bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
     const QString path = gAppDir + name;
+    bool written = false;
     SwitchToExportView();
     if (mRows > 0) {
         const bool existed = FileExists(name);
         progressOn();
         const SaveOutcome outcome = WriteLoadedGlossary(name, gPrefs[3]);
-        setProgressWidth(mFullWidth);
-        mTimerTicked = false;
-        waitForTick();
         progressOff();
         platform().setBusyPointer(false);
         switch (outcome) {
             case SaveOutcome::Saved:
+                written = true;
                 // Only a written data file holds the revisions.
                 if (isDataFile) gRevisionsPending = false;
                 break;
@@ -499,6 +531,7 @@ void LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
         platform().setBusyPointer(true);
     }
     RestoreView();
+    return written;
 }
 
 void LexiBack::SwitchToExportView() {
@@ -524,9 +557,9 @@ void LexiBack::progressOn() {
 }
 
 void LexiBack::progressOff() {
+    // The bar at its full width is shown once before it goes.
     setProgressWidth(mFullWidth);
-    mTimerTicked = false;
-    waitForTick();
+    letEventsRun();
     shapeProgress->hide();
     chkEnableAll->show();
     Timer1.stop();
@@ -537,10 +570,10 @@ void LexiBack::setProgressWidth(int twips) {
     shapeProgress->setGeometry(TwRect(kProgressLeft, kProgressTop, mProgressWidth, kProgressHeight));
 }
 
-void LexiBack::waitForTick() {
-    // The owner's input waits until the file is written; painting and the timer go on.
-    while (!mTimerTicked && Timer1.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+void LexiBack::letEventsRun() {
+    // The owner's input waits until the file is written; painting, the window system and the
+    // end on a signal go on.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace lexi

@@ -13,8 +13,14 @@
 //
 // Every file is written whole to a temporary file that replaces the old one only when every
 // byte was written, so a copy or a write that fails leaves the old file as it was and says so.
-// After the data file has been re-created from its back-up, the main window loads the glossary
-// again from it (reloadGlossary), so that items still in memory can never overwrite it.
+// A back-up that the loader could not load whole (no items, or a line it would stop at) is
+// never restored. After the data file has been re-created from its back-up, the main window
+// loads the glossary again from it (reloadGlossary), so that items still in memory can never
+// overwrite it; when the back-up is at the same time written from the current data, that
+// happens once the back-up holds them, so the two files change places.
+//
+// A copy shows its progress block by block and lets window events run between blocks (not the
+// owner's input, which waits for the end), so it goes at the speed of the disk.
 
 #include <QDialog>
 #include <QTimer>
@@ -78,6 +84,7 @@ public:
     QPushButton* cmdVar = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdProcess = nullptr;
+    // The design's timer: it runs while the bar is shown, but nothing waits for its ticks.
     QTimer Timer1;
 
 protected:
@@ -91,8 +98,11 @@ private:
     void select(std::array<QRadioButton*, 3>& group, int index);
 
     // The work of Process.
-    void recreateFromBackup(const QString& dataFile, const QString& backupFile);
-    void writeFromCurrentData(const QString& name, bool isDataFile);
+    // What became of re-creating the data file from its back-up.
+    enum class Restore { NotDone, Copied, Failed };
+    Restore recreateFromBackup(const QString& dataFile, const QString& backupFile, bool revisionsGoToBackup);
+    // True when the file was written.
+    bool writeFromCurrentData(const QString& name, bool isDataFile);
     void copyFile(const QString& source, const QString& destination);
     bool CopyWithProgress(const QString& source, const QString& destination);
     void SwitchToExportView();
@@ -100,12 +110,11 @@ private:
     void progressOn();
     void progressOff();
     void setProgressWidth(int twips);
-    void waitForTick();
+    void letEventsRun();
 
     bool mGlossaryFileExists = false;
     bool mBackupFileExists = false;
     bool mAllViableMode = false;
-    bool mTimerTicked = false;
     bool mSetUpDone = false;
     bool mBusy = false;
     int mFullWidth = 0;      // twips: the bar's width when the file is written

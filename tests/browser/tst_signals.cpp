@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -127,8 +128,17 @@ int RunChild(char* programFile, const QString& scenario) {
             });
         } else if (scenario == QStringLiteral("backing up")) {
             // The back-up window copies the data file in blocks, letting events run between
-            // them; the signal comes in the middle of the copy.
+            // them; the signal comes in the middle of the copy. The copy goes at the speed of
+            // the disk, over in a few milliseconds here: the disk is made slow, each pass of
+            // events during the copy taking 50 ms, so that the copy of the shipped glossary
+            // (23 blocks) is still under way a second later.
             Once(active, [window] {
+                auto* slowDisk = new QTimer(qApp);
+                slowDisk->setInterval(0);
+                QObject::connect(slowDisk, &QTimer::timeout, slowDisk, [] {
+                    if (WritesInProgress() > 0) QThread::msleep(50);
+                });
+                slowDisk->start();
                 Once(ModalIs<LexiBack>, [] {
                     auto* back = qobject_cast<LexiBack*>(QApplication::activeModalWidget());
                     back->optBackup[0]->click();
@@ -275,7 +285,7 @@ private Q_SLOTS:
         ProgramDir dir;
         PlaceProgram(QCoreApplication::applicationFilePath(), dir, QStringLiteral("lexichild"));
         const QByteArray text = ShippedGlossaryText();
-        // Many blocks, each shown for a tick of the back-up window's timer.
+        // Many blocks, each taking the slow disk's time.
         QVERIFY(text.size() > 10 * kCopyBlock);
         dir.write(QStringLiteral("KORMATEX.TXT"), text);
 
@@ -293,8 +303,8 @@ private Q_SLOTS:
         QCOMPARE(UnattendedReports(standardError), QStringList());
     }
 
-    // A second signal ends a program whose orderly end is still waiting (here for a copy that
-    // takes many ticks) at once; the copy it cut off leaves no half back-up, only a temporary
+    // A second signal ends a program whose orderly end is still waiting (here for a copy on a
+    // slow disk) at once; the copy it cut off leaves no half back-up, only a temporary
     // file that the next start clears.
     void secondSignalEndsAtOnce() {
         ProgramDir dir;

@@ -1,7 +1,9 @@
 // The back-up window's pure part: the recommendation for each state of the two files and the
 // pending revisions, the captions marked "RE-", the derived back-up name and the names that
-// are refused, the block copy (whole, or not at all) and the glossary in memory written in the
-// data file format with its preferences in the closing order.
+// are refused, the block copy (whole, or not at all), the glossary in memory written in the
+// data file format with its preferences in the closing order, and loading the glossary again
+// after its data file was re-created, which keeps the glossary in memory when the file holds
+// nothing the loader can use.
 
 #include <QFile>
 #include <QTest>
@@ -55,6 +57,9 @@ private Q_SLOTS:
     void loadedGlossaryWriteFailureLeavesFile();
     void loadedGlossaryRefusals_data();
     void loadedGlossaryRefusals();
+
+    void reloadAfterRestore_data();
+    void reloadAfterRestore();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -298,6 +303,63 @@ void TestBackup::loadedGlossaryRefusals() {
                                                         "data: ") +
                                                     reason.arg(gAppDir);
     QCOMPARE(LoadedGlossaryRefusal(QStringLiteral("KORMATEX.TX$")), expected);
+}
+
+void TestBackup::reloadAfterRestore_data() {
+    QTest::addColumn<QByteArray>("restored");  // the data file as the restore left it
+    QTest::addColumn<QString>("reason");       // empty: the glossary is loaded again from it
+    QTest::newRow("a glossary") << QByteArray("Omega - last\r\nDelta - fourth\r\n") << QString();
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("it is empty");
+    QTest::newRow("no items")
+        << QByteArray("\r\nOmega - last\r\n")
+        << QStringLiteral("it holds no glossary items (its first line is empty, or has no \" - \")");
+    QTest::newRow("stops early") << QByteArray("Omega - last\r\nDELTA\r\nAlpha - first\r\n")
+                                 << QStringLiteral(
+                                        "it has a line that is not a glossary item (an empty line, or one "
+                                        "without \" - \"), and the items after it would not be loaded");
+}
+
+void TestBackup::reloadAfterRestore() {
+    QFETCH(QByteArray, restored);
+    QFETCH(QString, reason);
+    env->window.reloads = true;
+    gGlossaries = {DefaultEntry()};
+    gGlossaries[0].Current = true;
+    gCurGlos = 0;
+    gGlossaryLoaded = true;
+    // Preferences in force that differ from those the entry was loaded with.
+    const PrefRow inForce{231, 21, 3, 1, 2, 4, 5, 6};
+    gPrefs[0] = gPrefs[1] = inForce;
+    gItems = ParseGlossary("Alpha - first, revised\r\nBeta - second\r\n").items;
+    gRevisionsPending = true;
+    env->dir.write(gDefaultDataFile, restored);
+    if (!reason.isEmpty())
+        env->platform.expect(
+            QStringLiteral("Glossary file ") + gAppDir +
+                QStringLiteral("KORMATEX.TXT was re-created from file ") + gAppDir +
+                QStringLiteral("KORMATEX.TX$, but the glossary was not loaded again from it: ") + reason +
+                QStringLiteral(
+                    ".\r\n\r\nThe glossary that was open stays open, its items kept as pending revisions.  "
+                    "Write them back by re-creating the glossary file from the current data, or save them "
+                    "when the program asks."),
+            QStringLiteral(" GLOSSARY NOT LOADED AGAIN"), MsgButtons::Ok, MsgIcon::Exclamation);
+    bool reloaded = false;
+    try {
+        reloaded = ReloadRestoredGlossary(gDefaultDataFile, gDefaultBackupFile);
+    } catch (const ProgramEnded&) {
+        QFAIL("the program ended");
+    }
+    QCOMPARE(reloaded, reason.isEmpty());
+    QCOMPARE(env->window.reloadGlossaryCalls, reloaded ? 1 : 0);
+    QCOMPARE(gItems.size(), 3);
+    QCOMPARE(gItems[1].Term, reloaded ? QStringLiteral(" Omega") : QStringLiteral(" Alpha"));
+    QCOMPARE(gItems[1].Definition, reloaded ? QStringLiteral("last") : QStringLiteral("first, revised"));
+    // The glossary left open can be written back: it is marked as revised, and whole.
+    QCOMPARE(gRevisionsPending, !reloaded);
+    QVERIFY(gGlossaryLoaded);
+    QVERIFY(!gGlossaryStoppedEarly);
+    QCOMPARE(gPrefs[0], inForce);
+    QCOMPARE(env->dir.read(gDefaultDataFile), restored);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -3,8 +3,10 @@
 // CHOICES", and Process in each of its four ways with the bytes of both files afterwards: the
 // data file copied to its back-up, the glossary in memory written as the back-up, the data file
 // re-created from its back-up (and the glossary loaded again from it), the glossary in memory
-// written as the data file. Failures leave the files as they were and say so; names that cannot
-// serve and a glossary that was not loaded whole are refused before anything is touched.
+// written as the data file; and the two files changing places in one Process. Failures leave the
+// files as they were and say so; names that cannot serve, a glossary that was not loaded whole
+// and a back-up that the loader could not load whole are refused before anything is touched.
+// The main window's stand-in really loads the glossary again, as the main window does.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "core/loader.h"
@@ -24,6 +27,7 @@
 #include "management/lexiback.h"
 #include "support/backupscene.h"
 #include "support/testenv.h"
+#include "ui/twips.h"
 
 using namespace lexi;
 using namespace lexitest;
@@ -38,6 +42,17 @@ const QString kBackup0 = QStringLiteral("CREATE THE &BACK-UP FROM THE GLOSSARY F
 const QString kBackup2 = QStringLiteral("DO NOT CREATE THE BA&CK-UP FILE.");
 
 QString OnOff(bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); }
+
+// The items of a data file as the loader reads them, one "term|definition" each.
+QStringList ItemsOf(const QVector<GlossaryItem>& items) {
+    QStringList out;
+    for (int i = 1; i < items.size(); ++i) out << items[i].Term + u'|' + items[i].Definition;
+    return out;
+}
+QStringList ItemsOf(const QByteArray& file) { return ItemsOf(ParseGlossary(file).items); }
+
+// A data file of kInMemory's items before the revision: what memory holds when nothing is pending.
+const QByteArray kSaved("Gamma ray (GR) - radiation\r\nalpha - first\r\nBeta - second\r\n");
 
 }  // namespace
 
@@ -91,7 +106,10 @@ class TestLexiBack : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { env = std::make_unique<CoreEnv>(); }
+    void init() {
+        env = std::make_unique<CoreEnv>();
+        env->window.reloads = true;
+    }
     void cleanup() {
         w.reset();
         env->finish();
@@ -107,6 +125,10 @@ private Q_SLOTS:
 
     void fourWays_data();
     void fourWays();
+    void restoreAndBackupSwapFiles_data();
+    void restoreAndBackupSwapFiles();
+    void unloadableBackupNotRestored_data();
+    void unloadableBackupNotRestored();
     void restoreWithPendingRevisionsAsksFirst_data();
     void restoreWithPendingRevisionsAsksFirst();
     void progressBarWhileCopying();
@@ -275,13 +297,15 @@ void TestLexiBack::fourWays_data() {
     QTest::addColumn<QByteArray>("backupAfter");
     QTest::addColumn<bool>("pendingAfter");
     QTest::addColumn<int>("reloads");
-    QTest::newRow("data file to back-up") << false << false << 2 << 0 << kOnDisk << kOnDisk << false << 0;
+    QTest::addColumn<QByteArray>("memoryAfter");  // the file whose items memory holds then
+    QTest::newRow("data file to back-up")
+        << false << false << 2 << 0 << kOnDisk << kOnDisk << false << 0 << kInMemory;
     QTest::newRow("loaded glossary to back-up")
-        << true << false << 2 << 1 << kOnDisk << kWrittenFromMemory << true << 0;
+        << true << false << 2 << 1 << kOnDisk << kWrittenFromMemory << true << 0 << kInMemory;
     QTest::newRow("back-up to data file")
-        << false << true << 0 << 2 << kOldBackup << kOldBackup << false << 1;
+        << false << true << 0 << 2 << kOldBackup << kOldBackup << false << 1 << kOldBackup;
     QTest::newRow("loaded glossary to data file")
-        << true << false << 1 << 2 << kWrittenFromMemory << kOldBackup << false << 0;
+        << true << false << 1 << 2 << kWrittenFromMemory << kOldBackup << false << 0 << kInMemory;
 }
 
 void TestLexiBack::fourWays() {
@@ -293,6 +317,7 @@ void TestLexiBack::fourWays() {
     QFETCH(QByteArray, backupAfter);
     QFETCH(bool, pendingAfter);
     QFETCH(int, reloads);
+    QFETCH(QByteArray, memoryAfter);
     glossary(kInMemory, pending);
     env->dir.write(gDefaultDataFile, kOnDisk);
     env->dir.write(gDefaultBackupFile, kOldBackup);
@@ -310,11 +335,132 @@ void TestLexiBack::fourWays() {
     QCOMPARE(files(), QStringList({"KORMATEX.TX$", "KORMATEX.TXT", "LEXIHELP.TXT"}));
     QCOMPARE(gRevisionsPending, pendingAfter);
     QCOMPARE(env->window.reloadGlossaryCalls, reloads);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(memoryAfter));
     QCOMPARE(w->lblCondition[2]->text(),
              pendingAfter ? QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.")
                           : QStringLiteral("THERE ARE NO PENDING REVISIONS."));
     // The terms list is as the owner's preferences make it: the acronym melded in again.
-    QVERIFY(Lists().listTerms.count() > 3);
+    QCOMPARE(Lists().listTerms.count(), int(gItems.size()) - 1 + (memoryAfter == kInMemory ? 1 : 0));
+}
+
+void TestLexiBack::restoreAndBackupSwapFiles_data() {
+    QTest::addColumn<QByteArray>("memory");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("dataFileThere");
+    QTest::addColumn<QByteArray>("backupAfter");
+    const QByteArray savedWritten = QByteArray(
+        "alpha - first\r\nBeta - second\r\nGamma ray (GR) - radiation\r\n\x1A\x06\x05\x04\x02\x01\x03\x15"
+        "\xE7");
+    QTest::newRow("both files, no revisions") << kSaved << false << true << savedWritten;
+    QTest::newRow("both files, revisions pending") << kInMemory << true << true << kWrittenFromMemory;
+    QTest::newRow("data file gone, revisions pending") << kInMemory << true << false << kWrittenFromMemory;
+}
+
+void TestLexiBack::restoreAndBackupSwapFiles() {
+    // The data file is re-created from the back-up and the back-up from the current data: the
+    // two change places, the back-up receiving the glossary as it was before the restore
+    // (revisions included, so nothing is asked), the data file the old back-up, which is then
+    // the glossary shown.
+    QFETCH(QByteArray, memory);
+    QFETCH(bool, pending);
+    QFETCH(bool, dataFileThere);
+    QFETCH(QByteArray, backupAfter);
+    glossary(memory, pending);
+    if (dataFileThere) env->dir.write(gDefaultDataFile, kSaved);
+    env->dir.write(gDefaultBackupFile, kOldBackup);
+    open();
+    // With the data file there, re-creating it from the back-up is a viable choice only.
+    if (dataFileThere) w->chkEnableAll->click();
+    w->optRecreate[0]->click();
+    w->optBackup[1]->click();
+    QCOMPARE(w->chosenRecreate(), 0);
+    QCOMPARE(w->chosenBackup(), 1);
+    process();
+    verifyAfterProcess();
+    QCOMPARE(env->dir.read(gDefaultDataFile), kOldBackup);
+    QCOMPARE(env->dir.read(gDefaultBackupFile), backupAfter);
+    QCOMPARE(env->window.reloadGlossaryCalls, 1);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(kOldBackup));
+    QVERIFY(!gRevisionsPending);
+    QCOMPARE(w->lblCondition[0]->text(), QStringLiteral("GLOSSARY FILE 'KORMATEX.TXT' EXISTS."));
+    QCOMPARE(w->lblCondition[2]->text(), QStringLiteral("THERE ARE NO PENDING REVISIONS."));
+    // What went into the back-up is the glossary that was open: it loads as those items, in
+    // alphabetical order.
+    QStringList before = ItemsOf(memory), written = ItemsOf(backupAfter);
+    before.sort(Qt::CaseInsensitive);
+    QCOMPARE(written, before);
+}
+
+void TestLexiBack::unloadableBackupNotRestored_data() {
+    QTest::addColumn<QByteArray>("backupFile");
+    QTest::addColumn<bool>("swap");       // the back-up also chosen to be written from the current data
+    QTest::addColumn<QString>("reason");  // empty: restored
+    const QString noItems =
+        QStringLiteral("it holds no glossary items (its first line is empty, or has no \" - \")");
+    const QString stops = QStringLiteral(
+        "it has a line that is not a glossary item (an empty line, or one without \" - \"), and the items "
+        "after it would not be loaded");
+    QTest::newRow("empty") << QByteArray() << false << QStringLiteral("it is empty");
+    QTest::newRow("empty, swap") << QByteArray() << true << QStringLiteral("it is empty");
+    QTest::newRow("only a trailer") << QByteArray("\x1A\xE5\x14\x03\x00\x00\x00\x00\x00", 9) << false
+                                    << noItems;
+    QTest::newRow("first line empty") << QByteArray("\r\nAlpha - first\r\n") << false << noItems;
+    QTest::newRow("first line not an item") << QByteArray("GLOSSARY\r\nAlpha - first\r\n") << true << noItems;
+    QTest::newRow("stops before its last item")
+        << QByteArray("Alpha - first\r\n\r\nBeta - second\r\n") << false << stops;
+    QTest::newRow("stops before its last item, swap")
+        << QByteArray("Alpha - first\r\nBETA\r\nGamma - third\r\n") << true << stops;
+    // An empty line or a trailer with nothing after it holds back no item.
+    QTest::newRow("empty line at the end") << QByteArray("Alpha - first\r\n\r\n") << false << QString();
+    QTest::newRow("with a trailer") << QByteArray("Alpha - first\r\n\x1A\xE5\x14\x03\x00\x00\x00\x00\x00", 24)
+                                    << true << QString();
+}
+
+void TestLexiBack::unloadableBackupNotRestored() {
+    QFETCH(QByteArray, backupFile);
+    QFETCH(bool, swap);
+    QFETCH(QString, reason);
+    glossary(kInMemory, true);
+    env->dir.write(gDefaultDataFile, kOnDisk);
+    env->dir.write(gDefaultBackupFile, backupFile);
+    open();
+    w->chkEnableAll->click();
+    w->optRecreate[0]->click();
+    if (swap) w->optBackup[1]->click();
+    if (!reason.isEmpty()) {
+        env->platform.expect(QStringLiteral("Glossary file ") + gAppDir +
+                                 QStringLiteral("KORMATEX.TXT was not re-created from file ") + gAppDir +
+                                 QStringLiteral("KORMATEX.TX$: ") + reason +
+                                 QStringLiteral(".\r\n\r\nNothing was copied or written."),
+                             QStringLiteral(" BACK-UP FILE NOT RESTORED"), MsgButtons::Ok, MsgIcon::Stop);
+    } else if (!swap) {
+        env->platform.expect(
+            QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.\r\n\r\nGlossary file ") + gAppDir +
+                QStringLiteral("KORMATEX.TXT is to be re-created from file ") + gAppDir +
+                QStringLiteral("KORMATEX.TX$ and the glossary loaded again from it.  The revisions "
+                               "will be lost.\r\n\r\nRE-CREATE THE GLOSSARY FILE NOW?"),
+            QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo, MsgIcon::Question,
+            MsgAnswer::Yes, MsgAnswer::No);
+    }
+    process();
+    QVERIFY(!env->platform.busy);
+    if (reason.isEmpty()) {
+        QCOMPARE(env->dir.read(gDefaultDataFile), backupFile);
+        QCOMPARE(ItemsOf(gItems), QStringList{" Alpha|first"});
+        QVERIFY(!gRevisionsPending);
+        return;
+    }
+    QCOMPARE(env->platform.beeps, 1);
+    QCOMPARE(env->dir.read(gDefaultDataFile), kOnDisk);
+    QCOMPARE(env->dir.read(gDefaultBackupFile), backupFile);
+    QCOMPARE(files(), QStringList({"KORMATEX.TX$", "KORMATEX.TXT"}));
+    QCOMPARE(env->window.reloadGlossaryCalls, 0);
+    QCOMPARE(ItemsOf(gItems), ItemsOf(kInMemory));
+    QVERIFY(gRevisionsPending);
+    QCOMPARE(gPrefs[0], kPrefs);
+    // Nothing was done: the window still offers what it offered.
+    QCOMPARE(w->cmdVar->text(), QStringLiteral("&Withdraw"));
+    QCOMPARE(w->chosenRecreate(), 0);
 }
 
 void TestLexiBack::restoreWithPendingRevisionsAsksFirst_data() {
@@ -348,33 +494,49 @@ void TestLexiBack::restoreWithPendingRevisionsAsksFirst() {
 }
 
 void TestLexiBack::progressBarWhileCopying() {
-    // Three whole blocks and a tail: the bar grows block by block, the window cannot be left
+    // Three whole blocks and a tail: the bar starts at 100 twips, grows by (5490 - 10) \ 4 twips
+    // after each block and ends at its full width. Events run between the blocks, each time
+    // with the bar at its width for the blocks copied so far; the window cannot be left
     // half-way, and the copy is whole.
     const QByteArray big(3 * 16384 + 10, 'x');
     glossary(kInMemory, false);
     env->dir.write(gDefaultDataFile, big);
     open();
     QCOMPARE(w->chosenBackup(), 0);
-    QVector<int> widths;
-    bool barShown = false, boxHidden = false;
-    QTimer probe;
-    probe.setInterval(20);
-    connect(&probe, &QTimer::timeout, this, [&] {
-        if (!w->processing()) return;
-        barShown = barShown || w->shapeProgress->isVisible();
-        boxHidden = boxHidden || w->chkEnableAll->isHidden();
-        if (widths.isEmpty() || widths.last() != w->shapeProgress->width())
-            widths.push_back(w->shapeProgress->width());
+    const int step = (5490 - 10) / 4;
+    const QVector<int> steps{ui::Tw(100), ui::Tw(100 + step), ui::Tw(100 + 2 * step), ui::Tw(100 + 3 * step),
+                             ui::Tw(5490)};
+    QVector<int> widths;      // every width the bar took while Process ran
+    QVector<int> passWidths;  // the bar's width at each pass of events while it was shown
+    bool boxHidden = true;
+    struct Sizes : QObject {
+        std::function<void()> resized;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize) resized();
+            return false;
+        }
+    } sizes;
+    sizes.resized = [&] {
+        if (w->processing()) widths.push_back(w->shapeProgress->width());
+    };
+    w->shapeProgress->installEventFilter(&sizes);
+    QTimer pass;
+    pass.setInterval(0);
+    connect(&pass, &QTimer::timeout, this, [&] {
+        if (!w->processing() || w->shapeProgress->isHidden()) return;
+        boxHidden = boxHidden && w->chkEnableAll->isHidden();
+        if (passWidths.isEmpty() || passWidths.last() != w->shapeProgress->width())
+            passWidths.push_back(w->shapeProgress->width());
         w->reject();  // Esc while the file is written: ignored
     });
-    probe.start();
+    pass.start();
     process();
-    probe.stop();
+    pass.stop();
     verifyAfterProcess();
-    QVERIFY(barShown);
+    QCOMPARE(widths, steps);
+    // Each step of the bar was there while events ran, and so was painted.
+    QCOMPARE(passWidths, steps.mid(1));
     QVERIFY(boxHidden);
-    QVERIFY(widths.size() >= 3);
-    QVERIFY(std::is_sorted(widths.begin(), widths.end()));
     QCOMPARE(env->dir.read(gDefaultBackupFile), big);
 }
 

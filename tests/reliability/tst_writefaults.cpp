@@ -208,6 +208,9 @@ struct Path {
     std::function<void(Run&)> setUp;
     std::function<QVector<Write>(Run&)> writes;  // in the order the path makes them
     std::function<void(Run&)> ask;               // the questions it asks, with their answers
+    // The messages that follow the one of a failure in write i, saying what the path did not do
+    // because of it.
+    std::function<void(Run&, int i)> afterFailure;
     std::function<void(Run&)> act;
     Expectation expect = Unchanged;
     // The program's state after a failure in write i, and after the path completed.
@@ -906,6 +909,71 @@ QVector<Path> Paths() {
         paths << p;
     }
     {
+        // The two files change places: the data file is restored from the back-up, which then
+        // receives the glossary in memory, which is loaded again from the restored file only
+        // once the back-up holds it.
+        Path p;
+        p.name = QStringLiteral("data file restored and back-up written from the current data");
+        p.setUp = [](Run& r) {
+            Files(r, kOnDisk, Large());
+            OpenBackup(r, true);
+            r.back->chkEnableAll->click();
+            r.back->optRecreate[0]->click();
+            r.back->optBackup[1]->click();
+            QCOMPARE(r.back->chosenRecreate(), 0);
+            QCOMPARE(r.back->chosenBackup(), 1);
+        };
+        p.writes = [](Run&) {
+            return QVector<Write>{
+                {kData, WholeFile(CopyPieces(Large()), true), CopyError(kBackup, kData, true)},
+                {kBackup, WholeFile(kAlphabetizedPieces, true), ExportError(kBackup, true)}};
+        };
+        p.afterFailure = [](Run& r, int i) {
+            if (i == 0) {
+                // The back-up still holds what was to be restored: it is not overwritten.
+                r.platform.expect(
+                    Message(QStringLiteral("File ") + gAppDir + kBackup +
+                                QStringLiteral(
+                                    " was not written from the current data either: it still holds what was "
+                                    "to be restored.  File ") +
+                                gAppDir + kBackup + QStringLiteral(" is unchanged."),
+                            QStringLiteral(" FILE WRITE ERROR"), MsgIcon::Exclamation));
+                return;
+            }
+            // The glossary in memory is then in no file: it is not loaded over.
+            r.platform.expect(Message(
+                QStringLiteral("Glossary file ") + gAppDir + kData +
+                    QStringLiteral(" was re-created from file ") + gAppDir + kBackup +
+                    QStringLiteral(
+                        ", but the glossary was not loaded again from it: the glossary that was open "
+                        "was to go into file ") +
+                    gAppDir + kBackup +
+                    QStringLiteral(
+                        ", and is in no file now.\r\n\r\nThe glossary that was open stays open, its items "
+                        "kept "
+                        "as pending revisions.  Write them back by re-creating the glossary file from the "
+                        "current data, or save them when the program asks."),
+                QStringLiteral(" GLOSSARY NOT LOADED AGAIN"), MsgIcon::Exclamation));
+        };
+        p.act = Process;
+        p.expect = [](int i, const QVector<Write>& writes, const Snapshot& before, const Snapshot& done) {
+            return i == 0 ? before : OthersDone(i, writes, before, done);
+        };
+        p.failed = [](Run& r, int) {
+            QVERIFY(gRevisionsPending);
+            QCOMPARE(r.fake.reloadGlossaryCalls, 0);
+            QCOMPARE(gItems.size(), ParseGlossary(kInMemory).items.size());
+            QCOMPARE(gPrefs[0], kPrefs);
+        };
+        p.completed = [](Run& r, const Snapshot&, const Snapshot& done) {
+            QCOMPARE(done.value(kData), Large());
+            QCOMPARE(done.value(kBackup), kWrittenFromMemory);
+            QVERIFY(!gRevisionsPending);
+            QCOMPARE(r.fake.reloadGlossaryCalls, 1);
+        };
+        paths << p;
+    }
+    {
         Path p;
         p.name = QStringLiteral("back-up written from the current data");
         p.setUp = [](Run& r) {
@@ -1012,6 +1080,7 @@ class TestWriteFaults : public QObject {
         if (p.ask) p.ask(r);
         const int i = WriteHolding(writes, n);
         if (i >= 0 && writes[i].message) r.platform.expect(*writes[i].message);
+        if (i >= 0 && p.afterFailure) p.afterFailure(r, i);
         FailWriteStep(n);
         try {
             p.act(r);

@@ -1,8 +1,16 @@
 #include "fakemainwindow.h"
 
+#include "core/ini.h"
 #include "core/state.h"
 
 namespace lexitest {
+
+void FakeMainWindow::reloadGlossary() {
+    ++reloadGlossaryCalls;
+    log.push_back(QStringLiteral("reloadGlossary"));
+    if (reloads && lexi::gCurGlos >= 0 && lexi::gCurGlos < lexi::gGlossaries.size())
+        lexi::OpenGlossary(lexi::gCurGlos, int(lexi::gGlossaries.size()) - 1);
+}
 
 void FakeMainWindow::setTimerEnabled(bool enabled) {
     timer = enabled;

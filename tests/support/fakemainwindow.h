@@ -49,6 +49,9 @@ public:
     // What prepareToReplaceGlossary answers: false as when the revisions could not be saved.
     bool replaceAllowed = true;
     int reloadGlossaryCalls = 0;
+    // When set, reloadGlossary loads the open glossary again from its file as the main window
+    // does (OpenGlossary); otherwise it only counts.
+    bool reloads = false;
     int clearDefinitionCalls = 0;
     int clearHeadingCalls = 0;
     int clearAllBookmarksCalls = 0;
@@ -85,7 +88,7 @@ public:
         ++prepareToReplaceCalls;
         return replaceAllowed;
     }
-    void reloadGlossary() override { ++reloadGlossaryCalls; }
+    void reloadGlossary() override;
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;

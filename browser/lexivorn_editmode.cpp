@@ -242,8 +242,9 @@ bool LexiVorn::RewriteGlossary(int cue) {
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
     if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
-    const bool yes = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
-                            cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
+    const bool yes =
+        MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
+               cue == 1 ? MsgIcon::Stop : MsgIcon::Question, MsgAnswer::Ok, MsgAnswer::No) == MsgAnswer::Yes;
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();

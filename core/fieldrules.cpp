@@ -277,7 +277,7 @@ ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyCh
         found = true;
         if (group.size() <= gMaxAcronymLen &&
             MsgBox(AcronymQuestion(group), FieldEditorTitle(field), MsgButtons::YesNo, MsgIcon::Question,
-                   MsgAnswer::Yes) == MsgAnswer::No) {
+                   MsgAnswer::Yes, MsgAnswer::No) == MsgAnswer::No) {
             const QString after = TrimSpaces(QStringView(t).mid(c + 1));
             if (p == 0) {
                 t = after;

@@ -851,13 +851,14 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
     }
     if (!duplicate) return true;
     Beep();
-    const MsgAnswer a = MsgBox(
-        QStringLiteral("CAUTION - Another item has the Term '") + key +
-            QStringLiteral(
-                "' already.  Searches and cross-references find only the first of equal Terms, so one "
-                "of the two items could not be reached.") +
-            gCRLF + gCRLF + QStringLiteral("ACCEPT A SECOND ITEM WITH THIS TERM?"),
-        QStringLiteral("DUPLICATE '") + key + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+    const MsgAnswer a =
+        MsgBox(QStringLiteral("CAUTION - Another item has the Term '") + key +
+                   QStringLiteral(
+                       "' already.  Searches and cross-references find only the first of equal Terms, so one "
+                       "of the two items could not be reached.") +
+                   gCRLF + gCRLF + QStringLiteral("ACCEPT A SECOND ITEM WITH THIS TERM?"),
+               QStringLiteral("DUPLICATE '") + key + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation,
+               MsgAnswer::No, MsgAnswer::No);
     return a == MsgAnswer::Yes;
 }
 
@@ -911,7 +912,7 @@ void LexiEdit::AcceptPressed() {
                     gCRLF + gCRLF + QStringLiteral("It is quite safe to revise the Definition.") + gCRLF +
                     gCRLF + QStringLiteral("ACCEPT THIS REVISION FOR SURE?"),
                 QStringLiteral("EDITING '") + o + u'\'', MsgButtons::YesNoCancel, MsgIcon::Exclamation,
-                MsgAnswer::No);
+                MsgAnswer::No, MsgAnswer::Cancel);
             if (a == MsgAnswer::Cancel) return;
             if (a != MsgAnswer::Yes) {
                 WithdrawPressed();
@@ -949,7 +950,8 @@ void LexiEdit::acceptDelete() {
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
             "they cannot find this Term, they will find the wrong one, instead.") +
             gCRLF + gCRLF + QStringLiteral("DELETE THIS ITEM FOR SURE?"),
-        QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+        QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No,
+        MsgAnswer::No);
     if (a != MsgAnswer::Yes) {
         WithdrawPressed();
         return;

@@ -242,15 +242,25 @@ bool LexiVorn::RewriteGlossary(int cue) {
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
     if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
-    const bool yes =
-        MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
-               cue == 1 ? MsgIcon::Stop : MsgIcon::Question, MsgAnswer::Ok, MsgAnswer::No) == MsgAnswer::Yes;
+    // Only an explicit No lets revisions go. At the last chance Esc puts the question aside:
+    // whatever was to close or replace the glossary does not happen. After Finished, Esc is
+    // No, which keeps them for later.
+    const MsgAnswer answer = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"),
+                                    MsgButtons::YesNo, cue == 1 ? MsgIcon::Stop : MsgIcon::Question,
+                                    MsgAnswer::Ok, cue == 1 ? MsgAnswer::Cancel : MsgAnswer::No);
+    mSaveFailed = false;
+    if (answer == MsgAnswer::Cancel) {
+        platform().setBusyPointer(false);
+        return false;
+    }
+    const bool yes = answer == MsgAnswer::Yes;
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
     bool saved = true;
     if (yes && haveEntry) {
         saved = saveRevisions(cue == 1);
+        mSaveFailed = cue == 1 && !saved;
         // 4.
         if (cue == 0) {
             restoreHeadingColour();
@@ -270,6 +280,9 @@ bool LexiVorn::RewriteGlossary(int cue) {
 }
 
 void LexiVorn::resumeAfterFailedSave() {
+    // A question put aside changed nothing on the window.
+    if (!mSaveFailed) return;
+    mSaveFailed = false;
     restoreHeadingColour();
     Timer1.start();
     RebuildLists(1);

@@ -236,8 +236,9 @@ private:
     bool offerPendingRevisions();
     // The saving part of RewriteGlossary, once the answer is yes: writes the current glossary
     // alphabetized, the window showing that it is saving; a failure is said in a message box,
-    // with keptOpen's line that the glossary stays open. False when the save failed.
-    bool saveRevisions(bool keptOpen = false);
+    // with keptOpen's line that the glossary stays open, or keptForLater's that the revisions
+    // are kept to be saved later. False when the save failed.
+    bool saveRevisions(bool keptOpen = false, bool keptForLater = false);
     // The window as it was before a last-chance save that failed (nothing when none did).
     void resumeAfterFailedSave();
     bool mSaveFailed = false;

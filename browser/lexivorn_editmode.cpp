@@ -182,7 +182,7 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
     mMenuItemsEnabled.remove(menu);
 }
 
-bool LexiVorn::saveRevisions(bool keptOpen) {
+bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     const QString dataFile = gGlossaries[gCurGlos].DataFile;
     const QString path = gAppDir + dataFile;
     // 3.1. The lists stay as they are (the selection is the position saved at the end);
@@ -203,11 +203,16 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
     // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
     const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
     platform().setBusyPointer(false);
-    const QString stays = keptOpen ? gCRLF + gCRLF +
-                                         QStringLiteral(
-                                             "The glossary stays open with its revisions, so that they "
-                                             "are not lost.")
-                                   : QString();
+    // A failure says what became of the revisions as well as of the file.
+    QString stays;
+    if (keptOpen)
+        stays = gCRLF + gCRLF +
+                QStringLiteral("The glossary stays open with its revisions, so that they are not lost.");
+    else if (keptForLater)
+        stays = gCRLF + gCRLF +
+                QStringLiteral(
+                    "The revisions are kept, so that they are not lost.  They are offered for saving again "
+                    "when editing is next finished and when the program closes.");
     switch (outcome) {
         case SaveOutcome::Saved:
             gRevisionsPending = false;
@@ -259,7 +264,7 @@ bool LexiVorn::RewriteGlossary(int cue) {
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
     bool saved = true;
     if (yes && haveEntry) {
-        saved = saveRevisions(cue == 1);
+        saved = saveRevisions(cue == 1, cue == 0);
         mSaveFailed = cue == 1 && !saved;
         // 4.
         if (cue == 0) {

@@ -521,9 +521,12 @@ private Q_SLOTS:
         const QString gone = dir->path();
         QVERIFY(QDir(gone).removeRecursively());  // the program directory vanishes
         expectSaveQuestion(MsgAnswer::Yes);
-        platform->expect(QStringLiteral("Unable to save the revisions.  File ") + gone +
-                             QStringLiteral("KORMATEX.TXT is unchanged."),
-                         " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
+        platform->expect(
+            QStringLiteral("Unable to save the revisions.  File ") + gone +
+                QStringLiteral("KORMATEX.TXT is unchanged.\r\n\r\nThe revisions are kept, so that "
+                               "they are not lost.  They are offered for saving again when "
+                               "editing is next finished and when the program closes."),
+            " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
         window->cmdVar->click();
         QVERIFY(gRevisionsPending);
         QVERIFY(!gEditMode);

@@ -773,12 +773,13 @@ void LexiEdit::BracesPressed(int button) {
     mInsertingBraces = false;
 }
 
-void LexiEdit::CheckParentheses(int n) {
-    if (n < 0 || n >= kFieldCount) return;
+bool LexiEdit::CheckParentheses(int n) {
+    if (n < 0 || n >= kFieldCount) return true;
     const ParenthesesCheck r =
         lexi::CheckParentheses(n, fieldText(n), mParenChecked[n], gEditSwitches[0], mCue);
     mParenChecked[n] = r.checked;
     if (r.changed) setFieldText(n, r.text);
+    return !r.withdrawn;
 }
 
 void LexiEdit::SeekPressed(int k) {
@@ -869,8 +870,9 @@ void LexiEdit::AcceptPressed() {
         return;
     }
     if (mCue != 0 && mCue != 1) return;
-    // Enter accepts without leaving the box: its parentheses are looked at now.
-    if (const int f = focusedField(); f >= 0) CheckParentheses(f);
+    // Accept leaves the focus in the box: its parentheses are looked at now. A question put
+    // aside with Esc goes back to the box instead of accepting.
+    if (const int f = focusedField(); f >= 0 && !CheckParentheses(f)) return;
 
     const QString t = TrimSpaces(fieldText(kTermField));
     if (t.isEmpty()) {

@@ -526,9 +526,10 @@ bool LexiNew::CheckTitle(bool forNew) {
     const MsgAnswer a = MsgBox(
         QStringLiteral("Is ") + title + QStringLiteral(" a satisfactory title for ") +
             (forNew ? QStringLiteral("the new") : QStringLiteral("this")) + QStringLiteral(" glossary?."),
-        QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No, MsgAnswer::No);
+        QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No, MsgAnswer::Cancel);
     if (a == MsgAnswer::Yes) return true;
-    setBoxText(1, QString());
+    // No empties the box for another title; Esc goes back to it as it is.
+    if (a == MsgAnswer::No) setBoxText(1, QString());
     FocusBox(1);
     return false;
 }
@@ -719,7 +720,12 @@ bool LexiNew::ProcessEdit() {
                        QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("ASSIGN DEFAULT HELP FILE ") +
                        gDefaultHelpFile + QStringLiteral("?"),
                    QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question,
-                   MsgAnswer::No, MsgAnswer::No);
+                   MsgAnswer::No, MsgAnswer::Cancel);
+        // Esc chooses neither: back to the help box as it was typed, nothing saved.
+        if (a == MsgAnswer::Cancel) {
+            FocusBox(kHelpBox);
+            return false;
+        }
         if (a == MsgAnswer::Yes) {
             setBoxText(kHelpBox, gDefaultHelpFile);
             mUsesDefaultHelp = true;

@@ -54,8 +54,9 @@ public:
     void GlosEdit();
     // Asks whether to save the revisions and writes the glossary alphabetized. cue 0: editing
     // has finished; 1: the last chance, the glossary is about to go. False when the answer was
-    // yes and the save failed: the revisions exist only in memory then, and the glossary must
-    // not go (for cue 1 the window is left as saving left it, for the caller to resume).
+    // yes and the save failed, or (cue 1) when the question was put aside with Esc: the
+    // revisions exist only in memory then, and the glossary must not go (after a failed save
+    // with cue 1 the window is left as saving left it, for the caller to resume).
     bool RewriteGlossary(int cue = 0);
 
     void ShowCurrentTerm();
@@ -231,15 +232,17 @@ private:
     void withdrawAbout();
     void closeHelpWindow();
     // Offers to save unsaved revisions before the glossary goes (closing, opening another).
-    // False when they could not be saved: the glossary then stays, with its revisions, and
-    // the window is shown as before.
+    // False when they could not be saved, or when the owner put the question aside with Esc:
+    // the glossary then stays, with its revisions, and the window is shown as before.
     bool offerPendingRevisions();
     // The saving part of RewriteGlossary, once the answer is yes: writes the current glossary
     // alphabetized, the window showing that it is saving; a failure is said in a message box,
-    // with keptOpen's line that the glossary stays open. False when the save failed.
-    bool saveRevisions(bool keptOpen = false);
-    // The window as it was before a last-chance save that failed.
+    // with keptOpen's line that the glossary stays open, or keptForLater's that the revisions
+    // are kept to be saved later. False when the save failed.
+    bool saveRevisions(bool keptOpen = false, bool keptForLater = false);
+    // The window as it was before a last-chance save that failed (nothing when none did).
     void resumeAfterFailedSave();
+    bool mSaveFailed = false;
     int mRowBeforeSave = -1;
     QString mHeadingBeforeSave;
     std::array<bool, 4> mMarkEnabledBeforeSave{};

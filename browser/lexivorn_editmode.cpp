@@ -185,7 +185,7 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
     mMenuItemsEnabled.remove(menu);
 }
 
-bool LexiVorn::saveRevisions(bool keptOpen) {
+bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     const QString dataFile = gGlossaries[gCurGlos].DataFile;
     const QString path = gAppDir + dataFile;
     // 3.1. The lists stay as they are (the selection is the position saved at the end);
@@ -206,11 +206,16 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
     // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
     const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
     platform().setBusyPointer(false);
-    const QString stays = keptOpen ? gCRLF + gCRLF +
-                                         QStringLiteral(
-                                             "The glossary stays open with its revisions, so that they "
-                                             "are not lost.")
-                                   : QString();
+    // A failure says what became of the revisions as well as of the file.
+    QString stays;
+    if (keptOpen)
+        stays = gCRLF + gCRLF +
+                QStringLiteral("The glossary stays open with its revisions, so that they are not lost.");
+    else if (keptForLater)
+        stays = gCRLF + gCRLF +
+                QStringLiteral(
+                    "The revisions are kept, so that they are not lost.  They are offered for saving again "
+                    "when editing is next finished and when the program closes.");
     switch (outcome) {
         case SaveOutcome::Saved:
             gRevisionsPending = false;
@@ -245,14 +250,25 @@ bool LexiVorn::RewriteGlossary(int cue) {
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
     if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
-    const bool yes = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
-                            cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
+    // Only an explicit No lets revisions go. At the last chance Esc puts the question aside:
+    // whatever was to close or replace the glossary does not happen. After Finished, Esc is
+    // No, which keeps them for later.
+    const MsgAnswer answer = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"),
+                                    MsgButtons::YesNo, cue == 1 ? MsgIcon::Stop : MsgIcon::Question,
+                                    MsgAnswer::Ok, cue == 1 ? MsgAnswer::Cancel : MsgAnswer::No);
+    mSaveFailed = false;
+    if (answer == MsgAnswer::Cancel) {
+        platform().setBusyPointer(false);
+        return false;
+    }
+    const bool yes = answer == MsgAnswer::Yes;
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
     bool saved = true;
     if (yes && haveEntry) {
-        saved = saveRevisions(cue == 1);
+        saved = saveRevisions(cue == 1, cue == 0);
+        mSaveFailed = cue == 1 && !saved;
         // 4.
         if (cue == 0) {
             restoreHeadingColour();
@@ -272,6 +288,9 @@ bool LexiVorn::RewriteGlossary(int cue) {
 }
 
 void LexiVorn::resumeAfterFailedSave() {
+    // A question put aside changed nothing on the window.
+    if (!mSaveFailed) return;
+    mSaveFailed = false;
     restoreHeadingColour();
     Timer1.start();
     RebuildLists(1);

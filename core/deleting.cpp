@@ -9,9 +9,10 @@ namespace lexi {
 namespace {
 const QString kIndent = QStringLiteral("      ");
 
+// Esc deletes nothing, as No does.
 bool AskYesNo(const QString& text, const QString& title, MsgIcon icon) {
     Beep();
-    return MsgBox(text, title, MsgButtons::YesNo, icon, MsgAnswer::No) == MsgAnswer::Yes;
+    return MsgBox(text, title, MsgButtons::YesNo, icon, MsgAnswer::No, MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

@@ -288,9 +288,16 @@ ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyCh
         if (c < 0 || c == q) break;
         const QString group = FoldUpper(QStringView(t).mid(q, c - q));
         found = true;
-        if (group.size() <= gMaxAcronymLen &&
-            MsgBox(AcronymQuestion(group), FieldEditorTitle(field), MsgButtons::YesNo, MsgIcon::Question,
-                   MsgAnswer::Yes) == MsgAnswer::No) {
+        const MsgAnswer answer =
+            group.size() <= gMaxAcronymLen
+                ? MsgBox(AcronymQuestion(group), FieldEditorTitle(field), MsgButtons::YesNo,
+                         MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::Cancel)
+                : MsgAnswer::Yes;
+        if (answer == MsgAnswer::Cancel) {
+            out.withdrawn = true;
+            return out;
+        }
+        if (answer == MsgAnswer::No) {
             const QString after = TrimSpaces(QStringView(t).mid(c + 1));
             if (p == 0) {
                 t = after;

@@ -142,6 +142,9 @@ struct ParenthesesCheck {
     QString text;          // the field's text afterwards
     bool changed = false;  // a group was removed: text replaces the field's text
     bool checked = false;  // the new value of the field's "checked" flag (mParenChecked)
+    // A question was put aside with Esc: the check stopped there, its group kept, and the
+    // field stays unchecked, to be asked about again.
+    bool withdrawn = false;
 };
 
 // The check run when a field loses the focus (and on Accept for the field that has it). It
@@ -150,7 +153,8 @@ struct ParenthesesCheck {
 // innermost before the first ")"), up to an empty "()" or a "(" that is never closed; for each
 // group of at most gMaxAcronymLen characters it asks, titled FieldEditorTitle(field), whether
 // the text is to be an acronym; No removes the group with its parentheses, and the check goes
-// on at the text that followed it. checked is set when any group was found.
+// on at the text that followed it. checked is set when any group was found. Only an explicit
+// No removes a group: Esc keeps it and ends the check (withdrawn).
 ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyChecked, bool warningOn,
                                   int editCue);
 

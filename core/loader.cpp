@@ -148,8 +148,9 @@ void LoadGlossary() {
         gCurGlos = candidate;
     }
     if (chosen.isEmpty()) {
+        // Esc declines, as No does: there is no glossary whose work could be lost.
         if (MsgBox(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"), kAppTitle2, MsgButtons::YesNo,
-                   MsgIcon::Question, MsgAnswer::Yes) == MsgAnswer::Yes) {
+                   MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No) == MsgAnswer::Yes) {
             gCreateFirst = true;
             return;
         }

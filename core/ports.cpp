@@ -25,8 +25,8 @@ EditorPort* editorWindow() { return gEditorPort; }
 void SetEditorWindow(EditorPort* e) { gEditorPort = e; }
 
 MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon,
-                 MsgAnswer defaultButton) {
-    return platform().messageBox(MessageRequest{text, title, buttons, icon, defaultButton});
+                 MsgAnswer defaultButton, std::optional<MsgAnswer> escapeAnswer) {
+    return platform().messageBox(MessageRequest{text, title, buttons, icon, defaultButton, escapeAnswer});
 }
 
 void Beep() { platform().beep(); }

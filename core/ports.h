@@ -5,6 +5,7 @@
 // them; the core tests implement them with fakes that record what was asked.
 
 #include <QString>
+#include <optional>
 
 namespace lexi {
 
@@ -18,6 +19,11 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     MsgAnswer defaultButton = MsgAnswer::Ok;
+    // What Esc and the box's close button answer: the answer that loses nothing, decided for
+    // each question (a box with Yes and No buttons must give one). Cancel on a box without a
+    // Cancel button means that the question was put aside: the caller does nothing and keeps
+    // everything as it was. Unset: OK for an OK box, Cancel for the others.
+    std::optional<MsgAnswer> escapeAnswer = std::nullopt;
 };
 
 class Platform {
@@ -103,7 +109,8 @@ void SetEditorWindow(EditorPort* e);
 
 // Shorthands for the platform's message box.
 MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons = MsgButtons::Ok,
-                 MsgIcon icon = MsgIcon::None, MsgAnswer defaultButton = MsgAnswer::Ok);
+                 MsgIcon icon = MsgIcon::None, MsgAnswer defaultButton = MsgAnswer::Ok,
+                 std::optional<MsgAnswer> escapeAnswer = std::nullopt);
 void Beep();
 
 // Makes gStartDir the current directory again and ends the program at once.

@@ -147,7 +147,7 @@ void SetPrintService(PrintService* service) { gPrintService = service; }
 bool PrinterReady(const QString& title) {
     Beep();
     return MsgBox(QStringLiteral("IS THE PRINTER READY ?"), title, MsgButtons::YesNoCancel, MsgIcon::Question,
-                  MsgAnswer::Yes) == MsgAnswer::Yes;
+                  MsgAnswer::Yes, MsgAnswer::Cancel) == MsgAnswer::Yes;
 }
 
 QString PrintFileName(int n) {

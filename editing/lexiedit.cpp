@@ -782,12 +782,13 @@ void LexiEdit::BracesPressed(int button) {
     mInsertingBraces = false;
 }
 
-void LexiEdit::CheckParentheses(int n) {
-    if (n < 0 || n >= kFieldCount) return;
+bool LexiEdit::CheckParentheses(int n) {
+    if (n < 0 || n >= kFieldCount) return true;
     const ParenthesesCheck r =
         lexi::CheckParentheses(n, fieldText(n), mParenChecked[n], gEditSwitches[0], mCue);
     mParenChecked[n] = r.checked;
     if (r.changed) setFieldText(n, r.text);
+    return !r.withdrawn;
 }
 
 void LexiEdit::SeekPressed(int k) {
@@ -861,13 +862,14 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
     }
     if (!duplicate) return true;
     Beep();
-    const MsgAnswer a = MsgBox(
-        QStringLiteral("CAUTION - Another item has the Term '") + key +
-            QStringLiteral(
-                "' already.  Searches and cross-references find only the first of equal Terms, so one "
-                "of the two items could not be reached.") +
-            gCRLF + gCRLF + QStringLiteral("ACCEPT A SECOND ITEM WITH THIS TERM?"),
-        QStringLiteral("DUPLICATE '") + key + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+    const MsgAnswer a =
+        MsgBox(QStringLiteral("CAUTION - Another item has the Term '") + key +
+                   QStringLiteral(
+                       "' already.  Searches and cross-references find only the first of equal Terms, so one "
+                       "of the two items could not be reached.") +
+                   gCRLF + gCRLF + QStringLiteral("ACCEPT A SECOND ITEM WITH THIS TERM?"),
+               QStringLiteral("DUPLICATE '") + key + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation,
+               MsgAnswer::No, MsgAnswer::No);
     return a == MsgAnswer::Yes;
 }
 
@@ -878,8 +880,9 @@ void LexiEdit::AcceptPressed() {
         return;
     }
     if (mCue != 0 && mCue != 1) return;
-    // Enter accepts without leaving the box: its parentheses are looked at now.
-    if (const int f = focusedField(); f >= 0) CheckParentheses(f);
+    // Accept leaves the focus in the box: its parentheses are looked at now. A question put
+    // aside with Esc goes back to the box instead of accepting.
+    if (const int f = focusedField(); f >= 0 && !CheckParentheses(f)) return;
 
     const QString t = TrimSpaces(fieldText(kTermField));
     if (t.isEmpty()) {
@@ -921,7 +924,7 @@ void LexiEdit::AcceptPressed() {
                     gCRLF + gCRLF + QStringLiteral("It is quite safe to revise the Definition.") + gCRLF +
                     gCRLF + QStringLiteral("ACCEPT THIS REVISION FOR SURE?"),
                 QStringLiteral("EDITING '") + o + u'\'', MsgButtons::YesNoCancel, MsgIcon::Exclamation,
-                MsgAnswer::No);
+                MsgAnswer::No, MsgAnswer::Cancel);
             if (a == MsgAnswer::Cancel) return;
             if (a != MsgAnswer::Yes) {
                 WithdrawPressed();
@@ -959,7 +962,8 @@ void LexiEdit::acceptDelete() {
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
             "they cannot find this Term, they will find the wrong one, instead.") +
             gCRLF + gCRLF + QStringLiteral("DELETE THIS ITEM FOR SURE?"),
-        QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
+        QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No,
+        MsgAnswer::No);
     if (a != MsgAnswer::Yes) {
         WithdrawPressed();
         return;

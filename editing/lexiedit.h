@@ -74,8 +74,9 @@ public:
     void PasteText(int n, const QString& text);
     // The context menu of a one-line box, whose Paste goes through PasteText.
     QMenu* createContextMenu(int n);
-    // The parentheses question for field n, as run when the field loses the focus.
-    void CheckParentheses(int n);
+    // The parentheses question for field n, as run when the field loses the focus. False when
+    // the owner put a question aside with Esc: the text stays as it was.
+    bool CheckParentheses(int n);
 
     int editCue() const { return mCue; }
     bool setUpDone() const { return mSetUpDone; }

@@ -458,8 +458,8 @@ LexiBack::Restore LexiBack::recreateFromBackup(const QString& dataFile, const QS
             QStringLiteral(" is to be re-created from file ") + gAppDir + backupFile +
             QStringLiteral(" and the glossary loaded again from it.  The revisions will be lost.") + gCRLF +
             gCRLF + QStringLiteral("RE-CREATE THE GLOSSARY FILE NOW?");
-        const MsgAnswer answer =
-            MsgBox(question, kChangedTitle, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        const MsgAnswer answer = MsgBox(question, kChangedTitle, MsgButtons::YesNo, MsgIcon::Question,
+                                        MsgAnswer::No, MsgAnswer::No);
         platform().setBusyPointer(true);
         if (answer != MsgAnswer::Yes) return Restore::NotDone;
     }

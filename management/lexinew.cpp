@@ -674,12 +674,13 @@ bool LexiNew::CheckFileName(QString& name, const QString& kind) {
 bool LexiNew::CheckTitle(bool forNew) {
     const QString title = boxText(1);
     if (title != gDefaultTitle) return true;
-    const MsgAnswer a = MsgBox(QStringLiteral("Is ") + title + QStringLiteral(" a satisfactory title for ") +
-                                   (forNew ? QStringLiteral("the new") : QStringLiteral("this")) +
-                                   QStringLiteral(" glossary?."),
-                               QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+    const MsgAnswer a = MsgBox(
+        QStringLiteral("Is ") + title + QStringLiteral(" a satisfactory title for ") +
+            (forNew ? QStringLiteral("the new") : QStringLiteral("this")) + QStringLiteral(" glossary?."),
+        QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No, MsgAnswer::Cancel);
     if (a == MsgAnswer::Yes) return true;
-    setBoxText(1, QString());
+    // No empties the box for another title; Esc goes back to it as it is.
+    if (a == MsgAnswer::No) setBoxText(1, QString());
     FocusBox(1);
     return false;
 }
@@ -713,10 +714,10 @@ bool LexiNew::CheckHelpFile() {
 }
 
 bool LexiNew::ConfirmMissingDefaultHelp() {
-    const MsgAnswer a =
-        MsgBox(QStringLiteral("Something is wrong. Default help file ") + boxText(kHelpBox) +
-                   QStringLiteral(" not found! Continue anyway?"),
-               QStringLiteral(" HELP FILENAME"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+    const MsgAnswer a = MsgBox(QStringLiteral("Something is wrong. Default help file ") + boxText(kHelpBox) +
+                                   QStringLiteral(" not found! Continue anyway?"),
+                               QStringLiteral(" HELP FILENAME"), MsgButtons::YesNo, MsgIcon::Question,
+                               MsgAnswer::No, MsgAnswer::No);
     if (a == MsgAnswer::Yes) return true;
     FocusBox(kHelpBox);
     return false;
@@ -894,14 +895,20 @@ bool LexiNew::ProcessEdit() {
     }
     // 4. A help file of its own cannot be assigned here: the old one or the default.
     if (helpChanged && !mUsesDefaultHelp) {
-        const MsgAnswer a = MsgBox(
-            QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
-                QStringLiteral("    A) Stick with ") + e.HelpFile +
-                QStringLiteral(", the current assignment") + gCRLF + QString(6, u' ') +
-                QStringLiteral("or B) assign the default help file, ") + gDefaultHelpFile +
-                QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("ASSIGN DEFAULT HELP FILE ") +
-                gDefaultHelpFile + QStringLiteral("?"),
-            QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        const MsgAnswer a =
+            MsgBox(QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
+                       QStringLiteral("    A) Stick with ") + e.HelpFile +
+                       QStringLiteral(", the current assignment") + gCRLF + QString(6, u' ') +
+                       QStringLiteral("or B) assign the default help file, ") + gDefaultHelpFile +
+                       QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("ASSIGN DEFAULT HELP FILE ") +
+                       gDefaultHelpFile + QStringLiteral("?"),
+                   QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question,
+                   MsgAnswer::No, MsgAnswer::Cancel);
+        // Esc chooses neither: back to the help box as it was typed, nothing saved.
+        if (a == MsgAnswer::Cancel) {
+            FocusBox(kHelpBox);
+            return false;
+        }
         if (a == MsgAnswer::Yes) {
             setBoxText(kHelpBox, gDefaultHelpFile);
             mUsesDefaultHelp = true;

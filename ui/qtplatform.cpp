@@ -1,7 +1,9 @@
 #include "qtplatform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +52,36 @@ void ReportUnattended(const MessageRequest& r) {
     std::fflush(stderr);
 }
 
-// What a box answers when it is closed without a button: OK, No or Cancel.
-MsgAnswer EscapeAnswer(MsgButtons buttons) {
-    switch (buttons) {
+// The box shown. Esc and the title bar's close button give the request's escape answer,
+// which need not be one of the box's buttons: a Yes/No question whose No would lose work is
+// put aside by them, and nothing else can say so. So the box tells whether one of its buttons
+// answered it; closed in any other way, it was escaped.
+class QuestionBox : public QMessageBox {
+public:
+    explicit QuestionBox(QWidget* parent) : QMessageBox(parent) {
+        connect(this, &QMessageBox::buttonClicked, this, [this] { mAnswered = true; });
+    }
+    bool answeredByButton() const { return mAnswered; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        // Not the escape button's click: the escape answer may be no button at all.
+        if (e->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+
+private:
+    bool mAnswered = false;
+};
+
+}  // namespace
+
+MsgAnswer QtPlatform::escapeAnswer(const MessageRequest& r) {
+    if (r.escapeAnswer) return *r.escapeAnswer;
+    switch (r.buttons) {
         case MsgButtons::Ok:
             return MsgAnswer::Ok;
         case MsgButtons::YesNo:
@@ -62,11 +91,9 @@ MsgAnswer EscapeAnswer(MsgButtons buttons) {
     }
 }
 
-}  // namespace
-
 MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
     if (HasButton(r.buttons, r.defaultButton)) return r.defaultButton;
-    return EscapeAnswer(r.buttons);
+    return escapeAnswer(r);
 }
 
 void QtPlatform::setUnattended(bool unattended) {
@@ -82,7 +109,7 @@ void QtPlatform::setUnattended(bool unattended) {
 }
 
 QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
-    auto* box = new QMessageBox(QApplication::activeWindow());
+    auto* box = new QuestionBox(QApplication::activeWindow());
     box->setWindowTitle(r.title);
     // Texts are built with CR LF line breaks; a lone CR would show as nothing.
     QString text = r.text;
@@ -123,7 +150,8 @@ QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
     }
     box->setStandardButtons(buttons);
     if (buttons.testFlag(ToButton(r.defaultButton))) box->setDefaultButton(ToButton(r.defaultButton));
-    if (r.buttons == MsgButtons::YesNo) box->setEscapeButton(QMessageBox::No);
+    // Where the escape answer is a button, the box knows it as its escape button too.
+    if (const MsgAnswer esc = escapeAnswer(r); HasButton(r.buttons, esc)) box->setEscapeButton(ToButton(esc));
     return box;
 }
 
@@ -137,11 +165,14 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& request) {
     QMessageBox* box = makeBox(request);
     mOpenBoxes.append({box, request});
     const int result = box->exec();
+    const auto* asked = dynamic_cast<QuestionBox*>(box);
+    const bool escaped = asked && !asked->answeredByButton();
     mOpenBoxes.removeLast();
     delete box;
     if (wasBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
     // Closed because nobody is there to answer it.
     if (mUnattended) return defaultAnswer(request);
+    if (escaped) return escapeAnswer(request);
     switch (result) {
         case QMessageBox::Cancel:
             return MsgAnswer::Cancel;
@@ -154,8 +185,7 @@ MsgAnswer QtPlatform::messageBox(const MessageRequest& request) {
         default:
             break;
     }
-    // Closed by the title bar: the box's escape answer.
-    return EscapeAnswer(request.buttons);
+    return escapeAnswer(request);
 }
 
 void QtPlatform::beep() { QApplication::beep(); }

@@ -32,8 +32,11 @@ public:
     void setUnattended(bool unattended);
     bool unattended() const { return mUnattended; }
     // The answer a box gets when nobody answers it: its default button when it has that
-    // button, otherwise the answer of its escape button (No, Cancel or OK).
+    // button, otherwise its escape answer.
     static MsgAnswer defaultAnswer(const MessageRequest& request);
+    // What Esc or the title bar's close button answers: the request's escape answer, or when
+    // it gives none, OK, No or Cancel by the buttons.
+    static MsgAnswer escapeAnswer(const MessageRequest& request);
 
 private:
     std::function<void()> mEndHandler;

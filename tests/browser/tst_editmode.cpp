@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -458,6 +459,86 @@ private Q_SLOTS:
         }
     }
 
+    // Only an explicit No lets the revisions go. Esc (or the box's close button) at the last
+    // chance puts the close, the switch or the replacement aside: the program stays as it was,
+    // in edit mode or not, its revisions pending and nothing written; a later Yes saves them.
+    void escAtTheLastChanceKeepsTheGlossary_data() {
+        QTest::addColumn<QString>("what");  // close, open another, replace (by a glossary created)
+        QTest::addColumn<bool>("inEditMode");
+        QTest::newRow("close, browsing") << QStringLiteral("close") << false;
+        QTest::newRow("close, in edit mode") << QStringLiteral("close") << true;
+        QTest::newRow("open another") << QStringLiteral("open another") << false;  // no menu in edit mode
+        QTest::newRow("replace, browsing") << QStringLiteral("replace") << false;
+        QTest::newRow("replace, in edit mode") << QStringLiteral("replace") << true;
+    }
+    void escAtTheLastChanceKeepsTheGlossary() {
+        QFETCH(QString, what);
+        QFETCH(bool, inEditMode);
+        dir->write(QStringLiteral("OTHER.INI"),
+                   IniFile(GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
+                                       QStringLiteral("OTHER WORDS"))));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
+        start();
+        window->GlosEdit();
+        const PrefRow editing = gPrefs[0];
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        if (!inEditMode) {
+            expectSaveQuestion(MsgAnswer::No);
+            window->cmdVar->click();
+        }
+        show(rowOf(QStringLiteral("ALPHABET")));
+        const QString heading = window->lblDefinition->text();
+        std::array<bool, 4> marks{};
+        for (int k = 0; k < 4; ++k) marks[k] = window->cmdMark[k]->isEnabled();
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
+
+        platform->expectEscape(
+            QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nLAST CHANCE. SAVE THEM NOW?"),
+            QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo, MsgIcon::Stop);
+        if (what == QLatin1String("close"))
+            window->close();  // an end would throw ProgramEnded
+        else if (what == QLatin1String("open another"))
+            window->mnuBarGlosOpen[1]->trigger();
+        else
+            QVERIFY(!window->prepareToReplaceGlossary());
+        platform->verifyDone();
+        QVERIFY(platform->failures.isEmpty());
+        QVERIFY(!platform->shown.isEmpty());
+        QCOMPARE(platform->shown.last().escapeAnswer, std::optional<MsgAnswer>(MsgAnswer::Cancel));
+
+        QVERIFY(window->isVisible());
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(gCurGlos, 0);
+        QVERIFY(window->mnuBarGlosOpen[0]->isChecked());
+        QVERIFY(!window->mnuBarGlosOpen[1]->isChecked());
+        QCOMPARE(gEditMode, inEditMode);
+        if (inEditMode) QCOMPARE(gPrefs[0], editing);
+        QCOMPARE(window->lblDefinition->text(), heading);
+        for (int k = 0; k < 4; ++k) QCOMPARE(window->cmdMark[k]->isEnabled(), marks[k]);
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), filesBefore);
+
+        expectSaveQuestion(MsgAnswer::Yes, true);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
+        QVERIFY(dir->read(QStringLiteral("KORMATEX.TXT")).contains("ALPHABET - Letters. {alpha}\r\n"));
+    }
+
+    // After Finished, Esc keeps the revisions for later, as No does.
+    void escAfterFinishedKeepsTheRevisions() {
+        start();
+        window->GlosEdit();
+        ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
+        const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
+        platform->expectEscape(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?"),
+                               QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
+                               MsgIcon::Question);
+        window->cmdVar->click();
+        QVERIFY(!gEditMode);
+        QVERIFY(gRevisionsPending);
+        QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
+    }
+
     // Closed in edit mode, the owner's preferences are saved, not the temporary ones.
     void closingInEditModeSavesTheOwnersPreferences() {
         start();
@@ -510,9 +591,12 @@ private Q_SLOTS:
         const QString gone = dir->path();
         QVERIFY(QDir(gone).removeRecursively());  // the program directory vanishes
         expectSaveQuestion(MsgAnswer::Yes);
-        platform->expect(QStringLiteral("Unable to save the revisions.  File ") + gone +
-                             QStringLiteral("KORMATEX.TXT is unchanged."),
-                         " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
+        platform->expect(
+            QStringLiteral("Unable to save the revisions.  File ") + gone +
+                QStringLiteral("KORMATEX.TXT is unchanged.\r\n\r\nThe revisions are kept, so that "
+                               "they are not lost.  They are offered for saving again when "
+                               "editing is next finished and when the program closes."),
+            " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
         window->cmdVar->click();
         QVERIFY(gRevisionsPending);
         QVERIFY(!gEditMode);

@@ -400,7 +400,7 @@ void TestFieldRules::forceUpperCaseStaysInTheCharacterSet() {
 void TestFieldRules::parentheses_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("asked");  // the groups asked about, in order
-    QTest::addColumn<QString>("answers");    // Y or N for each
+    QTest::addColumn<QString>("answers");    // Y, N or E (Esc) for each
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<bool>("checked");
@@ -444,6 +444,15 @@ void TestFieldRules::parentheses_data() {
                                                          << "a (b c" << false << false;
     QTest::newRow("no parentheses") << "plain text" << QStringList{} << ""
                                     << "plain text" << false << false;
+    // Esc (E) is no answer: the group stays, the check ends there, and the field stays
+    // unchecked, to be asked about again.
+    QTest::newRow("escaped: the group stays")
+        << "Integrated Services Digital Network (ISDN) service." << QStringList{"ISDN"} << "E"
+        << "Integrated Services Digital Network (ISDN) service." << false << false;
+    QTest::newRow("escaped: later groups are not asked") << "(ab) x (cd)" << QStringList{"AB"} << "E"
+                                                         << "(ab) x (cd)" << false << false;
+    QTest::newRow("escaped after a removal, which stays") << "a (b) (c) (d)" << QStringList{"B", "C"} << "NE"
+                                                          << "a (c) (d)" << true << false;
 }
 
 void TestFieldRules::parentheses() {
@@ -454,14 +463,20 @@ void TestFieldRules::parentheses() {
     QFETCH(bool, changed);
     QFETCH(bool, checked);
     QCOMPARE(answers.size(), asked.size());
-    for (int k = 0; k < asked.size(); ++k)
-        env->platform.expect(AcronymQuestion(asked[k]), QStringLiteral("DEFINITION EDITOR"),
-                             MsgButtons::YesNo, MsgIcon::Question,
-                             answers[k] == u'Y' ? MsgAnswer::Yes : MsgAnswer::No);
+    for (int k = 0; k < asked.size(); ++k) {
+        if (answers[k] == u'E')
+            env->platform.expectEscape(AcronymQuestion(asked[k]), QStringLiteral("DEFINITION EDITOR"),
+                                       MsgButtons::YesNo, MsgIcon::Question);
+        else
+            env->platform.expect(AcronymQuestion(asked[k]), QStringLiteral("DEFINITION EDITOR"),
+                                 MsgButtons::YesNo, MsgIcon::Question,
+                                 answers[k] == u'Y' ? MsgAnswer::Yes : MsgAnswer::No);
+    }
     const ParenthesesCheck r = CheckParentheses(kDefinitionField, text, false, true, 0);
     QCOMPARE(r.text, result);
     QCOMPARE(r.changed, changed);
     QCOMPARE(r.checked, checked);
+    QCOMPARE(r.withdrawn, answers.contains(u'E'));
 }
 
 void TestFieldRules::parenthesesAskWithTheFieldsTitle_data() {

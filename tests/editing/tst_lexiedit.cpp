@@ -173,6 +173,14 @@ class TestLexiEdit : public QObject {
             QStringLiteral("DUPLICATE '") + t + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, a,
             MsgAnswer::No);
     }
+    static QString AcronymQuestionText(const QString& group) {
+        return QStringLiteral(
+                   "TEXT WITHIN PARENTHESES WILL BE TREATED AS AN \r\nACRONYM IF IT IS LESS "
+                   "THAN NINE CHARACTERS LONG.\r\n\r\nUse [square brackets] to enclose short "
+                   "comments or acronyms\r\nthat are not appear in the Acronym list.\r\n\r\n"
+                   "ACCEPT '") +
+               group + QStringLiteral("' FOR INCLUSION IN THE LIST\r\nOF ACRONYMS?");
+    }
     void expectAcronym(int field, const QString& group, MsgAnswer a) {
         platform->expect(
             QStringLiteral("TEXT WITHIN PARENTHESES WILL BE TREATED AS AN \r\nACRONYM IF IT IS LESS "
@@ -1218,6 +1226,56 @@ private Q_SLOTS:
         QTest::keyClick(editor->txtDefine, Qt::Key_Return);
         QCOMPARE(gItems.last().Definition, QStringLiteral("Ends (OM) here"));
         QVERIFY(closed());
+    }
+
+    // Only an explicit No removes a group. Esc keeps the text; when the question came from
+    // Accept (Enter in the box, a click on Accept or its access key, which leave the focus in
+    // the box) the editor stays open without accepting, the focus in the box, and the next
+    // Accept asks again.
+    void escOnTheAcronymQuestionKeepsTheText_data() {
+        QTest::addColumn<QString>("how");  // enter, click, alt, tab
+        QTest::newRow("Enter in the box") << QStringLiteral("enter");
+        QTest::newRow("a click on Accept") << QStringLiteral("click");
+        QTest::newRow("Alt+A") << QStringLiteral("alt");
+        QTest::newRow("leaving the box") << QStringLiteral("tab");
+    }
+    void escOnTheAcronymQuestionKeepsTheText() {
+        QFETCH(QString, how);
+        gEditSwitches[0] = true;
+        const QString definition = QStringLiteral("Integrated Services Digital Network (ISDN) service.");
+        open(1);
+        QTest::keyClicks(editor->txtTerm, QStringLiteral("isdn"));
+        editor->txtDefine->setFocus();
+        QTest::keyClicks(editor->txtDefine, definition);
+        const int items = int(gItems.size());
+        platform->expectEscape(AcronymQuestionText(QStringLiteral("ISDN")),
+                               FieldEditorTitle(kDefinitionField), MsgButtons::YesNo, MsgIcon::Question);
+        if (how == QLatin1String("enter"))
+            QTest::keyClick(editor->txtDefine, Qt::Key_Return);
+        else if (how == QLatin1String("click"))
+            QTest::mouseClick(editor->cmdAcceptDelete, Qt::LeftButton);
+        else if (how == QLatin1String("alt")) {
+            QTest::keyClick(editor->txtDefine, Qt::Key_A, Qt::AltModifier);
+            QTest::qWait(300);  // the button's animated click
+        } else
+            QTest::keyClick(editor->txtDefine, Qt::Key_Tab);
+        platform->verifyDone();
+        QCOMPARE(text(kDefinitionField), definition);
+        QVERIFY(!closed());
+        QCOMPARE(int(gItems.size()), items);
+        QVERIFY(!gRevisionsPending);
+        if (how == QLatin1String("tab")) {
+            // Not from Accept: the focus goes on; leaving the box again asks again.
+            QVERIFY(!editor->txtDefine->hasFocus());
+            editor->txtDefine->setFocus();
+        } else {
+            QVERIFY(editor->txtDefine->hasFocus());
+        }
+        expectAcronym(kDefinitionField, QStringLiteral("ISDN"), MsgAnswer::Yes);
+        QTest::keyClick(editor->txtDefine, Qt::Key_Return);
+        QVERIFY(closed());
+        QCOMPARE(gItems.last().Definition, definition);
+        QCOMPARE(gItems.last().Term, QStringLiteral(" ISDN"));
     }
 
     void parenthesesWarningOff() {

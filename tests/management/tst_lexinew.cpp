@@ -572,6 +572,61 @@ private Q_SLOTS:
         QVERIFY(env->window.captions.isEmpty());
     }
 
+    // Esc on the wizard's questions chooses nothing: No would empty the title box or put the
+    // old help file back, Esc goes back to the box as it was typed, and nothing is written.
+    void escOnAQuestionGoesBackToTheBox_data() {
+        QTest::addColumn<QString>("question");  // title (creating), title (editing), help (editing)
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("default title, creating") << "title, creating" << 1 << "TELECOMMUNICATIONS GLOSSARY";
+        QTest::newRow("default title, editing") << "title, editing" << 1 << "TELECOMMUNICATIONS GLOSSARY";
+        QTest::newRow("a help file of its own, editing") << "help, editing" << 3 << "NEWHELP.TXT";
+    }
+    void escOnAQuestionGoesBackToTheBox() {
+        QFETCH(QString, question);
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        const bool creating = question == QLatin1String("title, creating");
+        if (!creating) {
+            gGlossaries << OldJargonEntry();
+            gGlossaries[0].Current = false;
+            gGlossaries[1].Current = true;
+            gCurGlos = 1;
+            env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        }
+        const QVector<GlossaryEntry> entries = gGlossaries;
+        const QStringList before = Listing(env->dir);
+        auto w = open(creating ? 0 : -1);
+        w->show();
+        if (creating)
+            fill(*w, QStringLiteral("Lumberjack Jargon"), typed, QStringLiteral("LUMBERJK.TXT"),
+                 QStringLiteral("LEXIHELP.TXT"), QStringLiteral("LUMBERJK.INI"));
+        else
+            w->txtBox[std::size_t(box)]->setText(typed);
+        if (question.startsWith(QLatin1String("title")))
+            env->platform.expectEscape(
+                QStringLiteral("Is TELECOMMUNICATIONS GLOSSARY a satisfactory title for ") +
+                    (creating ? QStringLiteral("the new") : QStringLiteral("this")) +
+                    QStringLiteral(" glossary?."),
+                QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        else
+            env->platform.expectEscape(
+                QStringLiteral("You must do one of two things:\r\n          A) Stick with OLDJARG.HLP, "
+                               "the current assignment\r\n      or B) assign the default help file, "
+                               "LEXIHELP.TXT.\r\n\r\nASSIGN DEFAULT HELP FILE LEXIHELP.TXT?"),
+                QStringLiteral("  EDITING OLD JARGON"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+        w->ProcessPressed();
+        env->platform.verifyDone();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtBox[std::size_t(box)]->text(), typed);
+        QCOMPARE(w->focusWidget(), w->txtBox[std::size_t(box)]);
+        QCOMPARE(Listing(env->dir), before);
+        QCOMPARE(gGlossaries.size(), entries.size());
+        QCOMPARE(gGlossaries.last().MenuName, entries.last().MenuName);
+        QCOMPARE(gGlossaries.last().HelpFile, entries.last().HelpFile);
+        QCOMPARE(env->window.prepareToReplaceCalls, 0);
+    }
+
     // A new help file of its own cannot be assigned in edit mode: No keeps the current one,
     // which is not rewritten.
     void editKeepsTheCurrentHelpFile() {

@@ -112,13 +112,22 @@ ExpectedMessage IniWriteError(const QString& name) {
                    QStringLiteral(" FILE WRITE ERROR"), MsgIcon::Exclamation);
 }
 
-// lastChance: the save when the glossary was about to go, which then stays open instead.
-ExpectedMessage SaveError(const QString& name, bool lastChance = false) {
+// What a failed save says of the revisions: nothing (the end on a signal, which goes on), that
+// the glossary stays open with them (it was about to go), or that they are kept to be saved
+// later (editing finished).
+enum class Kept { Unsaid, GlossaryStaysOpen, ForLater };
+
+ExpectedMessage SaveError(const QString& name, Kept kept) {
+    QString said;
+    if (kept == Kept::GlossaryStaysOpen)
+        said =
+            QStringLiteral("\r\n\r\nThe glossary stays open with its revisions, so that they are not lost.");
+    if (kept == Kept::ForLater)
+        said = QStringLiteral(
+            "\r\n\r\nThe revisions are kept, so that they are not lost.  They are offered for saving again "
+            "when editing is next finished and when the program closes.");
     return Message(QStringLiteral("Unable to save the revisions.  File ") + gAppDir + name +
-                       QStringLiteral(" is unchanged.") +
-                       (lastChance ? QStringLiteral("\r\n\r\nThe glossary stays open with its revisions, so "
-                                                    "that they are not lost.")
-                                   : QString()),
+                       QStringLiteral(" is unchanged.") + said,
                    QStringLiteral(" FILE WRITE ERROR"), MsgIcon::Exclamation);
 }
 
@@ -458,9 +467,10 @@ QVector<Path> Paths() {
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
-            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, true)},
-                                  {kData, kInPlace, std::nullopt},
-                                  {kIni, WholeFile(1, true), IniWriteError(kIni)}};
+            return QVector<Write>{
+                {kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, Kept::GlossaryStaysOpen)},
+                {kData, kInPlace, std::nullopt},
+                {kIni, WholeFile(1, true), IniWriteError(kIni)}};
         };
         p.ask = [](Run& r) { ExpectSaveQuestion(r, true); };
         p.act = Close;
@@ -499,9 +509,10 @@ QVector<Path> Paths() {
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
-            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)},
-                                  {kData, kInPlace, std::nullopt},
-                                  {kIni, WholeFile(1, true), IniWriteError(kIni)}};
+            return QVector<Write>{
+                {kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, Kept::Unsaid)},
+                {kData, kInPlace, std::nullopt},
+                {kIni, WholeFile(1, true), IniWriteError(kIni)}};
         };
         // Nobody is there to answer: no question, and the end goes on after a failure.
         p.act = [](Run& r) { r.main->EndUnattended(); };
@@ -533,7 +544,8 @@ QVector<Path> Paths() {
             ReviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
         };
         p.writes = [](Run&) {
-            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData)}};
+            return QVector<Write>{
+                {kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, Kept::ForLater)}};
         };
         p.ask = [](Run& r) { ExpectSaveQuestion(r, false); };
         p.act = [](Run& r) { r.main->cmdVar->click(); };
@@ -600,9 +612,10 @@ QVector<Path> Paths() {
             r.main->listTerms->setSelectedRow(3);
         };
         p.writes = [](Run&) {
-            return QVector<Write>{{kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, true)},
-                                  {kIni, WholeFile(1, true), IniWriteError(kIni)},
-                                  {kIni, WholeFile(1, true), IniWriteError(kIni)}};
+            return QVector<Write>{
+                {kData, WholeFile(kAlphabetizedPieces, true), SaveError(kData, Kept::GlossaryStaysOpen)},
+                {kIni, WholeFile(1, true), IniWriteError(kIni)},
+                {kIni, WholeFile(1, true), IniWriteError(kIni)}};
         };
         p.ask = [](Run& r) { ExpectSaveQuestion(r, true); };
         p.act = [](Run& r) { r.main->mnuBarGlosOpen[1]->trigger(); };

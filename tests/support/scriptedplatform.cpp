@@ -82,6 +82,26 @@ void ScriptedPlatform::expect(const QString& text, const QString& title, MsgButt
 
 void ScriptedPlatform::expect(const ExpectedMessage& m) { mQueue.push_back(m); }
 
+void ScriptedPlatform::expectEscape(const QString& text, const QString& title, MsgButtons buttons,
+                                    MsgIcon icon, std::optional<MsgAnswer> defaultButton) {
+    ExpectedMessage m{text, title, buttons, icon, MsgAnswer::Ok, defaultButton};
+    m.escape = true;
+    mQueue.push_back(m);
+}
+
+// What Esc answers: the answer the program gave the box, or what a box without one answers.
+static MsgAnswer EscapeAnswer(const lexi::MessageRequest& r) {
+    if (r.escapeAnswer) return *r.escapeAnswer;
+    switch (r.buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
 void ScriptedPlatform::fail(const QString& report) {
     failures.push_back(report);
     // Printed in full whatever Qt Test does with a second failure in one test function.
@@ -94,6 +114,10 @@ MsgAnswer ScriptedPlatform::messageBox(const lexi::MessageRequest& r) {
     log.push_back(QStringLiteral("message:") + r.title);
     const int n = ++mNextIndex;
     const QString actual = Describe(r.text, r.title, r.buttons, r.icon, r.defaultButton);
+    if ((r.buttons == MsgButtons::YesNo || r.buttons == MsgButtons::YesNoCancel) && !r.escapeAnswer)
+        fail(QStringLiteral("MESSAGE BOX #%1 ASKS YES OR NO WITHOUT SAYING WHAT ESC ANSWERS:\n%2")
+                 .arg(n)
+                 .arg(actual));
     if (mQueue.isEmpty()) {
         fail(QStringLiteral("UNEXPECTED MESSAGE BOX #%1:\n%2").arg(n).arg(actual));
         return r.defaultButton;
@@ -106,6 +130,7 @@ MsgAnswer ScriptedPlatform::messageBox(const lexi::MessageRequest& r) {
                  .arg(n)
                  .arg(actual, Describe(e.text, e.title, e.buttons, e.icon, e.defaultButton)));
     }
+    if (e.escape) return EscapeAnswer(r);
     return e.answer;
 }
 

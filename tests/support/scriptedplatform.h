@@ -4,6 +4,9 @@
 // for word (text, title, buttons, icon and, when given, the default button) against the next
 // expectation. A message box that was not expected, or that differs, fails the running test at
 // once and prints both versions in full; expectations left unanswered fail it in verifyDone().
+// A box with Yes and No buttons must carry the answer that Esc gives it (a question added
+// without that decision fails every test that shows it), and a box expected with
+// expectEscape() gets that answer, as the real platform gives it.
 // Beeps, pointer changes and passes over pending events are recorded; endProgram() throws
 // ProgramEnded so that a test can see that the program would have ended there.
 
@@ -26,6 +29,9 @@ struct ExpectedMessage {
     lexi::MsgIcon icon = lexi::MsgIcon::None;
     lexi::MsgAnswer answer = lexi::MsgAnswer::Ok;
     std::optional<lexi::MsgAnswer> defaultButton;  // checked only when given
+    // Esc is pressed instead of a button: the box gets the escape answer the program gave it
+    // (answer is not used).
+    bool escape = false;
 };
 
 // Control characters written out, so that a CR LF or a leading space is visible in a report.
@@ -41,6 +47,9 @@ public:
                 lexi::MsgAnswer answer = lexi::MsgAnswer::Ok,
                 std::optional<lexi::MsgAnswer> defaultButton = std::nullopt);
     void expect(const ExpectedMessage& m);
+    // Queues a box that is answered with Esc (or its close button).
+    void expectEscape(const QString& text, const QString& title, lexi::MsgButtons buttons, lexi::MsgIcon icon,
+                      std::optional<lexi::MsgAnswer> defaultButton = std::nullopt);
 
     // Fails the running test when an expectation is still queued or a mismatch was recorded.
     // Call it at the end of a test (the fixtures' cleanup does).

@@ -10,6 +10,9 @@
 using namespace lexi;
 using namespace lexitest;
 
+Q_DECLARE_METATYPE(lexi::MsgButtons)
+Q_DECLARE_METATYPE(lexi::MsgAnswer)
+
 class TestSupport : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -19,6 +22,10 @@ private Q_SLOTS:
     void differingButtonsOrIconFails();
     void unexpectedMessageFails();
     void missingMessageFails();
+    void yesNoWithoutEscapeAnswerFails_data();
+    void yesNoWithoutEscapeAnswerFails();
+    void escapeGivesTheEscapeAnswer_data();
+    void escapeGivesTheEscapeAnswer();
     void endProgramThrows();
     void programDirectory();
 };
@@ -27,8 +34,9 @@ void TestSupport::matchingMessageIsAnswered() {
     ScriptedPlatform p;
     p.expect(QStringLiteral("Save?\r\n"), QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question,
              MsgAnswer::No, MsgAnswer::No);
-    const MsgAnswer a = p.messageBox(MessageRequest{QStringLiteral("Save?\r\n"), QStringLiteral(" TITLE"),
-                                                    MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No});
+    const MsgAnswer a =
+        p.messageBox(MessageRequest{QStringLiteral("Save?\r\n"), QStringLiteral(" TITLE"), MsgButtons::YesNo,
+                                    MsgIcon::Question, MsgAnswer::No, MsgAnswer::No});
     QCOMPARE(a, MsgAnswer::No);
     QVERIFY(p.failures.isEmpty());
     QCOMPARE(p.pending(), 0);
@@ -63,21 +71,22 @@ void TestSupport::differingButtonsOrIconFails() {
              MsgAnswer::No);
     QEXPECT_FAIL("", "buttons differ", Continue);
     p.messageBox(MessageRequest{QStringLiteral("X"), QStringLiteral("T"), MsgButtons::YesNo,
-                                MsgIcon::Question, MsgAnswer::Ok});
+                                MsgIcon::Question, MsgAnswer::Ok, MsgAnswer::No});
     QEXPECT_FAIL("", "icon differs", Continue);
     p.messageBox(MessageRequest{QStringLiteral("X"), QStringLiteral("T"), MsgButtons::OkCancel,
                                 MsgIcon::Information, MsgAnswer::Ok});
     QEXPECT_FAIL("", "default button differs", Continue);
     p.messageBox(MessageRequest{QStringLiteral("X"), QStringLiteral("T"), MsgButtons::YesNo, MsgIcon::Stop,
-                                MsgAnswer::Yes});
+                                MsgAnswer::Yes, MsgAnswer::No});
     QCOMPARE(p.failures.size(), 3);
 }
 
 void TestSupport::unexpectedMessageFails() {
     ScriptedPlatform p;
     QEXPECT_FAIL("", "nobody expected this message box", Continue);
-    const MsgAnswer a = p.messageBox(MessageRequest{QStringLiteral("Surprise"), QStringLiteral(" T"),
-                                                    MsgButtons::YesNo, MsgIcon::Stop, MsgAnswer::No});
+    const MsgAnswer a =
+        p.messageBox(MessageRequest{QStringLiteral("Surprise"), QStringLiteral(" T"), MsgButtons::YesNo,
+                                    MsgIcon::Stop, MsgAnswer::No, MsgAnswer::Cancel});
     QCOMPARE(a, MsgAnswer::No);  // the default button
     QCOMPARE(p.failures.size(), 1);
     QVERIFY(p.failures[0].contains(QStringLiteral("\"Surprise\"")));
@@ -90,6 +99,52 @@ void TestSupport::missingMessageFails() {
     p.verifyDone();
     QCOMPARE(p.failures.size(), 1);
     QCOMPARE(p.pending(), 0);
+}
+
+// A question whose Esc answer nobody decided fails the test that shows it, answered or not.
+void TestSupport::yesNoWithoutEscapeAnswerFails_data() {
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::newRow("yes/no") << MsgButtons::YesNo;
+    QTest::newRow("yes/no/cancel") << MsgButtons::YesNoCancel;
+}
+
+void TestSupport::yesNoWithoutEscapeAnswerFails() {
+    QFETCH(MsgButtons, buttons);
+    ScriptedPlatform p;
+    p.expect(QStringLiteral("Q?"), QStringLiteral("T"), buttons, MsgIcon::Question, MsgAnswer::Yes);
+    QEXPECT_FAIL("", "a Yes/No box must say what Esc answers", Continue);
+    const MsgAnswer a =
+        p.messageBox(MessageRequest{QStringLiteral("Q?"), QStringLiteral("T"), buttons, MsgIcon::Question});
+    QCOMPARE(p.failures.size(), 1);
+    QVERIFY(p.failures[0].contains(QStringLiteral("WITHOUT SAYING WHAT ESC ANSWERS")));
+    QCOMPARE(a, MsgAnswer::Yes);
+}
+
+// Esc gets the answer the program gave the box, whether or not it is one of its buttons; a
+// box the program gave none answers OK or Cancel.
+void TestSupport::escapeGivesTheEscapeAnswer_data() {
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<int>("escapeAnswer");  // -1: none given
+    QTest::addColumn<MsgAnswer>("answer");
+    QTest::newRow("yes/no, put aside") << MsgButtons::YesNo << int(MsgAnswer::Cancel) << MsgAnswer::Cancel;
+    QTest::newRow("yes/no, no") << MsgButtons::YesNo << int(MsgAnswer::No) << MsgAnswer::No;
+    QTest::newRow("yes/no, yes") << MsgButtons::YesNo << int(MsgAnswer::Yes) << MsgAnswer::Yes;
+    QTest::newRow("yes/no/cancel") << MsgButtons::YesNoCancel << int(MsgAnswer::Cancel) << MsgAnswer::Cancel;
+    QTest::newRow("ok/cancel, none given") << MsgButtons::OkCancel << -1 << MsgAnswer::Cancel;
+    QTest::newRow("ok, none given") << MsgButtons::Ok << -1 << MsgAnswer::Ok;
+}
+
+void TestSupport::escapeGivesTheEscapeAnswer() {
+    QFETCH(MsgButtons, buttons);
+    QFETCH(int, escapeAnswer);
+    QFETCH(MsgAnswer, answer);
+    ScriptedPlatform p;
+    p.expectEscape(QStringLiteral("Q?"), QStringLiteral("T"), buttons, MsgIcon::Question, MsgAnswer::Yes);
+    MessageRequest r{QStringLiteral("Q?"), QStringLiteral("T"), buttons, MsgIcon::Question, MsgAnswer::Yes};
+    if (escapeAnswer >= 0) r.escapeAnswer = MsgAnswer(escapeAnswer);
+    QCOMPARE(p.messageBox(r), answer);
+    QVERIFY(p.failures.isEmpty());
+    p.verifyDone();
 }
 
 void TestSupport::endProgramThrows() {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -61,34 +62,81 @@ private Q_SLOTS:
         QCOMPARE(int(box->standardButton(box->defaultButton())), qtDefault);
     }
 
-    // The answer comes back as the button pressed; closing a Yes/No box answers No.
+    // The answer comes back as the button pressed; Esc and the title bar's close button give
+    // the request's escape answer, which a Yes/No box may give without having it as a button.
     void answers_data() {
         QTest::addColumn<MsgButtons>("buttons");
-        QTest::addColumn<int>("press");  // a QMessageBox::StandardButton, or 0 for Esc
+        QTest::addColumn<int>("escapeAnswer");  // -1: the request gives none
+        QTest::addColumn<int>("press");         // a QMessageBox::StandardButton, kEsc or kClose
         QTest::addColumn<MsgAnswer>("answer");
-        QTest::newRow("yes") << MsgButtons::YesNo << int(QMessageBox::Yes) << MsgAnswer::Yes;
-        QTest::newRow("esc on yes/no") << MsgButtons::YesNo << 0 << MsgAnswer::No;
-        QTest::newRow("cancel") << MsgButtons::OkCancel << int(QMessageBox::Cancel) << MsgAnswer::Cancel;
-        QTest::newRow("esc on ok/cancel") << MsgButtons::OkCancel << 0 << MsgAnswer::Cancel;
-        QTest::newRow("ok") << MsgButtons::Ok << int(QMessageBox::Ok) << MsgAnswer::Ok;
+        QTest::newRow("yes") << MsgButtons::YesNo << int(MsgAnswer::Cancel) << int(QMessageBox::Yes)
+                             << MsgAnswer::Yes;
+        QTest::newRow("no") << MsgButtons::YesNo << int(MsgAnswer::Cancel) << int(QMessageBox::No)
+                            << MsgAnswer::No;
+        QTest::newRow("esc on yes/no, put aside")
+            << MsgButtons::YesNo << int(MsgAnswer::Cancel) << kEsc << MsgAnswer::Cancel;
+        QTest::newRow("close on yes/no, put aside")
+            << MsgButtons::YesNo << int(MsgAnswer::Cancel) << kClose << MsgAnswer::Cancel;
+        QTest::newRow("esc on yes/no, no")
+            << MsgButtons::YesNo << int(MsgAnswer::No) << kEsc << MsgAnswer::No;
+        QTest::newRow("close on yes/no, no")
+            << MsgButtons::YesNo << int(MsgAnswer::No) << kClose << MsgAnswer::No;
+        QTest::newRow("esc on yes/no, yes")
+            << MsgButtons::YesNo << int(MsgAnswer::Yes) << kEsc << MsgAnswer::Yes;
+        QTest::newRow("esc on yes/no/cancel")
+            << MsgButtons::YesNoCancel << int(MsgAnswer::Cancel) << kEsc << MsgAnswer::Cancel;
+        QTest::newRow("cancel") << MsgButtons::OkCancel << -1 << int(QMessageBox::Cancel)
+                                << MsgAnswer::Cancel;
+        QTest::newRow("esc on ok/cancel") << MsgButtons::OkCancel << -1 << kEsc << MsgAnswer::Cancel;
+        QTest::newRow("close on ok/cancel") << MsgButtons::OkCancel << -1 << kClose << MsgAnswer::Cancel;
+        QTest::newRow("ok") << MsgButtons::Ok << -1 << int(QMessageBox::Ok) << MsgAnswer::Ok;
+        QTest::newRow("esc on ok") << MsgButtons::Ok << -1 << kEsc << MsgAnswer::Ok;
     }
     void answers() {
         QFETCH(MsgButtons, buttons);
+        QFETCH(int, escapeAnswer);
         QFETCH(int, press);
         QFETCH(MsgAnswer, answer);
         ui::QtPlatform platform;
-        QTimer::singleShot(0, [press] {
+        bool pressed = false;
+        QTimer::singleShot(0, [press, &pressed] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            if (press == 0)
+            pressed = true;
+            if (press == kEsc)
                 QTest::keyClick(box, Qt::Key_Escape);
+            else if (press == kClose)
+                // What the window system sends for the title bar's close button.
+                box->windowHandle()->close();
             else
                 box->button(QMessageBox::StandardButton(press))->click();
         });
-        const MsgAnswer got = platform.messageBox(MessageRequest{QStringLiteral("Q?"), QStringLiteral("T"),
-                                                                 buttons, MsgIcon::Question, MsgAnswer::Ok});
+        MessageRequest r{QStringLiteral("Q?"), QStringLiteral("T"), buttons, MsgIcon::Question,
+                         MsgAnswer::Ok};
+        if (escapeAnswer >= 0) r.escapeAnswer = MsgAnswer(escapeAnswer);
+        const MsgAnswer got = platform.messageBox(r);
+        QVERIFY(pressed);
         QCOMPARE(got, answer);
     }
+
+    // Nobody there to answer: the default button, or where the box has none, the escape answer.
+    void unattendedAnswers_data() {
+        QTest::addColumn<MsgAnswer>("defaultButton");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("default button") << MsgAnswer::Yes << MsgAnswer::Yes;
+        QTest::newRow("no default button") << MsgAnswer::Ok << MsgAnswer::Cancel;
+    }
+    void unattendedAnswers() {
+        QFETCH(MsgAnswer, defaultButton);
+        QFETCH(MsgAnswer, answer);
+        MessageRequest r{QStringLiteral("Q?"), QStringLiteral("T"), MsgButtons::YesNo,
+                         MsgIcon::Question,    defaultButton,       MsgAnswer::Cancel};
+        QCOMPARE(ui::QtPlatform::defaultAnswer(r), answer);
+    }
+
+private:
+    static constexpr int kEsc = 0;
+    static constexpr int kClose = -1;
 };
 
 QTEST_MAIN(TestQtPlatform)

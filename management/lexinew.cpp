@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "core/backup.h"
 #include "core/creation.h"
+#include "core/fieldrules.h"
 #include "core/files.h"
 #include "core/ini.h"
 #include "core/ports.h"
@@ -119,10 +121,21 @@ QMenu* BuildEditMenu(QWidget* parent, const EditMenuItems& m) {
     return menu;
 }
 
-// Keys that stand for a command (Ctrl, Meta) rather than for the text they carry.
-bool IsCommandKey(const QKeyEvent* e) {
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    return (mods & Qt::MetaModifier) || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier));
+// A key press in a wizard box, the same for every box. A key that types (see TextTypedByKey:
+// none held with Alt, Ctrl or Super) puts its text in through the box's rules with type. Any
+// other key goes to the box's own handling, own; one that carries a text it may not type
+// (Backspace, Ctrl+A, Super+C, Alt with the access key of a disabled button) goes there without
+// the text, so that the box still does its job with the key but can never insert the text past
+// the rules. What the box leaves goes on to the window as usual (Esc withdraws).
+void PressKey(QKeyEvent* e, const std::function<void(const QString&)>& type,
+              const std::function<void(QKeyEvent*)>& own) {
+    const QString typed = TextTypedByKey(e->text(), e->modifiers(), kAltGrIsCtrlAlt);
+    if (!typed.isEmpty()) return type(typed);
+    if (e->text().isEmpty()) return own(e);
+    QKeyEvent bare(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                   e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
+    own(&bare);
+    e->setAccepted(bare.isAccepted());
 }
 
 }  // namespace
@@ -160,12 +173,10 @@ protected:
             if (!isReadOnly()) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
             return;
         }
-        const QString typed = e->text();
-        if (mOwner && !typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) {
-            mOwner->TypeText(mK, typed);
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
+        if (!mOwner) return QLineEdit::keyPressEvent(e);
+        PressKey(
+            e, [this](const QString& typed) { mOwner->TypeText(mK, typed); },
+            [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
         if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
@@ -241,9 +252,9 @@ protected:
         // A line break is one character of the credits, within their limit like any other.
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier))
             return typeText(QStringLiteral("\n"));
-        const QString typed = e->text();
-        if (!typed.isEmpty() && !HasControl(typed) && !IsCommandKey(e)) return typeText(typed);
-        QPlainTextEdit::keyPressEvent(e);
+        PressKey(
+            e, [this](const QString& typed) { typeText(typed); },
+            [this](QKeyEvent* k) { QPlainTextEdit::keyPressEvent(k); });
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
         if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&

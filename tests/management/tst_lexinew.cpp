@@ -160,6 +160,131 @@ private Q_SLOTS:
         QCOMPARE(env->platform.beeps > 0, beeped);
     }
 
+    // Text enters a box only through its rules, whatever the modifiers: a key held with Alt,
+    // Ctrl or Super (Meta) types nothing into any box, also where no enabled access key takes
+    // it (Process is disabled while the boxes are empty, and no control has Alt+4 or Alt+x).
+    void keysWithModifiersTypeNothing_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("shown");  // the box after "q" and the key
+        const int alt = int(Qt::AltModifier), meta = int(Qt::MetaModifier), ctrl = int(Qt::ControlModifier);
+        const struct {
+            const char* name;
+            int key, modifiers;
+        } keys[] = {
+            {"Super+c", Qt::Key_C, meta},
+            {"Super+braceleft", Qt::Key_BraceLeft, meta},
+            {"Alt+4", Qt::Key_4, alt},
+            {"Alt+p of the disabled Process", Qt::Key_P, alt},
+            {"Alt+x of no control", Qt::Key_X, alt},
+            {"Ctrl+Super+c", Qt::Key_C, ctrl + meta},
+        };
+        const struct {
+            const char* name;
+            int box;
+            const char* shown;
+        } boxes[] = {
+            {"identity", 0, "q"}, {"title", 1, "Q"},       {"data", 2, "Q"},
+            {"help", 3, "Q"},     {"initializer", 4, "Q"}, {"credits", 5, "q"},
+        };
+        for (const auto& b : boxes)
+            for (const auto& k : keys)
+                QTest::addRow("%s, %s", b.name, k.name)
+                    << b.box << k.key << k.modifiers << QString::fromLatin1(b.shown);
+    }
+    void keysWithModifiersTypeNothing() {
+        QFETCH(int, box);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, shown);
+        gGlossaryLoaded = true;
+        auto w = open(0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* b = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
+        b->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+        if (box == 5)
+            w->txtCredits->clear();
+        else
+            w->txtBox[std::size_t(box)]->clear();
+        QTest::keyClick(b, Qt::Key_Q);
+        auto texts = [&w] {
+            QStringList t;
+            for (int k = 0; k < 5; ++k) t << w->txtBox[std::size_t(k)]->text();
+            return t << w->creditsText();
+        };
+        QCOMPARE(texts()[box], shown);
+        QVERIFY(!w->cmdProcess->isEnabled());
+        const QStringList before = texts();
+        QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(texts(), before);
+        QCOMPARE(env->platform.beeps, 0);
+        QVERIFY(w->isVisible());
+    }
+
+    // The keys the boxes and the window act on themselves still do so in every box.
+    void commandKeysStillAct_data() {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");  // the box after "qr" and the keys
+        const struct {
+            const char* name;
+            int box;
+            bool capitals;
+        } boxes[] = {
+            {"identity", 0, false}, {"title", 1, true},       {"data", 2, true},
+            {"help", 3, true},      {"initializer", 4, true}, {"credits", 5, false},
+        };
+        for (const auto& b : boxes) {
+            auto shown = [&b](const char* t) {
+                const QString s = QString::fromLatin1(t);
+                return b.capitals ? s.toUpper() : s;
+            };
+            QTest::addRow("%s, Ctrl+A selects all", b.name) << b.box << "Ctrl+A" << shown("x");
+            QTest::addRow("%s, Backspace deletes", b.name) << b.box << "Backspace" << shown("q");
+            QTest::addRow("%s, Left moves the caret", b.name) << b.box << "Left" << shown("qxr");
+            QTest::addRow("%s, Esc withdraws", b.name) << b.box << "Esc" << shown("qr");
+            QTest::addRow("%s, Alt+w presses Withdraw", b.name) << b.box << "Alt+W" << shown("qr");
+        }
+    }
+    void commandKeysStillAct() {
+        QFETCH(int, box);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        gGlossaryLoaded = true;
+        auto w = open(0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* b = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
+        b->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+        if (box == 5)
+            w->txtCredits->clear();
+        else
+            w->txtBox[std::size_t(box)]->clear();
+        QTest::keyClicks(b, QStringLiteral("qr"));
+        if (keys == "Ctrl+A") {
+            QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(b, Qt::Key_X);
+        } else if (keys == "Backspace") {
+            QTest::keyClick(b, Qt::Key_Backspace);
+        } else if (keys == "Left") {
+            QTest::keyClick(b, Qt::Key_Left);
+            QTest::keyClick(b, Qt::Key_X);
+        } else if (keys == "Alt+W") {
+            QTest::keyClick(b, Qt::Key_W, Qt::AltModifier);
+        } else {
+            QTest::keyClick(b, Qt::Key_Escape);
+        }
+        const bool withdraws = keys == "Esc" || keys == "Alt+W";
+        // An access key clicks its button a moment later, as a click is shown.
+        QTRY_COMPARE(w->isVisible(), !withdraws);
+        QCOMPARE(box == 5 ? w->txtCredits->toPlainText() : w->txtBox[std::size_t(box)]->text(), shown);
+        if (withdraws) QCOMPARE(w->result(), int(QDialog::Rejected));
+    }
+
     void leavingAndEnteringTheFileBoxes() {
         auto w = open(0);
         QLineEdit* data = w->txtBox[2];

@@ -241,26 +241,35 @@ void LexiVorn::loadWindow() {
     // also when no glossary gets loaded at all.
     lblDefinition->clear();
 
-    // 1.
+    // The list handlers stay quiet until the first activation: the load fills the lists.
     gListsBusy = true;
     BuildGlossaryMenu();
     LoadGlossary();
-    // 2.
     txtSearchAcronym->setMaxLength(gMaxAcronymLen);
     qApp->installEventFilter(this);
-    // 5.
+    showInstructionWhenAsked();
+    fixSizeAndCentre();
+    showStartTexts();
+}
+
+void LexiVorn::showInstructionWhenAsked() {
     if ((gPrefs[0][0] & 128) || (gPrefs[0][1] & 3) == 3) {
         lblInstruct->setVisible(true);
         ui::SetForeground(lblInstruct, ui::kBlue);
     }
-    // 7.
+}
+
+void LexiVorn::fixSizeAndCentre() {
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
         move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
     }
-    // 10., 11., 12.
+}
+
+void LexiVorn::showStartTexts() {
+    // The instruction line, the publisher in the temporary box, empty search boxes.
     lblInstruct->setText(gInstructionText);
     gTempText = QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress;
     txtTemporary->setText(gTempText);

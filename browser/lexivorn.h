@@ -178,6 +178,10 @@ private:
     void buildControls();
     void buildMenus();
     void loadWindow();
+    // Shows the instruction line when the preferences ask for instructions.
+    void showInstructionWhenAsked();
+    void fixSizeAndCentre();
+    void showStartTexts();
     bool handleWindowKey(QKeyEvent* e);
     // The enabled menu item whose shortcut key is, if any.
     QAction* menuShortcut(const QKeySequence& key) const;
@@ -208,7 +212,12 @@ private:
     void closeBindWindow();
 
     // edit mode
+    void hideMenusForEditing();
+    void showEditingControls();
+    void putEditingPreferencesInForce();
     void leaveEditMode();
+    void showBrowsingControls();
+    void putBrowsingPreferencesBack();
     // Revise, New or Delete (gEditCue) in the term editor.
     void openTermEditor();
     // A top-level menu shown, or hidden with every item in it disabled.
@@ -217,6 +226,8 @@ private:
     // deleting
     void onDeleteBackup();
     void onDeleteGlossary();
+    // The lists, the items, the bookmarks and the shown term of a deleted glossary go.
+    void emptyWindowOfGlossary();
     // gK := 0 and the new-glossary wizard in create mode.
     void openNewGlossaryWizard();
 

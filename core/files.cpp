@@ -362,7 +362,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     const bool existed = ::stat(target.constData(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return false;
 
-    // 1. The temporary file, made new (never an existing file followed through a link).
+    // The temporary file, made new (never an existing file followed through a link).
     QByteArray temporary;
     Fd out;
     if (InjectedFailure()) return false;
@@ -376,7 +376,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     if (existed) ::fchmod(out.fd, old.st_mode & 07777);
     auto discard = [&temporary] { ::unlink(temporary.constData()); };
 
-    // 2. The body's pieces, then the file's own sync and close.
+    // The body's pieces, then the file's own sync and close.
     {
         TemporaryFileDevice device(out.fd);
         const bool written = body(device) && !device.failed();
@@ -390,7 +390,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
         return false;
     }
 
-    // 3. The old file stays reachable under a second name until the new one is safely in its
+    // The old file stays reachable under a second name until the new one is safely in its
     // place, so that a failed directory sync can put it back.
     QByteArray kept;
     if (existed) {
@@ -414,14 +414,14 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
         if (!kept.isEmpty()) ::unlink(kept.constData());
     };
 
-    // 4. The rename replaces the old file in one step: any reader sees the old or the new.
+    // The rename replaces the old file in one step: any reader sees the old or the new.
     if (InjectedFailure() || ::rename(temporary.constData(), target.constData()) != 0) {
         discard();
         dropKept();
         return false;
     }
 
-    // 5. Only a synced directory holds the rename for sure. When it cannot be synced the write
+    // Only a synced directory holds the rename for sure. When it cannot be synced the write
     // has failed: the old file is put back (or the new one taken away when there was none).
     if (!SyncDirectoryStep(where.dir)) {
         if (!kept.isEmpty())

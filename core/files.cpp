@@ -18,39 +18,35 @@
 
 namespace lexi {
 
-bool ValidFileName(QString& name) {
-    name = FoldUpper(name);
+std::optional<QString> ValidUpperFileName(const QString& given) {
+    const QString name = FoldUpper(given);
     const qsizetype d = name.indexOf(u'.') + 1;  // positions count from 1; 0 = no dot
     const qsizetype L = name.size();
     if (d != 0) {
-        if (d == 1 || d == L || d > 9 || d < L - 3) return false;
+        if (d == 1 || d == L || d > 9 || d < L - 3) return std::nullopt;
     } else if (L > 8) {
-        return false;
+        return std::nullopt;
     }
     static const QString kPunct = QStringLiteral("!#$%&()*-@^_{}~`");
     bool dotSeen = false;
     for (qsizetype i = 0; i < L; ++i) {
         const QChar c = name[i];
         if (c >= u'0' && c <= u'9') {
-            if (i == 0) return false;
+            if (i == 0) return std::nullopt;
         } else if (c >= u'A' && c <= u'Z') {
         } else if (c == u'.') {
-            if (dotSeen) return false;
+            if (dotSeen) return std::nullopt;
             dotSeen = true;
         } else if (kPunct.contains(c)) {
-            if (i == 0) return false;
+            if (i == 0) return std::nullopt;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return name;
 }
 
-bool IsUsableFileName(const QString& name) {
-    if (name.isEmpty()) return false;
-    QString upper = name;
-    return ValidFileName(upper) && upper == name;
-}
+bool IsUsableFileName(const QString& name) { return !name.isEmpty() && ValidUpperFileName(name) == name; }
 
 QString AppPath(const QString& name) {
     if (!IsUsableFileName(name) || gAppDir.isEmpty()) return {};

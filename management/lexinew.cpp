@@ -659,16 +659,16 @@ bool LexiNew::RefuseNameInUse(const QString& name, const QString& title, int k, 
     return true;
 }
 
-bool LexiNew::CheckFileName(QString& name, const QString& kind) {
-    const bool valid = !name.isEmpty() && ValidFileName(name);
-    if (valid) {
-        mFileIsFree = !FileExists(name);
-        return true;
+std::optional<QString> LexiNew::CheckFileName(const QString& name, const QString& kind) {
+    const std::optional<QString> upper = name.isEmpty() ? std::nullopt : ValidUpperFileName(name);
+    if (upper) {
+        mFileIsFree = !FileExists(*upper);
+        return upper;
     }
     Beep();
-    MsgBox(QStringLiteral("Filename '") + name + QStringLiteral("' is invalid."),
+    MsgBox(QStringLiteral("Filename '") + FoldUpper(name) + QStringLiteral("' is invalid."),
            QStringLiteral(" INVALID ") + kind + QStringLiteral(" FILENAME"), MsgButtons::Ok, MsgIcon::Stop);
-    return false;
+    return std::nullopt;
 }
 
 bool LexiNew::CheckTitle(bool forNew) {
@@ -807,15 +807,16 @@ bool LexiNew::ProcessCreate() {
 }
 
 std::optional<QString> LexiNew::checkNewDataFile() {
-    QString data = boxText(kDataBox);
-    if (FoldUpper(data) == gDefaultHelpFile) {
+    if (FoldUpper(boxText(kDataBox)) == gDefaultHelpFile) {
         RejectSameName(QStringLiteral("DATA"), QStringLiteral("DEFAULT HELPFILE NAME"), kDataBox);
         return std::nullopt;
     }
-    if (!CheckFileName(data, QStringLiteral("DATA"))) {
+    const std::optional<QString> checked = CheckFileName(boxText(kDataBox), QStringLiteral("DATA"));
+    if (!checked) {
         FocusBox(kDataBox);
         return std::nullopt;
     }
+    const QString data = *checked;
     setBoxText(kDataBox, data);
     if (!mFileIsFree) {
         Refuse(
@@ -868,11 +869,12 @@ bool LexiNew::checkNewHelpFile() {
 }
 
 std::optional<QString> LexiNew::checkNewIniFile() {
-    QString ini = boxText(kIniBox);
-    if (!CheckFileName(ini, QStringLiteral("INITIALIZATION"))) {
+    const std::optional<QString> checked = CheckFileName(boxText(kIniBox), QStringLiteral("INITIALIZATION"));
+    if (!checked) {
         FocusBox(kIniBox);
         return std::nullopt;
     }
+    const QString ini = *checked;
     setBoxText(kIniBox, ini);
     if (!mFileIsFree) {
         Refuse(QStringLiteral("Initialization file ") + ini +

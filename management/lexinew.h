@@ -113,7 +113,9 @@ private:
     void keepOrDefaultHelpFile(const GlossaryEntry& e);
     void showEditedInMainWindow(const GlossaryEntry& e);
     bool CheckTitle(bool forNew);
-    bool CheckFileName(QString& name, const QString& kind);
+    // The name in upper case when it is a valid file name, with mFileIsFree set; else the
+    // message that it is invalid, and nullopt.
+    std::optional<QString> CheckFileName(const QString& name, const QString& kind);
     bool CheckHelpFile();
     bool ConfirmMissingDefaultHelp();
     void RejectSameName(const QString& word, const QString& other, int k);

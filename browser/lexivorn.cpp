@@ -200,7 +200,7 @@ void LexiVorn::buildControls() {
     cmdVar = MakeButton(c, QStringLiteral("&Quit"), TwRect(7020, 5730, 1215, 495), bold);
     connect(cmdVar, &QPushButton::clicked, this, &LexiVorn::onQuit);
 
-    // The tab order of the design.
+    // The tab order.
     QWidget* order[] = {txtSearchTerm, listTerms,  txtSearchAcronym, listAcronym,   cmdHome,  cmdMark[0],
                         cmdMark[1],    cmdMark[2], cmdMark[3],       txtDefinition, cmdPrint, cmdFKey[0],
                         cmdFKey[1],    cmdFKey[2], cmdFKey[3],       cmdVar};
@@ -220,7 +220,7 @@ void LexiVorn::loadWindow() {
     cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
     picMarkers->setGeometry(Tw(gPopupLeft), listTerms->y(), Tw(175), listTerms->height());
 
-    // Colours of the design, captured as the program's colour values.
+    // The window's colours, kept as the program's colour values.
     gFormForeColor = ui::kBlack;
     gFormBackColor = ui::kFace;
     gDefBackColor = ui::kBlue;
@@ -237,7 +237,7 @@ void LexiVorn::loadWindow() {
         ui::SetListColours(l, gFormBackColor, gFormForeColor);
     for (QFrame* f : {picSearchTerm, picSearchAcronym}) ui::SetBackground(f, gFormBackColor);
     ui::SetBackground(picDefinitions, gDefBackColor);
-    // The design caption only names the label: until a term is shown the heading is empty,
+    // The label's caption only names it: until a term is shown the heading is empty,
     // also when no glossary gets loaded at all.
     lblDefinition->clear();
 

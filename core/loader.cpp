@@ -212,7 +212,7 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
 void buildListsAndBookmarks(MainWindowPort* w, const GlossaryEntry& entry) {
     gListsBusy = true;
     ExtractAllAcronyms();
-    // The acronym list's neighbour keeps its design width; the current width may still be
+    // The acronym list's neighbour keeps its laid-out width; the current width may still be
     // the widened one of a glossary without acronyms.
     gTermsWidth = w ? w->termsListDesignWidth() : 0;
 

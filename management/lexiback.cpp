@@ -26,7 +26,7 @@ using ui::TwRect;
 
 namespace {
 
-// Geometry in twips. The window holds the design's controls with the design's margins.
+// Geometry in twips. The window holds the controls with the margins of the original layout.
 constexpr int kClientWidth = 6345;
 constexpr int kClientHeight = 5850;
 constexpr int kProgressLeft = 60, kProgressTop = 30, kProgressHeight = 240;
@@ -135,7 +135,7 @@ void LexiBack::buildControls() {
     options(picReCreate, kRecreateDesign, optRecreate);
     picBackUp = picture(TwRect(345, 3255, 5640, 1005));
     options(picBackUp, kBackupDesign, optBackup);
-    // The design selection: each file left alone until the recommendation is made.
+    // Each file is left alone until the recommendation is made.
     optRecreate[2]->setChecked(true);
     optBackup[2]->setChecked(true);
     for (int k = 0; k < 3; ++k) {

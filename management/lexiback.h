@@ -69,7 +69,7 @@ public:
     int chosenRecreate() const;
     int chosenBackup() const;
 
-    // Controls, named as designed.
+    // Controls.
     QLabel* lblConditions = nullptr;
     QFrame* picConditions = nullptr;
     std::array<QLabel*, 3> lblCondition{};  // lblCondition1..3
@@ -84,7 +84,7 @@ public:
     QPushButton* cmdVar = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdProcess = nullptr;
-    // The design's timer: it runs while the bar is shown, but nothing waits for its ticks.
+    // Runs while the bar is shown, but nothing waits for its ticks.
     QTimer Timer1;
 
 protected:

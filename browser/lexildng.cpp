@@ -20,12 +20,12 @@ LexiLdng::LexiLdng() {
     lblTGLoading->setFont(ui::SansFont(9.75, true));
     lblTGLoading->setGeometry(ui::TwRect(120, 240, 5160, 420));
     lblTGLoading->setAlignment(Qt::AlignCenter);
-    // 1. Centred across, two fifths of the free height down.
+    // Centred across, two fifths of the free height down.
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
         move(a.left() + (a.width() - width()) / 2, a.top() + 2 * (a.height() - height()) / 5);
     }
-    // 2., 3.
+    // The glossary being loaded is named; without one the label keeps its own text.
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size())
         lblTGLoading->setText(gGlossaries[gCurGlos].Title + QStringLiteral(" IS LOADING"));
     setCursor(Qt::WaitCursor);

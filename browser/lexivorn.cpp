@@ -200,7 +200,7 @@ void LexiVorn::buildControls() {
     cmdVar = MakeButton(c, QStringLiteral("&Quit"), TwRect(7020, 5730, 1215, 495), bold);
     connect(cmdVar, &QPushButton::clicked, this, &LexiVorn::onQuit);
 
-    // The tab order of the design.
+    // The tab order.
     QWidget* order[] = {txtSearchTerm, listTerms,  txtSearchAcronym, listAcronym,   cmdHome,  cmdMark[0],
                         cmdMark[1],    cmdMark[2], cmdMark[3],       txtDefinition, cmdPrint, cmdFKey[0],
                         cmdFKey[1],    cmdFKey[2], cmdFKey[3],       cmdVar};
@@ -220,7 +220,7 @@ void LexiVorn::loadWindow() {
     cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
     picMarkers->setGeometry(Tw(gPopupLeft), listTerms->y(), Tw(175), listTerms->height());
 
-    // Colours of the design, captured as the program's colour values.
+    // The window's colours, kept as the program's colour values.
     gFormForeColor = ui::kBlack;
     gFormBackColor = ui::kFace;
     gDefBackColor = ui::kBlue;
@@ -237,30 +237,39 @@ void LexiVorn::loadWindow() {
         ui::SetListColours(l, gFormBackColor, gFormForeColor);
     for (QFrame* f : {picSearchTerm, picSearchAcronym}) ui::SetBackground(f, gFormBackColor);
     ui::SetBackground(picDefinitions, gDefBackColor);
-    // The design caption only names the label: until a term is shown the heading is empty,
+    // The label's caption only names it: until a term is shown the heading is empty,
     // also when no glossary gets loaded at all.
     lblDefinition->clear();
 
-    // 1.
+    // The list handlers stay quiet until the first activation: the load fills the lists.
     gListsBusy = true;
     BuildGlossaryMenu();
     LoadGlossary();
-    // 2.
     txtSearchAcronym->setMaxLength(gMaxAcronymLen);
     qApp->installEventFilter(this);
-    // 5.
+    showInstructionWhenAsked();
+    fixSizeAndCentre();
+    showStartTexts();
+}
+
+void LexiVorn::showInstructionWhenAsked() {
     if ((gPrefs[0][0] & 128) || (gPrefs[0][1] & 3) == 3) {
         lblInstruct->setVisible(true);
         ui::SetForeground(lblInstruct, ui::kBlue);
     }
-    // 7.
+}
+
+void LexiVorn::fixSizeAndCentre() {
     adjustSize();
     setFixedSize(sizeHint());
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
         move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
     }
-    // 10., 11., 12.
+}
+
+void LexiVorn::showStartTexts() {
+    // The instruction line, the publisher in the temporary box, empty search boxes.
     lblInstruct->setText(gInstructionText);
     gTempText = QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress;
     txtTemporary->setText(gTempText);

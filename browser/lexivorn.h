@@ -86,7 +86,7 @@ public:
     // work (at once when the main window is already active).
     void dialogClosed();
     void TimerTick();
-    // Step 3 of the tick: markers, bookmark buttons, the Clear bookmarks menu, LexiBind.
+    // Part of every tick: markers, bookmark buttons, the Clear bookmarks menu, LexiBind.
     void RefreshBookmarks();
     // A bookmark button (0 Back, 1 Forward, 2 Mark/Unmark, 3 Gather) was pressed.
     void MarkButtonPressed(int index);
@@ -127,7 +127,7 @@ public:
     bool prepareToReplaceGlossary() override;
     void reloadGlossary() override;
 
-    // Controls, named as designed.
+    // Controls.
     QLabel* lblSearchTerm = nullptr;
     QFrame* picSearchTerm = nullptr;
     QLineEdit* txtSearchTerm = nullptr;
@@ -152,19 +152,19 @@ public:
 
     QWidget* picMarkers = nullptr;  // where the bookmark markers are painted
 
-    // The menu bar, named as designed: mnuBar(0..2) are the three top-level menus.
+    // The menu bar: mnuBar[0..2] are the three top-level menus.
     std::array<QMenu*, 3> mnuBar{};
     QMenu* mnuBarGlosOpenMenu = nullptr;
     std::array<QAction*, 10> mnuBarGlosOpen{};
-    QAction* mnuBarGlosBackup = nullptr;  // mnuBarGlos(10)
-    QAction* mnuBarGlosNew = nullptr;     // mnuBarGlos(20)
-    QMenu* mnuBarGlosEditMenu = nullptr;  // mnuBarGlos(40)
+    QAction* mnuBarGlosBackup = nullptr;
+    QAction* mnuBarGlosNew = nullptr;
+    QMenu* mnuBarGlosEditMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosEdit{};
-    QMenu* mnuBarGlosDeleteMenu = nullptr;  // mnuBarGlos(50)
+    QMenu* mnuBarGlosDeleteMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosDelete{};
-    QAction* mnuBarGlosPrefs = nullptr;  // mnuBarGlos(70)
-    QAction* mnuBarGlosQuit = nullptr;   // mnuBarGlos(90)
-    QAction* mnuBarClear = nullptr;      // mnuBarClear(0)
+    QAction* mnuBarGlosPrefs = nullptr;
+    QAction* mnuBarGlosQuit = nullptr;
+    QAction* mnuBarClear = nullptr;
     std::array<QAction*, 3> mnuBarHelp{};
 
     LexiBind* bindWindow() const { return mBind; }
@@ -179,6 +179,10 @@ private:
     void buildControls();
     void buildMenus();
     void loadWindow();
+    // Shows the instruction line when the preferences ask for instructions.
+    void showInstructionWhenAsked();
+    void fixSizeAndCentre();
+    void showStartTexts();
     bool handleWindowKey(QKeyEvent* e);
     // The enabled menu item whose shortcut key is, if any.
     QAction* menuShortcut(const QKeySequence& key) const;
@@ -209,7 +213,12 @@ private:
     void closeBindWindow();
 
     // edit mode
+    void hideMenusForEditing();
+    void showEditingControls();
+    void putEditingPreferencesInForce();
     void leaveEditMode();
+    void showBrowsingControls();
+    void putBrowsingPreferencesBack();
     // Revise, New or Delete (gEditCue) in the term editor.
     void openTermEditor();
     // A top-level menu shown, or hidden with every item in it disabled.
@@ -218,6 +227,8 @@ private:
     // deleting
     void onDeleteBackup();
     void onDeleteGlossary();
+    // The lists, the items, the bookmarks and the shown term of a deleted glossary go.
+    void emptyWindowOfGlossary();
     // gK := 0 and the new-glossary wizard in create mode.
     void openNewGlossaryWizard();
 

@@ -25,6 +25,36 @@ void LexiVorn::onDeleteBackup() {
     DeleteMarkedFiles(index, *plan);
 }
 
+namespace {
+// Which glossary is opened once glossary deleted is gone and last is the last entry left: the
+// one now at the deleted one's place (the first of the others when the default glossary went,
+// whose entry stays), else the last; -1 when there is none to open.
+int GlossaryToOpenAfterDeleting(int deleted, int last, bool defaultDataExists) {
+    if (deleted > 0 && (defaultDataExists || last > 0)) return deleted <= last ? deleted : last;
+    if (deleted == 0 && last > 0) return 1;
+    if (defaultDataExists) return 0;
+    return -1;
+}
+}  // namespace
+
+void LexiVorn::emptyWindowOfGlossary() {
+    GlossaryLists& L = Lists();
+    L.listTerms.clear();
+    L.listAcronym.clear();
+    L.listXRef.clear();
+    L.listXRefKeys.clear();
+    gItems.resize(1);
+    gTermRows.clear();
+    gBookmarks = {0};
+    setWindowTitle(QString());
+    txtDefinition->clear();
+    lblDefinition->clear();
+    for (QPushButton* b : cmdMark) b->setEnabled(false);
+    clearFKeyTexts();
+    hideFKeyRow();
+    ShowInstructionLine();
+}
+
 void LexiVorn::onDeleteGlossary() {
     if (gReadOnlyMode) return;
     const int index = gCurGlos;
@@ -41,41 +71,16 @@ void LexiVorn::onDeleteGlossary() {
     gGlossaryLoaded = false;
     closeBindWindow();
     closeHelpWindow();
-    // 1.
+    // Until the menu is built again, the deleted glossary's item shows only its number.
     setGlossarySlot(index, QStringLiteral("&") + QString::number(index), true, false);
-    // 2.
-    GlossaryLists& L = Lists();
-    L.listTerms.clear();
-    L.listAcronym.clear();
-    L.listXRef.clear();
-    L.listXRefKeys.clear();
-    gItems.resize(1);
-    gTermRows.clear();
-    gBookmarks = {0};
-    setWindowTitle(QString());
-    txtDefinition->clear();
-    lblDefinition->clear();
-    for (QPushButton* b : cmdMark) b->setEnabled(false);
-    clearFKeyTexts();
-    hideFKeyRow();
-    ShowInstructionLine();
-    // 3.
+    emptyWindowOfGlossary();
     RemoveGlossaryEntry(index);
-    // 4. The default glossary stays on offer while its data file is there: another glossary
+    // The default glossary stays on offer while its data file is there: another glossary
     // that names the same file spared it.
     RefreshDefaultDataExists();
     mnuBarGlosOpen[0]->setEnabled(gDefaultDataExists);
-    // 5. Another glossary with a data file is opened: the one now at the deleted one's place
-    // (the first of the others when the default glossary went, whose entry stays), else the
-    // last.
     const int last = int(gGlossaries.size()) - 1;
-    int next = -1;
-    if (index > 0 && (gDefaultDataExists || last > 0))
-        next = index <= last ? index : last;
-    else if (index == 0 && last > 0)
-        next = 1;
-    else if (gDefaultDataExists)
-        next = 0;
+    int next = GlossaryToOpenAfterDeleting(index, last, gDefaultDataExists);
     // A glossary that the start could not list for want of a slot takes the freed one, as it
     // will at the next start: the menu shows what that start will find, and "New..." is
     // offered only while that start has room for one more. It is opened only when nothing

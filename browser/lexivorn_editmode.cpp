@@ -62,33 +62,41 @@ void LexiVorn::GlosEdit() {
         MsgBox(why, kCannotEditTitle, MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
-    // 1.
+    // Edit mode starts without bookmarks and without the bookmarked-terms window.
     gMarkEnabledSave = {};
     closeBindWindow();
     ClearBookmarks();
-    // 2.
     gEditMode = true;
     cmdVar->setText(QStringLiteral("&Finished"));
-    // 3. The menus that may not be used while items are edited are hidden and disabled, each
-    // item with its shortcut: opening another glossary, back-up, print, clear bookmarks.
+    hideMenusForEditing();
+    showEditingControls();
+    putEditingPreferencesInForce();
+}
+
+void LexiVorn::hideMenusForEditing() {
+    // The menus that may not be used while items are edited are hidden and disabled, each
+    // item with its shortcut: opening another glossary, back-up, print, clear bookmarks. What
+    // each showed is kept in its tag, to be given back.
     for (QMenu* m : mnuBar) m->menuAction()->setProperty("tag", m->menuAction()->isVisible());
     setMenuShown(mnuBar[0], false);
     setMenuShown(mnuBar[1], false);
     mnuBarHelp[2]->setProperty("tag", mnuBarHelp[2]->isVisible());
     mnuBarHelp[2]->setVisible(false);
     mnuBarHelp[2]->setEnabled(false);
-    // 4.
+}
+
+void LexiVorn::showEditingControls() {
+    // The bookmarks heading says that items are being edited, on a yellow window; printing is
+    // off, and the bookmark buttons become Revise, New and Delete. Each control keeps what it
+    // showed in its tag.
     lblBookmarks->setProperty("tag", lblBookmarks->text());
     lblBookmarks->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblBookmarks->setText(kEditModeCaption);
-    // 5.
     SetWindowColour(mClient, ui::kYellow);
     ui::SetForeground(lblBookmarks, ui::kRed);
     picMarkers->update();
-    // 6.
     cmdPrint->setProperty("tag", cmdPrint->isEnabled() ? QStringLiteral("True") : QStringLiteral("False"));
     cmdPrint->setEnabled(false);
-    // 7.
     const std::array<QString, 3> captions{QStringLiteral("&Revise"), QStringLiteral("&New"),
                                           QStringLiteral("&Delete")};
     for (int k = 0; k < 3; ++k) {
@@ -98,13 +106,15 @@ void LexiVorn::GlosEdit() {
         cmdMark[k]->setText(captions[k]);
     }
     cmdMark[3]->setVisible(false);
-    // 8.
+}
+
+void LexiVorn::putEditingPreferencesInForce() {
+    // The owner's preferences are kept in row 3, to be put back when editing ends; editing
+    // runs with the temporary ones.
     CopyPrefRow(3, 0);
     lblInstruct->clear();
     platform().processEvents();
-    // 9.
     FormTemporaryPrefs();
-    // 10.
     gPrefsOpen = true;
     loadPreferencesHidden();
     gKeepDoubleBraces = true;
@@ -113,43 +123,46 @@ void LexiVorn::GlosEdit() {
 }
 
 void LexiVorn::leaveEditMode() {
-    // 1.
-    lblInstruct->clear();
-    gInstructTicks = 0;
-    // 2.
-    for (int k = 0; k < 3; ++k) {
-        cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
-        cmdMark[k]->setEnabled(gMarkEnabledSave[k]);
-    }
-    cmdMark[3]->setEnabled(gMarkEnabledSave[3]);
-    cmdMark[3]->setVisible(true);
-    // 3.
-    SetWindowColour(mClient, gFormBackColor);
-    ui::SetForeground(lblBookmarks, gFormForeColor);
-    lblBookmarks->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblBookmarks->setText(lblBookmarks->property("tag").toString());
-    // 4.
-    cmdPrint->setEnabled(cmdPrint->property("tag").toString() == QStringLiteral("True"));
-    for (QMenu* m : mnuBar) setMenuShown(m, m->menuAction()->property("tag").toBool());
-    const bool about = mnuBarHelp[2]->property("tag").toBool();
-    mnuBarHelp[2]->setVisible(about);
-    mnuBarHelp[2]->setEnabled(about);
-    cmdVar->setText(QStringLiteral("&Quit"));
-    // 5.
-    platform().processEvents();
-    gPrefsOpen = true;
-    loadPreferencesHidden();
-    CopyPrefRow(2, 3);
-    ProcessPreferences(1);
-    // 6.
+    showBrowsingControls();
+    putBrowsingPreferencesBack();
     gEditMode = false;
-    // 7.
     if (gRevisionsPending)
         RewriteGlossary(0);
     else
         // The term was last shown in edit mode, without F-keys: shown again as browsing
         // shows it, its cross-references on the F-keys.
         ShowCurrentTerm();
+}
+
+void LexiVorn::showBrowsingControls() {
+    // Every control gets back what it showed before edit mode, from its tag.
+    lblInstruct->clear();
+    gInstructTicks = 0;
+    for (int k = 0; k < 3; ++k) {
+        cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
+        cmdMark[k]->setEnabled(gMarkEnabledSave[k]);
+    }
+    cmdMark[3]->setEnabled(gMarkEnabledSave[3]);
+    cmdMark[3]->setVisible(true);
+    SetWindowColour(mClient, gFormBackColor);
+    ui::SetForeground(lblBookmarks, gFormForeColor);
+    lblBookmarks->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblBookmarks->setText(lblBookmarks->property("tag").toString());
+    cmdPrint->setEnabled(cmdPrint->property("tag").toString() == QStringLiteral("True"));
+    for (QMenu* m : mnuBar) setMenuShown(m, m->menuAction()->property("tag").toBool());
+    const bool about = mnuBarHelp[2]->property("tag").toBool();
+    mnuBarHelp[2]->setVisible(about);
+    mnuBarHelp[2]->setEnabled(about);
+    cmdVar->setText(QStringLiteral("&Quit"));
+}
+
+void LexiVorn::putBrowsingPreferencesBack() {
+    // The owner's preferences, kept in row 3 while editing, are in force again.
+    platform().processEvents();
+    gPrefsOpen = true;
+    loadPreferencesHidden();
+    CopyPrefRow(2, 3);
+    ProcessPreferences(1);
 }
 
 void LexiVorn::openTermEditor() {
@@ -188,7 +201,7 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
 bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     const QString dataFile = gGlossaries[gCurGlos].DataFile;
     const QString path = gAppDir + dataFile;
-    // 3.1. The lists stay as they are (the selection is the position saved at the end);
+    // The lists stay as they are (the selection is the position saved at the end);
     // the sort for the file is made apart from them.
     ++mBusyDepth;
     Timer1.stop();
@@ -203,7 +216,7 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     showBlueHeading(QStringLiteral("Saving the glossary, alphabetized, as file ") + path +
                     QStringLiteral("."));
     platform().processEvents();
-    // 3.2, 3.3. Written whole; a glossary loaded from its back-up is saved to its data file.
+    // Written whole; a glossary loaded from its back-up is saved to its data file.
     const SaveOutcome outcome = SaveAlphabetized(dataFile, gItems, gPrefs[0]);
     platform().setBusyPointer(false);
     // A failure says what became of the revisions as well as of the file.
@@ -242,11 +255,10 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
 }
 
 bool LexiVorn::RewriteGlossary(int cue) {
-    // 1.
+    // What the window shows, to be shown again after the save.
     const int row = listTerms->selectedRow();
     mRowBeforeSave = row;
     mHeadingBeforeSave = lblDefinition->text();
-    // 2.
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
     if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
@@ -269,20 +281,18 @@ bool LexiVorn::RewriteGlossary(int cue) {
     if (yes && haveEntry) {
         saved = saveRevisions(cue == 1, cue == 0);
         mSaveFailed = cue == 1 && !saved;
-        // 4.
+        // Editing has finished: the window browses the saved glossary.
         if (cue == 0) {
             restoreHeadingColour();
             Timer1.start();
             RebuildLists(1);
         }
     }
-    // 5.
     if (cue == 0) {
         listTerms->setSelectedRow(row);
         ShowCurrentTerm();
         listTerms->setFocus();
     }
-    // 6.
     platform().setBusyPointer(false);
     return saved;
 }

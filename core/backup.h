@@ -31,8 +31,8 @@ QString MarkedAsRecreate(const QString& caption);
 // "NAME" and "NAME." give "NAME.$".
 QString DerivedBackupName(const QString& dataFile);
 
-// Why a back-up cannot be made or restored with these two names (a name that is not a bare
-// 8.3 name, or a back-up that would be the data file itself), or an empty text when it can.
+// Why a back-up cannot be made or restored with these two names (a name that is not a bare 8.3
+// name, or a back-up that would be the data file itself), or an empty text when it can.
 QString BackupNamesRefusal(const QString& dataFile, const QString& backupFile);
 
 // Why the glossary in memory must not be written as file name (not loaded, or loaded only in

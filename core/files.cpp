@@ -18,39 +18,35 @@
 
 namespace lexi {
 
-bool ValidFileName(QString& name) {
-    name = FoldUpper(name);
+std::optional<QString> ValidUpperFileName(const QString& given) {
+    const QString name = FoldUpper(given);
     const qsizetype d = name.indexOf(u'.') + 1;  // positions count from 1; 0 = no dot
     const qsizetype L = name.size();
     if (d != 0) {
-        if (d == 1 || d == L || d > 9 || d < L - 3) return false;
+        if (d == 1 || d == L || d > 9 || d < L - 3) return std::nullopt;
     } else if (L > 8) {
-        return false;
+        return std::nullopt;
     }
     static const QString kPunct = QStringLiteral("!#$%&()*-@^_{}~`");
     bool dotSeen = false;
     for (qsizetype i = 0; i < L; ++i) {
         const QChar c = name[i];
         if (c >= u'0' && c <= u'9') {
-            if (i == 0) return false;
+            if (i == 0) return std::nullopt;
         } else if (c >= u'A' && c <= u'Z') {
         } else if (c == u'.') {
-            if (dotSeen) return false;
+            if (dotSeen) return std::nullopt;
             dotSeen = true;
         } else if (kPunct.contains(c)) {
-            if (i == 0) return false;
+            if (i == 0) return std::nullopt;
         } else {
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return name;
 }
 
-bool IsUsableFileName(const QString& name) {
-    if (name.isEmpty()) return false;
-    QString upper = name;
-    return ValidFileName(upper) && upper == name;
-}
+bool IsUsableFileName(const QString& name) { return !name.isEmpty() && ValidUpperFileName(name) == name; }
 
 QString AppPath(const QString& name) {
     if (!IsUsableFileName(name) || gAppDir.isEmpty()) return {};
@@ -362,7 +358,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     const bool existed = ::stat(target.constData(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return false;
 
-    // 1. The temporary file, made new (never an existing file followed through a link).
+    // The temporary file, made new (never an existing file followed through a link).
     QByteArray temporary;
     Fd out;
     if (InjectedFailure()) return false;
@@ -376,7 +372,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     if (existed) ::fchmod(out.fd, old.st_mode & 07777);
     auto discard = [&temporary] { ::unlink(temporary.constData()); };
 
-    // 2. The body's pieces, then the file's own sync and close.
+    // The body's pieces, then the file's own sync and close.
     {
         TemporaryFileDevice device(out.fd);
         const bool written = body(device) && !device.failed();
@@ -390,7 +386,7 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
         return false;
     }
 
-    // 3. The old file stays reachable under a second name until the new one is safely in its
+    // The old file stays reachable under a second name until the new one is safely in its
     // place, so that a failed directory sync can put it back.
     QByteArray kept;
     if (existed) {
@@ -414,14 +410,14 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
         if (!kept.isEmpty()) ::unlink(kept.constData());
     };
 
-    // 4. The rename replaces the old file in one step: any reader sees the old or the new.
+    // The rename replaces the old file in one step: any reader sees the old or the new.
     if (InjectedFailure() || ::rename(temporary.constData(), target.constData()) != 0) {
         discard();
         dropKept();
         return false;
     }
 
-    // 5. Only a synced directory holds the rename for sure. When it cannot be synced the write
+    // Only a synced directory holds the rename for sure. When it cannot be synced the write
     // has failed: the old file is put back (or the new one taken away when there was none).
     if (!SyncDirectoryStep(where.dir)) {
         if (!kept.isEmpty())

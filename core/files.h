@@ -12,9 +12,9 @@ class QIODevice;
 
 namespace lexi {
 
-// Upper-cases name (the caller's variable changes) and tells whether it is an acceptable
-// 8.3 file name. The empty name passes; callers check for emptiness first.
-bool ValidFileName(QString& name);
+// The name in upper case when that is an acceptable 8.3 file name, else nullopt. The empty
+// name passes; callers check for emptiness first.
+std::optional<QString> ValidUpperFileName(const QString& name);
 
 // A name that may be used as a path: non-empty, a valid 8.3 name and already upper case.
 bool IsUsableFileName(const QString& name);

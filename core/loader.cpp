@@ -29,8 +29,8 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
     const QByteArrayView text(bytes.constData(), end);
-    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or a definition would
-    // show as a line break and keep the term from being found. The next CR and the next LF
+    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or
+    // a definition would show as a line break and keep the term from being found. The next CR and the next LF
     // are each searched for again only once the reading has passed them, so that a file of
     // lone CRs, or of LFs alone, is still read in one pass.
     const char* const data = bytes.constData();
@@ -78,13 +78,19 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
 namespace {
 const QString kAppTitle = QStringLiteral("APPLICATION LEXIVORN.EXE");
 const QString kAppTitle2 = QStringLiteral("  APPLICATION LEXIVORN.EXE");
-}  // namespace
+const QString kLoadingTitle = QStringLiteral("LOADING FILES");
 
-void LoadGlossary() {
-    MainWindowPort* w = mainWindow();
+// The file a load reads and the glossary it belongs to.
+struct FileToRead {
+    QString name;
+    int glossary = 0;
+    bool backup = false;  // the back-up of the glossary, whose data file is missing
+};
+
+// Forgets the glossary in memory and empties the lists and the definition. Returns whether the
+// window's timer was running: it stays off until the loaded glossary is shown.
+bool emptyModelAndWindow(MainWindowPort* w) {
     GlossaryLists& L = Lists();
-
-    // 1. Empty the model and the window.
     gDefAcronyms = QVector<AcronymRef>(1);
     gTermAcronyms = QVector<AcronymRef>(1);
     gItems = QVector<GlossaryItem>(1);
@@ -104,34 +110,35 @@ void LoadGlossary() {
     L.listXRef.clear();
     if (w) w->clearDefinitionText();
     platform().processEvents();
+    return timerWasOn;
+}
 
-    // 2.-7. Choose the file to read.
+// The current glossary's data file; when it is missing, its back-up if the owner agrees; else
+// the data file of the previous glossary or of another one, with a notice (that glossary
+// becomes the current one). With no file at all the owner is asked to create a glossary:
+// nullopt, with gCreateFirst set; a refusal ends the program.
+std::optional<FileToRead> chooseFileToRead() {
     int candidate = gCurGlos;
     const QString dataName = gGlossaries[candidate].DataFile;
     const QString backupName = gGlossaries[candidate].BackupFile;
-    QString chosen;
-    bool readingBackup = false;
-    bool switched = false;
-    if (FileExists(dataName)) {
-        chosen = dataName;
-    } else if (FileExists(backupName)) {
+    if (FileExists(dataName)) return FileToRead{dataName, candidate, false};
+    if (FileExists(backupName)) {
         Beep();
         const MsgAnswer a =
             MsgBox(QStringLiteral("Data file ") + dataName + QStringLiteral(" not found.") + gCRLF + gCRLF +
                        QStringLiteral("Found backup file ") + backupName + QStringLiteral(" instead.") +
                        gCRLF + gCRLF + QStringLiteral("OPEN THE BACKUP FILE?"),
                    kAppTitle, MsgButtons::OkCancel, MsgIcon::Question);
-        if (a == MsgAnswer::Ok) {
-            chosen = backupName;
-            readingBackup = true;
-        }
+        if (a == MsgAnswer::Ok) return FileToRead{backupName, candidate, true};
     }
-    if (chosen.isEmpty() && gPrevGlos >= 0 && gPrevGlos != candidate && gPrevGlos < gGlossaries.size() &&
+    bool switched = false;
+    if (gPrevGlos >= 0 && gPrevGlos != candidate && gPrevGlos < gGlossaries.size() &&
         FileExists(gGlossaries[gPrevGlos].DataFile)) {
         candidate = gPrevGlos;
         switched = true;
     }
-    if (chosen.isEmpty() && !switched) {
+    if (!switched) {
+        // The last glossary with a data file is taken.
         for (int i = 0; i < gGlossaries.size(); ++i) {
             if (i == gCurGlos || i == gPrevGlos) continue;
             if (FileExists(gGlossaries[i].DataFile)) {
@@ -144,37 +151,39 @@ void LoadGlossary() {
         MsgBox(dataName + QStringLiteral(" not found.  Its backup file was not found.  Loading ") +
                    gGlossaries[candidate].DataFile + QStringLiteral(" instead."),
                kAppTitle2, MsgButtons::Ok, MsgIcon::Information);
-        chosen = gGlossaries[candidate].DataFile;
         gCurGlos = candidate;
+        return FileToRead{gGlossaries[candidate].DataFile, candidate, false};
     }
-    if (chosen.isEmpty()) {
-        // Esc declines, as No does: there is no glossary whose work could be lost.
-        if (MsgBox(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"), kAppTitle2, MsgButtons::YesNo,
-                   MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No) == MsgAnswer::Yes) {
-            gCreateFirst = true;
-            return;
-        }
-        EndProgram();
+    // Esc declines, as No does: there is no glossary whose work could be lost.
+    if (MsgBox(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"), kAppTitle2, MsgButtons::YesNo,
+               MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No) == MsgAnswer::Yes) {
+        gCreateFirst = true;
+        return std::nullopt;
     }
-    // 8.
-    if (!readingBackup) gPrevGlos = candidate;
-    const GlossaryEntry& entry = gGlossaries[candidate];
+    EndProgram();
+}
 
-    // 9. Preferences.
+// The glossary's stored preference bytes become the ones in force (a missing byte is a
+// space), with the curly-brace mode and the edit switches they hold; row 1 keeps them as
+// loaded.
+void takeOverPreferences(const GlossaryEntry& entry) {
     for (int k = 0; k < 8; ++k)
         gPrefs[0][k] = k < entry.Prefs.size() ? static_cast<std::uint8_t>(entry.Prefs[k]) : 32;
     gCurlyMode = CurlyModeFromPrefs();
     for (int k = 0; k < 3; ++k) gEditSwitches[k] = (gPrefs[0][2] >> k) & 1;
     CopyPrefRow(1, 0);
+}
 
-    // 10. Read the file.
-    const auto bytes = ReadAppFile(chosen);
+// Reads the items of the file into gItems. A file without items ends the program; one with
+// more than a glossary holds is shown in part and protected from being rewritten.
+void readItems(const QString& fileName, const GlossaryEntry& entry) {
+    const auto bytes = ReadAppFile(fileName);
     if (!bytes) {
-        MsgBox(QStringLiteral("Unable to read file ") + gAppDir + chosen + u'.',
-               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Exclamation);
+        MsgBox(QStringLiteral("Unable to read file ") + gAppDir + fileName + u'.', kLoadingTitle,
+               MsgButtons::Ok, MsgIcon::Exclamation);
     }
     ParsedGlossary parsed = ParseGlossary(bytes ? *bytes : QByteArray());
-    if (bytes && QFileInfo(AppPath(chosen)).size() > bytes->size() && !parsed.truncated) {
+    if (bytes && QFileInfo(AppPath(fileName)).size() > bytes->size() && !parsed.truncated) {
         // Larger than the program reads: the last line read may be cut short, so it is not
         // taken, and the file is protected like any other glossary too large to hold.
         parsed.truncated = true;
@@ -184,65 +193,83 @@ void LoadGlossary() {
     gGlossaryTruncated = parsed.truncated;
     gGlossaryStoppedEarly = parsed.stoppedEarly;
 
-    // 11.
     if (gItems.size() <= 1) {
         MsgBox(QStringLiteral("Found no glossary items in file ") + entry.DataFile +
                    QStringLiteral(".  Press any key to quit."),
-               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Stop);
+               kLoadingTitle, MsgButtons::Ok, MsgIcon::Stop);
         EndProgram();
     }
     if (gGlossaryTruncated) {
-        MsgBox(QStringLiteral("File ") + chosen + QStringLiteral(" holds more than ") +
+        MsgBox(QStringLiteral("File ") + fileName + QStringLiteral(" holds more than ") +
                    QLocale(QLocale::English).toString(kMaxItems) +
                    QStringLiteral(" glossary items.  Only the first ") +
                    QLocale(QLocale::English).toString(kMaxItems) +
                    QStringLiteral(" are shown, and this program will not rewrite the file."),
-               QStringLiteral("LOADING FILES"), MsgButtons::Ok, MsgIcon::Exclamation);
+               kLoadingTitle, MsgButtons::Ok, MsgIcon::Exclamation);
     }
+}
 
-    // 12.
+// Fills the lists from gItems, with the acronyms and the saved bookmarks.
+void buildListsAndBookmarks(MainWindowPort* w, const GlossaryEntry& entry) {
     gListsBusy = true;
     ExtractAllAcronyms();
-    // The acronym list's neighbour keeps its design width; the current width may still be
+    // The acronym list's neighbour keeps its laid-out width; the current width may still be
     // the widened one of a glossary without acronyms.
     gTermsWidth = w ? w->termsListDesignWidth() : 0;
 
-    // 13. The saved bookmarks. They name rows of listTerms, which melded acronyms make longer
-    // than the list of items, so they are checked against the rows once the lists are
-    // filled (FillLists with bookmark marking on).
+    // The saved bookmarks name rows of listTerms, which melded acronyms make longer than the
+    // list of items, so they are checked against the rows once the lists are filled
+    // (FillLists with bookmark marking on).
     gBookmarks = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
 
-    // 14.
     gListsBusy = false;
     FillLists(true);
-    const int m = int(gBookmarks.size()) - 1;
+}
 
-    if (w) {
-        // 15.
-        w->setCaption(QStringLiteral("  ") + entry.Title);
-        // 16.
-        gSavedPosition = entry.Position;
-        const int rows = L.listTerms.count();
-        const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
-        w->selectTermRow(row);
-        w->showCurrentTerm();
-        // 17.
-        if (timerWasOn) w->setTimerEnabled(true);
-        // 18.
-        if (m > 1) {
-            const int sel = w->selectedTermRow();
-            if (sel != gBookmarks[1]) w->setMarkButtonEnabled(0, true);
-            for (int k = 1; k <= m - 1; ++k)
-                if (sel == gBookmarks[k]) {
-                    w->setMarkButtonEnabled(1, true);
-                    break;
-                }
+// Back goes to the first bookmark unless the selected row is that one; Forward is offered
+// when the selected row is one of the bookmarks before the last.
+void enableBookmarkButtons(MainWindowPort* w) {
+    const int m = int(gBookmarks.size()) - 1;
+    if (m <= 1) return;
+    const int sel = w->selectedTermRow();
+    if (sel != gBookmarks[1]) w->setMarkButtonEnabled(0, true);
+    for (int k = 1; k <= m - 1; ++k)
+        if (sel == gBookmarks[k]) {
+            w->setMarkButtonEnabled(1, true);
+            break;
         }
-        // 19.
-        w->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
-    } else {
-        gSavedPosition = entry.Position;
-    }
+}
+
+// Shows the loaded glossary: its title as the caption, the term at the saved position (the
+// middle row when that is out of range), the bookmark buttons, and the about item when the
+// glossary has credits. The timer runs again if it ran before the load.
+void showLoaded(MainWindowPort* w, const GlossaryEntry& entry, bool timerWasOn) {
+    gSavedPosition = entry.Position;
+    if (!w) return;
+    w->setCaption(QStringLiteral("  ") + entry.Title);
+    const int rows = Lists().listTerms.count();
+    const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
+    w->selectTermRow(row);
+    w->showCurrentTerm();
+    if (timerWasOn) w->setTimerEnabled(true);
+    enableBookmarkButtons(w);
+    w->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
+}
+}  // namespace
+
+void LoadGlossary() {
+    MainWindowPort* w = mainWindow();
+    const bool timerWasOn = emptyModelAndWindow(w);
+    const std::optional<FileToRead> file = chooseFileToRead();
+    if (!file) return;
+    // The glossary read from its data file is the one to fall back on when another's is
+    // missing.
+    if (!file->backup) gPrevGlos = file->glossary;
+    const GlossaryEntry& entry = gGlossaries[file->glossary];
+    takeOverPreferences(entry);
+    readItems(file->name, entry);
+    buildListsAndBookmarks(w, entry);
+    showLoaded(w, entry, timerWasOn);
     gGlossaryLoaded = true;
 }
 

@@ -23,7 +23,8 @@ void PackEditSwitches(PrefRow& row);
 // the back-up window put row 3 back) must carry the switch as the owner left it.
 void SetEditSwitch(int element, bool on);
 
-// Row 3 := row 0 and row 2 := the temporary settings of editing and back-up processing.
+// Row 3 becomes a copy of row 0, and row 2 the temporary settings of editing and back-up
+// processing.
 void FormTemporaryPrefs();
 
 }  // namespace lexi

@@ -41,8 +41,8 @@ namespace {
 // The title of the plain message boxes, which carry the program's name.
 const QString kProgramTitle = QStringLiteral("LEXIVORN");
 
-// Geometry in twips. Every control stands kTop lower than in the design: the window is made
-// that much taller when it loads, which leaves room above the term row.
+// Geometry in twips. Every control stands kTop lower than in the original layout: the window is
+// made that much taller when it loads, which leaves room above the term row.
 constexpr int kTop = 180;
 constexpr int kClientWidth = 8700;
 constexpr int kClientHeight = 5700 + kTop;

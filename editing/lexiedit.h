@@ -85,7 +85,7 @@ public:
     QString startingValue(int n) const { return mStart[n]; }
     QWidget* fieldBox(int n) const;
 
-    // Controls, named as designed.
+    // Controls.
     QLabel* lblTerm = nullptr;
     QLineEdit* txtTerm = nullptr;
     QCheckBox* chkPermitLowerCase = nullptr;

@@ -42,10 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!e.Bookmarks.isEmpty(), QString());
     for (const int b : e.Bookmarks) FUZZ_CHECK(b >= 0 && b <= 32767, QString::number(b));
     // A name the program would use as a path is an 8.3 name in upper case.
-    for (const QString& name : {e.DataFile, e.BackupFile, e.HelpFile, e.CreditsFile}) {
-        QString upper = name;
-        if (lexi::IsUsableFileName(name)) FUZZ_CHECK(lexi::ValidFileName(upper) && upper == name, name);
-    }
+    for (const QString& name : {e.DataFile, e.BackupFile, e.HelpFile, e.CreditsFile})
+        if (lexi::IsUsableFileName(name)) FUZZ_CHECK(lexi::ValidUpperFileName(name) == name, name);
 
     lexi::gGlossaries[1] = e;
     const QByteArray written = lexi::IniFileBytes(1);

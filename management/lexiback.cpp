@@ -26,7 +26,7 @@ using ui::TwRect;
 
 namespace {
 
-// Geometry in twips. The window holds the design's controls with the design's margins.
+// Geometry in twips. The window holds the controls with the margins of the original layout.
 constexpr int kClientWidth = 6345;
 constexpr int kClientHeight = 5850;
 constexpr int kProgressLeft = 60, kProgressTop = 30, kProgressHeight = 240;
@@ -135,7 +135,7 @@ void LexiBack::buildControls() {
     options(picReCreate, kRecreateDesign, optRecreate);
     picBackUp = picture(TwRect(345, 3255, 5640, 1005));
     options(picBackUp, kBackupDesign, optBackup);
-    // The design selection: each file left alone until the recommendation is made.
+    // Each file is left alone until the recommendation is made.
     optRecreate[2]->setChecked(true);
     optBackup[2]->setChecked(true);
     for (int k = 0; k < 3; ++k) {
@@ -211,13 +211,13 @@ void LexiBack::ShowConditions() {
     const GlossaryEntry* e = CurrentEntry();
     const QString dataFile = e ? e->DataFile : QString();
     const QString backupFile = e ? e->BackupFile : QString();
-    // 1.
+    // Each file found is marked for re-creation in its group.
     mGlossaryFileExists = !dataFile.isEmpty() && FileExists(dataFile);
     if (mGlossaryFileExists) MarkAsRecreate(GlossaryGroup);
     lblCondition[0]->setText(
         QStringLiteral("GLOSSARY FILE '") + dataFile +
         (mGlossaryFileExists ? QStringLiteral("' EXISTS.") : QStringLiteral("' NO LONGER EXISTS.")));
-    // 2. A back-up named like the data file is the data file itself, not a back-up of it.
+    // A back-up named like the data file is the data file itself, not a back-up of it.
     mBackupFileExists = !backupFile.isEmpty() && backupFile.compare(dataFile, Qt::CaseInsensitive) != 0 &&
                         FileExists(backupFile);
     if (mBackupFileExists) {
@@ -226,7 +226,6 @@ void LexiBack::ShowConditions() {
     } else {
         lblCondition[1]->setText(QStringLiteral("THERE IS NO BACK-UP FILE FOR THIS GLOSSARY."));
     }
-    // 3.
     lblCondition[2]->setText(gRevisionsPending
                                  ? QStringLiteral("GLOSSARY REVISIONS ARE PENDING, BUT NOT SAVED.")
                                  : QStringLiteral("THERE ARE NO PENDING REVISIONS."));
@@ -271,17 +270,14 @@ int LexiBack::chosenBackup() const {
 }
 
 void LexiBack::UpdateChoiceState() {
-    // 1.
+    // Default is offered, and the heading reads VALID CHOICES, once the choices differ from
+    // the recommendation; Process, once a file is to be written.
     const bool recommended =
         IsRecommended(optRecreate[chosenRecreate()]) && IsRecommended(optBackup[chosenBackup()]);
-    // 2.
     cmdDefault->setEnabled(!recommended);
-    // 3.
     if (!mAllViableMode)
         lblChoices->setText(recommended ? lblChoices->property("tag").toString() : kValidChoices);
-    // 4.
     cmdProcess->setEnabled(!(optBackup[2]->isChecked() && optRecreate[2]->isChecked()));
-    // 5.
     if (cmdDefault->isEnabled() && !cmdProcess->isEnabled()) cmdDefault->setFocus();
 }
 
@@ -337,83 +333,27 @@ void LexiBack::ProcessPressed() {
     if (!e) return;
     const int recreate = chosenRecreate();
     const int backup = chosenBackup();
-    // 2. A glossary made by the wizard has no back-up name yet: it is derived from the data
+    // A glossary made by the wizard has no back-up name yet: it is derived from the data
     // file's name, and kept once the names are found fit for use.
     const QString dataFile = e->DataFile;
     const QString backupFile = e->BackupFile.isEmpty() ? DerivedBackupName(dataFile) : e->BackupFile;
-
-    // Everything that would be refused is refused before any file is touched.
-    const bool usesBackupName = recreate == 0 || backup != 2;
-    QString refusal;
-    if (usesBackupName)
-        refusal = BackupNamesRefusal(dataFile, backupFile);
-    else if (!IsUsableFileName(dataFile))
-        refusal = BackupNamesRefusal(dataFile, DerivedBackupName(dataFile));
-    if (!refusal.isEmpty()) {
-        Beep();
-        MsgBox(refusal, kNamesRefused, MsgButtons::Ok, MsgIcon::Stop);
-        return;
-    }
-    for (const auto& [way, name] : {std::pair{recreate == 1, dataFile}, std::pair{backup == 1, backupFile}}) {
-        if (!way) continue;
-        if (const QString why = LoadedGlossaryRefusal(name); !why.isEmpty()) {
-            Beep();
-            MsgBox(why, kNotFromMemory, MsgButtons::Ok, MsgIcon::Stop);
-            return;
-        }
-    }
-    // A file that may not be written (read-only, a link that names no file) is not replaced.
-    for (const auto& [way, name] : {std::pair{recreate != 2, dataFile}, std::pair{backup != 2, backupFile}}) {
-        if (!way) continue;
-        if (const QString why = WriteRefusal(name); !why.isEmpty()) {
-            Beep();
-            MsgBox(why + QStringLiteral("  Nothing was changed."), QStringLiteral(" FILE CANNOT BE WRITTEN"),
-                   MsgButtons::Ok, MsgIcon::Stop);
-            return;
-        }
-    }
-    // A back-up that the loader could not load whole would replace the glossary by nothing,
-    // or by a part of it.
-    if (recreate == 0 && FileExists(backupFile)) {
-        if (const QString why = RestoreRefusal(dataFile, backupFile); !why.isEmpty()) {
-            Beep();
-            MsgBox(why, kRestoreRefused, MsgButtons::Ok, MsgIcon::Stop);
-            return;
-        }
-    }
+    if (refuseBeforeTouchingFiles(recreate, backup, dataFile, backupFile)) return;
 
     mBusy = true;
-    // 1.
     mFullWidth = kProgressDesignWidth;
     platform().setBusyPointer(true);
-    if (usesBackupName) e->BackupFile = backupFile;
+    if (recreate == 0 || backup != 2) e->BackupFile = backupFile;
     // Re-creating the data file from the back-up and the back-up from the current data is a
     // swap: the back-up receives the glossary as it was before the restore, the items in
     // memory with their revisions. So the glossary is loaded again from the restored file
     // only once the back-up holds them.
     const bool swap = recreate == 0 && backup == 1;
-    // 3. The glossary group.
     Restore restored = Restore::NotDone;
     if (recreate == 0)
         restored = recreateFromBackup(dataFile, backupFile, swap);
     else if (recreate == 1)
         writeFromCurrentData(dataFile, true);
-    // 4. The back-up group.
-    bool backupWritten = false;
-    if (backup == 0) {
-        copyFile(dataFile, backupFile);
-    } else if (backup == 1 && restored == Restore::Failed) {
-        // The back-up still holds the only copy of what was to be restored.
-        platform().setBusyPointer(false);
-        MsgBox(QStringLiteral("File ") + gAppDir + backupFile +
-                   QStringLiteral(" was not written from the current data either: it still holds what was to "
-                                  "be restored.  File ") +
-                   gAppDir + backupFile + QStringLiteral(" is unchanged."),
-               kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
-        platform().setBusyPointer(true);
-    } else if (backup == 1) {
-        backupWritten = writeFromCurrentData(backupFile, false);
-    }
+    const bool backupWritten = processBackupFile(backup, restored, dataFile, backupFile);
     if (restored == Restore::Copied) {
         platform().setBusyPointer(false);
         if (swap && !backupWritten) {
@@ -427,12 +367,74 @@ void LexiBack::ProcessPressed() {
         platform().setBusyPointer(true);
     }
     mBusy = false;
-    // 5.
+    // The window shows what the files are now, and offers to finish.
     refresh();
-    // 6.
     cmdVar->setText(QStringLiteral("&Finshed"));
     platform().setBusyPointer(false);
     cmdVar->setFocus();
+}
+
+bool LexiBack::refuseBeforeTouchingFiles(int recreate, int backup, const QString& dataFile,
+                                         const QString& backupFile) {
+    // Everything that would be refused is refused before any file is touched.
+    const bool usesBackupName = recreate == 0 || backup != 2;
+    QString refusal;
+    if (usesBackupName)
+        refusal = BackupNamesRefusal(dataFile, backupFile);
+    else if (!IsUsableFileName(dataFile))
+        refusal = BackupNamesRefusal(dataFile, DerivedBackupName(dataFile));
+    if (!refusal.isEmpty()) {
+        Beep();
+        MsgBox(refusal, kNamesRefused, MsgButtons::Ok, MsgIcon::Stop);
+        return true;
+    }
+    for (const auto& [way, name] : {std::pair{recreate == 1, dataFile}, std::pair{backup == 1, backupFile}}) {
+        if (!way) continue;
+        if (const QString why = LoadedGlossaryRefusal(name); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, kNotFromMemory, MsgButtons::Ok, MsgIcon::Stop);
+            return true;
+        }
+    }
+    // A file that may not be written (read-only, a link that names no file) is not replaced.
+    for (const auto& [way, name] : {std::pair{recreate != 2, dataFile}, std::pair{backup != 2, backupFile}}) {
+        if (!way) continue;
+        if (const QString why = WriteRefusal(name); !why.isEmpty()) {
+            Beep();
+            MsgBox(why + QStringLiteral("  Nothing was changed."), QStringLiteral(" FILE CANNOT BE WRITTEN"),
+                   MsgButtons::Ok, MsgIcon::Stop);
+            return true;
+        }
+    }
+    // A back-up that the loader could not load whole would replace the glossary by nothing,
+    // or by a part of it.
+    if (recreate == 0 && FileExists(backupFile)) {
+        if (const QString why = RestoreRefusal(dataFile, backupFile); !why.isEmpty()) {
+            Beep();
+            MsgBox(why, kRestoreRefused, MsgButtons::Ok, MsgIcon::Stop);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LexiBack::processBackupFile(int backup, Restore restored, const QString& dataFile,
+                                 const QString& backupFile) {
+    if (backup == 0) {
+        copyFile(dataFile, backupFile);
+    } else if (backup == 1 && restored == Restore::Failed) {
+        // The back-up still holds the only copy of what was to be restored.
+        platform().setBusyPointer(false);
+        MsgBox(QStringLiteral("File ") + gAppDir + backupFile +
+                   QStringLiteral(" was not written from the current data either: it still holds what was to "
+                                  "be restored.  File ") +
+                   gAppDir + backupFile + QStringLiteral(" is unchanged."),
+               kWriteError, MsgButtons::Ok, MsgIcon::Exclamation);
+        platform().setBusyPointer(true);
+    } else if (backup == 1) {
+        return writeFromCurrentData(backupFile, false);
+    }
+    return false;
 }
 
 void LexiBack::refresh() {
@@ -474,18 +476,16 @@ void LexiBack::copyFile(const QString& source, const QString& destination) {
 bool LexiBack::CopyWithProgress(const QString& source, const QString& destination) {
     const bool existed = FileExists(destination);
     const qint64 size = QFileInfo(AppPath(source)).size();
-    // 1.
+    // The bar is full once the last block is copied.
     const qint64 blocks = size / kCopyBlock;
     const int step = int((mFullWidth - 10) / (blocks + 1));
-    // 2.
     progressOn();
-    // 3. to 5. The bar grows by a step after every block, and the window is painted and
+    // The bar grows by a step after every block, and the window is painted and
     // answers the window system as the copy goes.
     const CopyOutcome outcome = CopyAppFileInBlocks(source, destination, [this, step] {
         setProgressWidth(mProgressWidth + step);
         letEventsRun();
     });
-    // 6.
     progressOff();
     if (outcome == CopyOutcome::Failed) {
         platform().setBusyPointer(false);

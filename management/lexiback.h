@@ -69,7 +69,7 @@ public:
     int chosenRecreate() const;
     int chosenBackup() const;
 
-    // Controls, named as designed.
+    // Controls.
     QLabel* lblConditions = nullptr;
     QFrame* picConditions = nullptr;
     std::array<QLabel*, 3> lblCondition{};  // lblCondition1..3
@@ -84,7 +84,7 @@ public:
     QPushButton* cmdVar = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdProcess = nullptr;
-    // The design's timer: it runs while the bar is shown, but nothing waits for its ticks.
+    // Runs while the bar is shown, but nothing waits for its ticks.
     QTimer Timer1;
 
 protected:
@@ -101,6 +101,13 @@ private:
     // What became of re-creating the data file from its back-up.
     enum class Restore { NotDone, Copied, Failed };
     Restore recreateFromBackup(const QString& dataFile, const QString& backupFile, bool revisionsGoToBackup);
+    // Shows why Process cannot do what is chosen, before any file is touched; true when it
+    // cannot.
+    bool refuseBeforeTouchingFiles(int recreate, int backup, const QString& dataFile,
+                                   const QString& backupFile);
+    // What the back-up group's choice asks for, once the glossary group's is done; true when
+    // the back-up was written from the current data.
+    bool processBackupFile(int backup, Restore restored, const QString& dataFile, const QString& backupFile);
     // True when the file was written.
     bool writeFromCurrentData(const QString& name, bool isDataFile);
     void copyFile(const QString& source, const QString& destination);

@@ -670,16 +670,16 @@ bool LexiNew::RefuseNameInUse(const QString& name, const QString& title, int k, 
     return true;
 }
 
-bool LexiNew::CheckFileName(QString& name, const QString& kind) {
-    const bool valid = !name.isEmpty() && ValidFileName(name);
-    if (valid) {
-        mFileIsFree = !FileExists(name);
-        return true;
+std::optional<QString> LexiNew::CheckFileName(const QString& name, const QString& kind) {
+    const std::optional<QString> upper = name.isEmpty() ? std::nullopt : ValidUpperFileName(name);
+    if (upper) {
+        mFileIsFree = !FileExists(*upper);
+        return upper;
     }
     Beep();
-    MsgBox(QStringLiteral("Filename '") + name + QStringLiteral("' is invalid."),
+    MsgBox(QStringLiteral("Filename '") + FoldUpper(name) + QStringLiteral("' is invalid."),
            QStringLiteral(" INVALID ") + kind + QStringLiteral(" FILENAME"), MsgButtons::Ok, MsgIcon::Stop);
-    return false;
+    return std::nullopt;
 }
 
 bool LexiNew::CheckTitle(bool forNew) {
@@ -787,51 +787,79 @@ bool LexiNew::RefuseDuplicateIdentity(const QString& identity, int own) {
 
 bool LexiNew::ProcessCreate() {
     if (RefuseWhenGlossariesFull()) return false;
-
-    // 1.
     const QString identity = boxText(0);
     if (RefuseDuplicateIdentity(identity, -1)) return false;
-    // 2.
     if (!CheckTitle(true)) return false;
-    // 3.
-    QString data = boxText(kDataBox);
-    if (FoldUpper(data) == gDefaultHelpFile) {
+    const std::optional<QString> data = checkNewDataFile();
+    if (!data) return false;
+    deriveIniFileName(*data);
+    if (!checkNewHelpFile()) return false;
+    const QString help = boxText(kHelpBox);
+    const std::optional<QString> ini = checkNewIniFile();
+    if (!ini) return false;
+    Beep();
+    const MsgAnswer a =
+        MsgBox(QStringLiteral("Create new glossary '") + identity + QStringLiteral("' for sure?"),
+               QStringLiteral(" GLOSSARY ") + FoldUpper(identity), MsgButtons::OkCancel, MsgIcon::Question);
+    if (a != MsgAnswer::Ok) {
+        QDialog::reject();
+        return false;
+    }
+    NewGlossaryNames names;
+    names.identity = identity;
+    names.title = boxText(1);
+    names.dataFile = *data;
+    names.helpFile = help;
+    names.iniFile = *ini;
+    names.credits = creditsText();
+    names.usesDefaultHelp = mUsesDefaultHelp;
+    // A creation that failed has said so and left nothing behind; the owner may try again, or
+    // withdraw (which still ends the program when no glossary could be opened at the start).
+    return CreateGlossary(names);
+}
+
+std::optional<QString> LexiNew::checkNewDataFile() {
+    if (FoldUpper(boxText(kDataBox)) == gDefaultHelpFile) {
         RejectSameName(QStringLiteral("DATA"), QStringLiteral("DEFAULT HELPFILE NAME"), kDataBox);
-        return false;
+        return std::nullopt;
     }
-    // 4.
-    if (!CheckFileName(data, QStringLiteral("DATA"))) {
+    const std::optional<QString> checked = CheckFileName(boxText(kDataBox), QStringLiteral("DATA"));
+    if (!checked) {
         FocusBox(kDataBox);
-        return false;
+        return std::nullopt;
     }
+    const QString data = *checked;
     setBoxText(kDataBox, data);
     if (!mFileIsFree) {
         Refuse(
             QStringLiteral("Data file ") + data + QStringLiteral(" exists! Please supply a uniqie filename."),
             QStringLiteral(" DATA FILENAME"), kDataBox);
-        return false;
+        return std::nullopt;
     }
     // A name another glossary uses must not become this one's, even while its file is away.
-    if (RefuseNameInUse(data, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return false;
+    if (RefuseNameInUse(data, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
     const QString backup = DerivedBackupName(data);
     if (FileExists(backup)) {
         Refuse(QStringLiteral("Backup file ") + backup +
                    QStringLiteral(" exists! Please supply a unique data filename."),
                QStringLiteral(" DATA FILENAME"), kDataBox, true);
-        return false;
+        return std::nullopt;
     }
-    if (RefuseNameInUse(backup, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return false;
+    if (RefuseNameInUse(backup, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
+    return data;
+}
 
+void LexiNew::deriveIniFileName(const QString& data) {
     // The initializer is derived here, before the help file name is compared with it.
-    if (boxText(kIniBox).isEmpty()) {
-        const qsizetype p = data.indexOf(u'.') + 1;
-        if (p > 1)
-            setBoxText(kIniBox, data.left(p) + QStringLiteral("INI"));
-        else if (p == 0)
-            setBoxText(kIniBox, data + QStringLiteral(".INI"));
-    }
+    if (!boxText(kIniBox).isEmpty()) return;
+    const qsizetype p = data.indexOf(u'.') + 1;
+    if (p > 1)
+        setBoxText(kIniBox, data.left(p) + QStringLiteral("INI"));
+    else if (p == 0)
+        setBoxText(kIniBox, data + QStringLiteral(".INI"));
+}
 
-    // 5., 6.
+bool LexiNew::checkNewHelpFile() {
     if (!CheckHelpFile()) return false;
     const QString help = boxText(kHelpBox);
     if (!mFileIsFree) {
@@ -849,42 +877,25 @@ bool LexiNew::ProcessCreate() {
         setBoxText(kHelpBox, mTag[kHelpBox]);
         return false;
     }
+    return true;
+}
 
-    // 8.
-    QString ini = boxText(kIniBox);
-    if (!CheckFileName(ini, QStringLiteral("INITIALIZATION"))) {
+std::optional<QString> LexiNew::checkNewIniFile() {
+    const std::optional<QString> checked = CheckFileName(boxText(kIniBox), QStringLiteral("INITIALIZATION"));
+    if (!checked) {
         FocusBox(kIniBox);
-        return false;
+        return std::nullopt;
     }
+    const QString ini = *checked;
     setBoxText(kIniBox, ini);
     if (!mFileIsFree) {
         Refuse(QStringLiteral("Initialization file ") + ini +
                    QStringLiteral(" exists! Please supply a uniqie filename."),
                QStringLiteral(" INITIALIZATION FILENAME"), kIniBox);
-        return false;
+        return std::nullopt;
     }
-    if (RefuseNameInUse(ini, QStringLiteral(" INITIALIZATION FILENAME"), kIniBox, false)) return false;
-
-    // 9.
-    Beep();
-    const MsgAnswer a =
-        MsgBox(QStringLiteral("Create new glossary '") + identity + QStringLiteral("' for sure?"),
-               QStringLiteral(" GLOSSARY ") + FoldUpper(identity), MsgButtons::OkCancel, MsgIcon::Question);
-    if (a != MsgAnswer::Ok) {
-        QDialog::reject();
-        return false;
-    }
-    NewGlossaryNames names;
-    names.identity = identity;
-    names.title = boxText(1);
-    names.dataFile = data;
-    names.helpFile = help;
-    names.iniFile = ini;
-    names.credits = creditsText();
-    names.usesDefaultHelp = mUsesDefaultHelp;
-    // A creation that failed has said so and left nothing behind; the owner may try again, or
-    // withdraw (which still ends the program when no glossary could be opened at the start).
-    return CreateGlossary(names);
+    if (RefuseNameInUse(ini, QStringLiteral(" INITIALIZATION FILENAME"), kIniBox, false)) return std::nullopt;
+    return ini;
 }
 
 bool LexiNew::ProcessEdit() {
@@ -892,11 +903,10 @@ bool LexiNew::ProcessEdit() {
     // A new identity must not be another glossary's, as for a new glossary; an unchanged one
     // is left as the files have it.
     if (boxText(0) != e.MenuName && RefuseDuplicateIdentity(boxText(0), mCurGlos)) return false;
-    // 1., 2.
     if (!CheckTitle(false)) return false;
     if (!CheckHelpFile()) return false;
     if (mFileIsFree && mUsesDefaultHelp && !ConfirmMissingDefaultHelp()) return false;
-    // 3.
+    // Nothing changed: nothing to save.
     const bool textsChanged = boxText(0) != e.MenuName || boxText(1) != e.Title ||
                               txtCredits->toPlainText() != CreditsForBox(e.CreditsText);
     const bool helpChanged = boxText(kHelpBox) != e.HelpFile;
@@ -904,40 +914,17 @@ bool LexiNew::ProcessEdit() {
         QDialog::reject();
         return false;
     }
-    // 4. A help file of its own cannot be assigned here: the old one or the default.
-    if (helpChanged && !mUsesDefaultHelp) {
-        const MsgAnswer a =
-            MsgBox(QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
-                       QStringLiteral("    A) Stick with ") + e.HelpFile +
-                       QStringLiteral(", the current assignment") + gCRLF + QString(6, u' ') +
-                       QStringLiteral("or B) assign the default help file, ") + gDefaultHelpFile +
-                       QStringLiteral(".") + gCRLF + gCRLF + QStringLiteral("ASSIGN DEFAULT HELP FILE ") +
-                       gDefaultHelpFile + QStringLiteral("?"),
-                   QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question,
-                   MsgAnswer::No, MsgAnswer::Cancel);
-        // Esc chooses neither: back to the help box as it was typed, nothing saved.
-        if (a == MsgAnswer::Cancel) {
-            FocusBox(kHelpBox);
-            return false;
-        }
-        if (a == MsgAnswer::Yes) {
-            setBoxText(kHelpBox, gDefaultHelpFile);
-            mUsesDefaultHelp = true;
-        } else {
-            setBoxText(kHelpBox, e.HelpFile);
-        }
-    }
-    // 5.
+    if (helpChanged && !mUsesDefaultHelp && !keepOrDefaultHelpFile(e)) return false;
     Beep();
     if (MsgBox(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + e.Title, MsgButtons::OkCancel,
                MsgIcon::Question) != MsgAnswer::Ok) {
         QDialog::reject();
         return false;
     }
-    // 6. A failed starter help file has said so; the rest is saved all the same.
+    // A failed starter help file has said so; the rest is saved all the same.
     const QString help = boxText(kHelpBox);
     if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.DataFile);
-    // 7., 8. The file is rewritten whole; the entry keeps its old texts when that fails.
+    // The file is rewritten whole; the entry keeps its old texts when that fails.
     const GlossaryEntry before = e;
     e.MenuName = boxText(0);
     e.Title = boxText(1);
@@ -948,7 +935,36 @@ bool LexiNew::ProcessEdit() {
         e = before;
         return false;
     }
-    // 9.
+    showEditedInMainWindow(e);
+    return true;
+}
+
+bool LexiNew::keepOrDefaultHelpFile(const GlossaryEntry& e) {
+    // A help file of its own cannot be assigned here: the old one or the default.
+    const MsgAnswer a = MsgBox(
+        QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
+            QStringLiteral("    A) Stick with ") + e.HelpFile + QStringLiteral(", the current assignment") +
+            gCRLF + QString(6, u' ') + QStringLiteral("or B) assign the default help file, ") +
+            gDefaultHelpFile + QStringLiteral(".") + gCRLF + gCRLF +
+            QStringLiteral("ASSIGN DEFAULT HELP FILE ") + gDefaultHelpFile + QStringLiteral("?"),
+        QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No,
+        MsgAnswer::Cancel);
+    // Esc chooses neither: back to the help box as it was typed, nothing saved.
+    if (a == MsgAnswer::Cancel) {
+        FocusBox(kHelpBox);
+        return false;
+    }
+    if (a == MsgAnswer::Yes) {
+        setBoxText(kHelpBox, gDefaultHelpFile);
+        mUsesDefaultHelp = true;
+    } else {
+        setBoxText(kHelpBox, e.HelpFile);
+    }
+    return true;
+}
+
+void LexiNew::showEditedInMainWindow(const GlossaryEntry& e) {
+    // The caption, the glossary's menu item and the about item show the saved texts.
     if (MainWindowPort* w = mainWindow()) {
         w->setCaption(QStringLiteral("   ") + boxText(1));
         w->setGlossarySlot(
@@ -956,7 +972,6 @@ bool LexiNew::ProcessEdit() {
             true, true);
         w->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
     }
-    return true;
 }
 
 }  // namespace lexi

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -28,6 +29,8 @@ class QPushButton;
 class QTimer;
 
 namespace lexi {
+
+struct GlossaryEntry;
 
 class CreditsBox;
 class NameBox;
@@ -98,9 +101,22 @@ private:
     void TrimAll();
 
     bool ProcessCreate();
+    // The checks of Process for a new glossary. A refusal has been shown, with the focus in
+    // the box; a file name that passes comes back in upper case, as its box now shows it.
+    std::optional<QString> checkNewDataFile();
+    // An empty initializer box gets the data file's name with the extension INI.
+    void deriveIniFileName(const QString& data);
+    bool checkNewHelpFile();
+    std::optional<QString> checkNewIniFile();
     bool ProcessEdit();
+    // The owner's answer: the help file the glossary had, or the default one.
+    // False when the owner put the question aside (Esc): nothing is to be saved.
+    bool keepOrDefaultHelpFile(const GlossaryEntry& e);
+    void showEditedInMainWindow(const GlossaryEntry& e);
     bool CheckTitle(bool forNew);
-    bool CheckFileName(QString& name, const QString& kind);
+    // The name in upper case when it is a valid file name, with mFileIsFree set; else the
+    // message that it is invalid, and nullopt.
+    std::optional<QString> CheckFileName(const QString& name, const QString& kind);
     bool CheckHelpFile();
     bool ConfirmMissingDefaultHelp();
     void RejectSameName(const QString& word, const QString& other, int k);

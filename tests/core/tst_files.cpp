@@ -24,8 +24,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void validFileName_data();
-    void validFileName();
+    void validUpperFileName_data();
+    void validUpperFileName();
     void usableFileName_data();
     void usableFileName();
     void fileExists();
@@ -58,7 +58,7 @@ void TestFiles::cleanup() {
     env.reset();
 }
 
-void TestFiles::validFileName_data() {
+void TestFiles::validUpperFileName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("upper");
@@ -97,13 +97,13 @@ void TestFiles::validFileName_data() {
     QTest::newRow("accented letter") << U(u"\u00c9T\u00c9") << false << U(u"\u00c9T\u00c9");
 }
 
-void TestFiles::validFileName() {
+void TestFiles::validUpperFileName() {
     QFETCH(QString, name);
     QFETCH(bool, valid);
     QFETCH(QString, upper);
-    QString n = name;
-    QCOMPARE(ValidFileName(n), valid);
-    QCOMPARE(n, upper);  // the caller's variable comes back in upper case
+    const std::optional<QString> n = ValidUpperFileName(name);
+    QCOMPARE(n.has_value(), valid);
+    if (valid) QCOMPARE(*n, upper);  // a valid name comes back in upper case
 }
 
 void TestFiles::usableFileName_data() {

@@ -229,7 +229,7 @@ void TestPrinter::emptyDocumentLeavesNoFile() {
 }
 
 void TestPrinter::unwritableTarget_data() {
-    QTest::addColumn<QString>("appSubdirectory");  // gAppDir := program directory + this
+    QTest::addColumn<QString>("appSubdirectory");  // gAppDir is the program directory followed by this
     QTest::addColumn<QString>("makeDirectory");    // made in the program directory first
     QTest::addColumn<QString>("pdfPath");          // set as the target when not empty
     QTest::newRow("program directory missing") << "MISSING/" << QString() << QString();

@@ -29,7 +29,6 @@ class QTimer;
 
 namespace lexi {
 
-class CreditsBox;
 class NameBox;
 
 class LexiNew : public QDialog {
@@ -80,7 +79,6 @@ public Q_SLOTS:
 
 private:
     friend class NameBox;
-    friend class CreditsBox;
     void PlaceOverMainWindow();
     bool RunProcess();
     void TypeCredits(const QString& text);

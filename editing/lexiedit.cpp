@@ -19,6 +19,7 @@
 #include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/xref.h"
 #include "editing/lexihelp.h"
 #include "editing/lexiseek.h"
 #include "ui/look.h"
@@ -397,40 +398,6 @@ void LexiEdit::setUpDeleteMode() {
 }
 
 // ---- filling the fields ----
-
-LexiEdit::SplitDefinition LexiEdit::SplitStoredDefinition(const QString& stored) {
-    // A brace that begins a doubled pair is a literal brace, not a bracket.
-    auto findSingle = [](const QString& s, QChar ch, qsizetype from) {
-        qsizetype p = s.indexOf(ch, from);
-        while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
-        return p;
-    };
-    SplitDefinition out;
-    QString d = TrimSpaces(stored);
-    for (;;) {
-        const qsizetype open = findSingle(d, u'{', 0);
-        if (open < 0) break;
-        const qsizetype close = findSingle(d, u'}', open + 1);
-        if (close < 0) break;
-        const QString ref = d.mid(open + 1, close - open - 1);
-        d = TrimSpaces(QStringView(d).left(open)) + d.mid(close + 1);
-        if (out.xrefs.size() < kMaxXRefs)
-            out.xrefs.push_back(ref);
-        else
-            out.beyondFour.push_back(ref);
-    }
-    out.text = d;
-    return out;
-}
-
-QString LexiEdit::ComposeStoredDefinition(const QString& text, const QStringList& xrefs) {
-    QString stored = TrimSpaces(text) + u' ';
-    for (const QString& x : xrefs) {
-        const QString t = TrimSpaces(x);
-        if (!t.isEmpty()) stored += u'{' + t + u'}';
-    }
-    return TrimSpaces(stored);
-}
 
 void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);

@@ -32,17 +32,6 @@ public:
     explicit LexiEdit(QWidget* mainWindow);
     ~LexiEdit() override;
 
-    // A stored definition split as the editor shows it: the text without its cross-references
-    // (doubled braces kept), the first four cross-references, and those beyond the fourth.
-    struct SplitDefinition {
-        QString text;
-        QStringList xrefs;
-        QStringList beyondFour;
-    };
-    static SplitDefinition SplitStoredDefinition(const QString& stored);
-    // The stored form: the trimmed text, one space, then each non-empty trimmed cross-reference
-    // in single braces; the whole trimmed.
-    static QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs);
     // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM".
     static QString ModeCaption(int cue);
     // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The

@@ -550,7 +550,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (n >= 0 && !mLoading && !mUndoing && !mClosing && reason != Qt::ActiveWindowFocusReason &&
                 reason != Qt::PopupFocusReason)
-                CheckParentheses(n);
+                askAboutParentheses(n);
             break;
         }
         default:
@@ -636,7 +636,7 @@ void LexiEdit::BracesPressed(int button) {
     mInsertingBraces = false;
 }
 
-bool LexiEdit::CheckParentheses(int n) {
+bool LexiEdit::askAboutParentheses(int n) {
     if (n < 0 || n >= kFieldCount) return true;
     const ParenthesesCheck r =
         lexi::CheckParentheses(n, fieldText(n), mParenChecked[n], gEditSwitches[0], mCue);
@@ -736,7 +736,7 @@ void LexiEdit::AcceptPressed() {
     if (mCue != 0 && mCue != 1) return;
     // Accept leaves the focus in the box: its parentheses are looked at now. A question put
     // aside with Esc goes back to the box instead of accepting.
-    if (const int f = focusedField(); f >= 0 && !CheckParentheses(f)) return;
+    if (const int f = focusedField(); f >= 0 && !askAboutParentheses(f)) return;
 
     const QString t = TrimSpaces(fieldText(kTermField));
     if (t.isEmpty()) {

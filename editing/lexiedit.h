@@ -65,7 +65,7 @@ public:
     QMenu* createContextMenu(int n);
     // The parentheses question for field n, as run when the field loses the focus. False when
     // the owner put a question aside with Esc: the text stays as it was.
-    bool CheckParentheses(int n);
+    bool askAboutParentheses(int n);
 
     int editCue() const { return mCue; }
     bool setUpDone() const { return mSetUpDone; }

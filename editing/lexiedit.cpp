@@ -14,9 +14,9 @@
 #include <limits>
 
 #include "core/fieldrules.h"
+#include "core/itemchanges.h"
 #include "core/model.h"
 #include "core/prefs.h"
-#include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/xref.h"
@@ -67,10 +67,6 @@ int SelectedItem(int* rowOut) {
     if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
     const int item = gTermRows[row].Item;
     return item >= 1 && item < gItems.size() ? item : 0;
-}
-
-QString MissingText(const QString& kind) {
-    return QStringLiteral("CANNOT ACCEPT: ") + kind + QStringLiteral(" IS MISSING.");
 }
 
 }  // namespace
@@ -697,24 +693,8 @@ void LexiEdit::focusProblem(int field, int position, int length) {
 // Another item with the same term (letter case aside) would stand beside this one in the
 // lists, and a search or a cross-reference reaches only the first of them: the owner is asked.
 bool LexiEdit::confirmDuplicateTerm(const QString& term) {
+    if (!TermTakenByAnotherItem(term, mCue == 1 ? 0 : mItem)) return true;
     const QString key = FoldUpper(term);
-    const SortedList& xref = Lists().listXRef;
-    if (xref.count() == 0) return true;
-    ListSearchState state;
-    int row = FindInList(kXRefList, state, key, int(key.size()), xref.count() - 1);
-    bool duplicate = false;
-    // Equal terms come first among the terms that begin with the same text.
-    for (; xref.validRow(row); ++row) {
-        const QString& k = xref.key(row);
-        qsizetype b = 0;
-        while (b < k.size() && k[b] == u' ') ++b;
-        if (QStringView(k).mid(b) != key) break;
-        if (mCue == 1 || xref.itemData(row) != mItem) {
-            duplicate = true;
-            break;
-        }
-    }
-    if (!duplicate) return true;
     Beep();
     const MsgAnswer a =
         MsgBox(QStringLiteral("CAUTION - Another item has the Term '") + key +
@@ -738,35 +718,34 @@ void LexiEdit::AcceptPressed() {
     // aside with Esc goes back to the box instead of accepting.
     if (const int f = focusedField(); f >= 0 && !askAboutParentheses(f)) return;
 
-    const QString t = TrimSpaces(fieldText(kTermField));
-    if (t.isEmpty()) {
-        MsgBox(MissingText(QStringLiteral("TERM")), kProgramTitle);
-        setFieldText(kTermField, mStart[kTermField]);
-        txtTerm->setFocus();
-        return;
-    }
-    if (TrimSpaces(fieldText(kDefinitionField)).isEmpty()) {
-        MsgBox(MissingText(QStringLiteral("DEFINITION")), kProgramTitle);
-        setFieldText(kDefinitionField, mStart[kDefinitionField]);
-        txtDefine->setFocus();
-        return;
-    }
     std::array<QString, kFieldCount> fields;
     for (int n = 0; n < kFieldCount; ++n) fields[n] = fieldText(n);
-    if (const std::optional<FieldProblem> p = CheckFieldsForAccept(fields)) {
-        ShowFieldProblem(*p);
-        focusProblem(p->field, p->position, p->length);
-        return;
+    const DraftCheck check = DraftFromFields(fields);
+    switch (check.refusal) {
+        case DraftRefusal::TermMissing:
+            MsgBox(MissingFieldText(QStringLiteral("TERM")), kProgramTitle);
+            setFieldText(kTermField, mStart[kTermField]);
+            txtTerm->setFocus();
+            return;
+        case DraftRefusal::DefinitionMissing:
+            MsgBox(MissingFieldText(QStringLiteral("DEFINITION")), kProgramTitle);
+            setFieldText(kDefinitionField, mStart[kDefinitionField]);
+            txtDefine->setFocus();
+            return;
+        case DraftRefusal::FieldProblem:
+            ShowFieldProblem(*check.problem);
+            focusProblem(check.problem->field, check.problem->position, check.problem->length);
+            return;
+        case DraftRefusal::None:
+            break;
     }
-    QStringList xrefs;
-    for (int n = kFirstXRefField; n < kFieldCount; ++n) xrefs << fields[n];
-    const QString stored = ComposeStoredDefinition(fields[kDefinitionField], xrefs);
+    const ItemDraft& draft = check.draft;
 
     if (mCue == 0) {
         if (mItem < 1 || mItem >= gItems.size()) return;
-        const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
-        if (o != FoldUpper(t)) {
-            if (!confirmDuplicateTerm(t)) {
+        if (RevisionChangesTerm(gItems[mItem], draft.term)) {
+            const QString o = TermKey(gItems[mItem].Term);
+            if (!confirmDuplicateTerm(draft.term)) {
                 txtTerm->setFocus();
                 return;
             }
@@ -785,8 +764,7 @@ void LexiEdit::AcceptPressed() {
                 return;
             }
         }
-        gItems[mItem].Term = u' ' + t;
-        gItems[mItem].Definition = stored;
+        ReviseItem(gItems, mItem, draft);
         RebuildLists(0);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].Row);
@@ -794,23 +772,23 @@ void LexiEdit::AcceptPressed() {
     }
 
     // Compose.
-    if (gItems.size() - 1 >= kMaxItems) {
+    if (GlossaryIsFull(gItems)) {
         Beep();
         MsgBox(OpeningRefusal(1), ModeCaption(1), MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
-    if (!confirmDuplicateTerm(t)) {
+    if (!confirmDuplicateTerm(draft.term)) {
         txtTerm->setFocus();
         return;
     }
-    gItems.push_back(GlossaryItem{stored, u' ' + t, 0});
+    const int item = ComposeItem(gItems, draft);
     RebuildLists(0);
-    finishChange(gItems.last().Row);
+    finishChange(gItems[item].Row);
 }
 
 void LexiEdit::acceptDelete() {
     if (mItem < 1 || mItem >= gItems.size()) return;
-    const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
+    const QString o = TermKey(gItems[mItem].Term);
     const MsgAnswer a = MsgBox(
         QStringLiteral(
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
@@ -822,10 +800,9 @@ void LexiEdit::acceptDelete() {
         WithdrawPressed();
         return;
     }
-    const int r = mRow;
-    gItems.remove(mItem);
+    DeleteItem(gItems, mItem);
     RebuildLists(0);
-    finishChange(r > 0 ? r - 1 : 0);
+    finishChange(RowAfterDeleting(mRow));
 }
 
 void LexiEdit::finishChange(int row) {

@@ -7,9 +7,9 @@
 //
 // The keystroke rules of the boxes (letter case, braces, the typing limits), pasting, the
 // braces buttons and the parentheses question come from core/fieldrules.h; every way text
-// enters a box reaches them through the box's rule (ui/filterededit.h). This window gives each
-// box its rule and does the rest: the modes, filling, change tracking and undo, Accept and
-// Withdraw.
+// enters a box reaches them through the box's rule (ui/filterededit.h). What Accept and Delete
+// decide and change in the items is core/itemchanges.h. This window gives each box its rule,
+// asks the owner and shows: the modes, filling, change tracking and undo, Accept and Withdraw.
 
 #include <QDialog>
 #include <QString>

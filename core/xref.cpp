@@ -1,18 +1,15 @@
 #include "xref.h"
 
+#include "fieldrules.h"
 #include "text.h"
 
 namespace lexi {
 
-namespace {
-// The next single brace ch at or after from, pairs being counted from from on; a doubled one
-// is stepped over. -1 when there is none.
 qsizetype FindSingle(QStringView s, QChar ch, qsizetype from) {
     qsizetype p = s.indexOf(ch, from);
     while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
     return p;
 }
-}  // namespace
 
 // Each reference removed leaves a text that is searched again from its start. That search
 // cannot find anything before the place of the removed reference: the text before it is the
@@ -57,6 +54,36 @@ PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin) {
         out.text = std::move(done);
     }
     return out;
+}
+
+// Unlike the display, an empty "{}" is kept (as an empty cross-reference box), and the text
+// before a reference is trimmed and joined to what follows it as that stands.
+SplitDefinition SplitStoredDefinition(const QString& stored) {
+    SplitDefinition out;
+    QString d = TrimSpaces(stored);
+    for (;;) {
+        const qsizetype open = FindSingle(d, u'{', 0);
+        if (open < 0) break;
+        const qsizetype close = FindSingle(d, u'}', open + 1);
+        if (close < 0) break;
+        const QString ref = d.mid(open + 1, close - open - 1);
+        d = TrimSpaces(QStringView(d).left(open)) + d.mid(close + 1);
+        if (out.xrefs.size() < kMaxXRefs)
+            out.xrefs.push_back(ref);
+        else
+            out.beyondFour.push_back(ref);
+    }
+    out.text = d;
+    return out;
+}
+
+QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs) {
+    QString stored = TrimSpaces(text) + u' ';
+    for (const QString& x : xrefs) {
+        const QString t = TrimSpaces(x);
+        if (!t.isEmpty()) stored += u'{' + t + u'}';
+    }
+    return TrimSpaces(stored);
 }
 
 }  // namespace lexi

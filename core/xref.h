@@ -1,11 +1,16 @@
 #pragma once
 // Cross-references in a definition: "{target}" written in single braces; "{{" and "}}" are
-// literal braces and never open or close one.
+// literal braces and never open or close one. The display removes them; the term editor splits
+// a stored definition into its text and references and composes it again.
 
 #include <QString>
 #include <QStringList>
 
 namespace lexi {
+
+// The next single brace ch at or after from, pairs being counted from from on; a doubled one
+// is stepped over. -1 when there is none.
+qsizetype FindSingle(QStringView s, QChar ch, qsizetype from);
 
 struct PreparedDefinition {
     QString text;      // the definition as displayed
@@ -18,5 +23,17 @@ struct PreparedDefinition {
 // (unless alwaysJoin, as the gathered bookmarks text does). An opening brace without a
 // closing one ends the processing and the rest of the text stays as it is.
 PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin = false);
+
+// A stored definition split as the term editor shows it: the text without its cross-references
+// (doubled braces kept), the first four cross-references, and those beyond the fourth.
+struct SplitDefinition {
+    QString text;
+    QStringList xrefs;
+    QStringList beyondFour;
+};
+SplitDefinition SplitStoredDefinition(const QString& stored);
+// The stored form: the trimmed text, one space, then each non-empty trimmed cross-reference in
+// single braces; the whole trimmed.
+QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs);
 
 }  // namespace lexi

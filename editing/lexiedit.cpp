@@ -1,31 +1,25 @@
 #include "lexiedit.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
-#include <functional>
 #include <limits>
 
 #include "core/fieldrules.h"
+#include "core/itemchanges.h"
 #include "core/model.h"
 #include "core/prefs.h"
-#include "core/search.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "core/xref.h"
 #include "editing/lexihelp.h"
 #include "editing/lexiseek.h"
 #include "ui/look.h"
@@ -54,29 +48,6 @@ constexpr int kUndoLeft = 7560, kUndoWidth = 900;
 constexpr int kXRefTop = 3180, kXRefStep = 435;
 constexpr int kButtonTop = 5040, kButtonWidth = 1380, kButtonHeight = 420;
 
-// The definition box. Everything that pastes into it (the keys, the context menu, the middle
-// button, a drop) arrives at insertFromMimeData, which hands the text to the editor's rules.
-class DefinitionBox : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    std::function<void(const QString&)> onPaste;
-
-protected:
-    bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (onPaste)
-            onPaste(source->text());
-        else
-            QPlainTextEdit::insertFromMimeData(source);
-    }
-};
-
-bool HasControl(QStringView s) {
-    for (QChar c : s)
-        if (c.unicode() < 32 || c.unicode() == 127) return true;
-    return false;
-}
-
 bool IsModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
            key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock ||
@@ -96,10 +67,6 @@ int SelectedItem(int* rowOut) {
     if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
     const int item = gTermRows[row].Item;
     return item >= 1 && item < gItems.size() ? item : 0;
-}
-
-QString MissingText(const QString& kind) {
-    return QStringLiteral("CANNOT ACCEPT: ") + kind + QStringLiteral(" IS MISSING.");
 }
 
 }  // namespace
@@ -123,6 +90,9 @@ LexiEdit::~LexiEdit() {
         child->blockSignals(true);
         child->removeEventFilter(this);
     }
+    txtTerm->setEntryRule({});
+    txtDefine->setEntryRule({});
+    for (ui::FilteredLineEdit* x : txtXRef) x->setEntryRule({});
     if (editorWindow() == this) SetEditorWindow(nullptr);
 }
 
@@ -151,12 +121,11 @@ void LexiEdit::buildControls() {
         return b;
     };
     auto lineBox = [this](QRect r) {
-        auto* t = new QLineEdit(this);
+        auto* t = new ui::FilteredLineEdit(this);
         t->setGeometry(r);
         // The typing limits are the field rules' business: a stored text longer than a limit
         // is shown and kept whole.
         t->setMaxLength(std::numeric_limits<int>::max());
-        t->setAcceptDrops(false);
         ui::SetBackground(t, ui::kBlue);
         ui::SetForeground(t, ui::kYellow);
         return t;
@@ -178,9 +147,7 @@ void LexiEdit::buildControls() {
     chkParenWarning->setFocusPolicy(Qt::TabFocus);
     cmdBraces[0] = button(QStringLiteral("{{  F4"), TwRect(4800, y(660), 1260, 300));
     cmdBraces[1] = button(QStringLiteral("F5  }}"), TwRect(6180, y(660), 1260, 300));
-    auto* define = new DefinitionBox(this);
-    define->onPaste = [this](const QString& text) { PasteText(kDefinitionField, text); };
-    txtDefine = define;
+    txtDefine = new ui::FilteredTextEdit(this);
     txtDefine->setGeometry(TwRect(kLeft, y(1020), kFieldWidth, 1575));
     txtDefine->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDefine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -250,6 +217,18 @@ void LexiEdit::buildControls() {
     }
     for (int n = 0; n < kFieldCount; ++n)
         connect(cmdUndo[n], &QPushButton::clicked, this, [this, n] { UndoPressed(n); });
+    // Text enters a box only through its field's rules.
+    auto rule = [this](int n) {
+        return [this, n](const QString& text, ui::TextEntry how) {
+            if (how == ui::TextEntry::Typed)
+                applyTyped(n, text);
+            else
+                PasteText(n, text);
+        };
+    };
+    txtTerm->setEntryRule(rule(kTermField));
+    txtDefine->setEntryRule(rule(kDefinitionField));
+    for (int k = 0; k < 4; ++k) txtXRef[k]->setEntryRule(rule(kFirstXRefField + k));
     for (int b = 0; b < 2; ++b)
         connect(cmdBraces[b], &QPushButton::clicked, this, [this, b] { BracesPressed(b); });
     connect(cmdUndoAll, &QPushButton::clicked, this, &LexiEdit::UndoAllPressed);
@@ -416,40 +395,6 @@ void LexiEdit::setUpDeleteMode() {
 
 // ---- filling the fields ----
 
-LexiEdit::SplitDefinition LexiEdit::SplitStoredDefinition(const QString& stored) {
-    // A brace that begins a doubled pair is a literal brace, not a bracket.
-    auto findSingle = [](const QString& s, QChar ch, qsizetype from) {
-        qsizetype p = s.indexOf(ch, from);
-        while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
-        return p;
-    };
-    SplitDefinition out;
-    QString d = TrimSpaces(stored);
-    for (;;) {
-        const qsizetype open = findSingle(d, u'{', 0);
-        if (open < 0) break;
-        const qsizetype close = findSingle(d, u'}', open + 1);
-        if (close < 0) break;
-        const QString ref = d.mid(open + 1, close - open - 1);
-        d = TrimSpaces(QStringView(d).left(open)) + d.mid(close + 1);
-        if (out.xrefs.size() < kMaxXRefs)
-            out.xrefs.push_back(ref);
-        else
-            out.beyondFour.push_back(ref);
-    }
-    out.text = d;
-    return out;
-}
-
-QString LexiEdit::ComposeStoredDefinition(const QString& text, const QStringList& xrefs) {
-    QString stored = TrimSpaces(text) + u' ';
-    for (const QString& x : xrefs) {
-        const QString t = TrimSpaces(x);
-        if (!t.isEmpty()) stored += u'{' + t + u'}';
-    }
-    return TrimSpaces(stored);
-}
-
 void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);
     if (mItem == 0) return;  // refused at opening; nothing to show
@@ -520,92 +465,43 @@ void LexiEdit::setFieldText(int n, const QString& text) {
     }
 }
 
-namespace {
-
-BoxState StateOf(QWidget* box, const QString& text) {
-    BoxState s;
-    s.text = text;
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        if (line->hasSelectedText()) {
-            s.selectionStart = line->selectionStart();
-            s.selectionLength = line->selectionLength();
-        } else {
-            s.selectionStart = line->cursorPosition();
-        }
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        const QTextCursor c = plain->textCursor();
-        s.selectionStart = c.selectionStart();
-        s.selectionLength = c.selectionEnd() - c.selectionStart();
-    }
-    return s;
+BoxState LexiEdit::boxState(int n) const {
+    if (n == kDefinitionField) return txtDefine->boxState();
+    if (n >= kFirstXRefField && n < kFieldCount) return txtXRef[n - kFirstXRefField]->boxState();
+    return txtTerm->boxState();
 }
 
-// Puts an edit's text in at the caret, replacing the selection, as typing it would.
-void InsertAtCaret(QWidget* box, const QString& inserted) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->insert(inserted);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        QTextCursor c = plain->textCursor();
-        c.insertText(inserted);
-        plain->setTextCursor(c);
-        plain->ensureCursorVisible();
+// What a rule lets in goes in at the caret; its beep and its message come around it.
+void LexiEdit::applyEdit(int n, const FieldEdit& e) {
+    if (e.beep) Beep();
+    if (e.outcome != EditOutcome::Refused) {
+        if (n == kDefinitionField)
+            txtDefine->insertAtCaret(e.inserted);
+        else if (n >= kFirstXRefField && n < kFieldCount)
+            txtXRef[n - kFirstXRefField]->insertAtCaret(e.inserted);
+        else
+            txtTerm->insertAtCaret(e.inserted);
     }
+    if (!e.message.isEmpty()) ShowFieldMessage(n, e.message);
 }
-
-}  // namespace
 
 void LexiEdit::applyTyped(int n, const QString& typed) {
-    QWidget* box = fieldBox(n);
-    const FieldEdit e =
-        FilterTypedText(n, typed, StateOf(box, fieldText(n)), CurrentFieldSwitches(mInsertingBraces));
-    if (e.beep) Beep();
-    if (e.outcome != EditOutcome::Refused) InsertAtCaret(box, e.inserted);
-    if (!e.message.isEmpty()) ShowFieldMessage(n, e.message);
+    if (!fieldBox(n)) return;
+    applyEdit(n, FilterTypedText(n, typed, boxState(n), CurrentFieldSwitches(mInsertingBraces)));
 }
 
 void LexiEdit::PasteText(int n, const QString& text) {
-    QWidget* box = fieldBox(n);
-    if (!box || mCue == 2 || text.isEmpty()) return;
-    const FieldEdit e =
-        FilterPastedText(n, text, StateOf(box, fieldText(n)), CurrentFieldSwitches(mInsertingBraces));
-    if (e.beep) Beep();
-    if (e.outcome != EditOutcome::Refused) InsertAtCaret(box, e.inserted);
-    if (!e.message.isEmpty()) ShowFieldMessage(n, e.message);
+    if (!fieldBox(n) || mCue == 2 || text.isEmpty()) return;
+    applyEdit(n, FilterPastedText(n, text, boxState(n), CurrentFieldSwitches(mInsertingBraces)));
 }
 
 QMenu* LexiEdit::createContextMenu(int n) {
-    auto* line = qobject_cast<QLineEdit*>(fieldBox(n));
-    if (!line) return nullptr;
-    // The box's own menu, built here so that its Paste goes through the field's rules.
-    auto* menu = new QMenu(line);
-    const bool editable = !line->isReadOnly();
-    const bool selected = line->hasSelectedText();
-    auto item = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled, auto&& slot) {
-        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-        QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
-        a->setEnabled(enabled);
-        QObject::connect(a, &QAction::triggered, menu, slot);
-        return a;
-    };
-    item(QStringLiteral("&Undo"), QKeySequence::Undo, editable && line->isUndoAvailable(),
-         [line] { line->undo(); });
-    item(QStringLiteral("&Redo"), QKeySequence::Redo, editable && line->isRedoAvailable(),
-         [line] { line->redo(); });
-    menu->addSeparator();
-    item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [line] { line->cut(); });
-    item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [line] { line->copy(); });
-    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
-                          editable && mCue != 2 && !QGuiApplication::clipboard()->text().isEmpty(),
-                          [this, n] { PasteText(n, QGuiApplication::clipboard()->text()); });
-    paste->setObjectName(QStringLiteral("edit-paste"));
-    item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [line] { line->del(); });
-    menu->addSeparator();
-    item(QStringLiteral("Select All"), QKeySequence::SelectAll, !line->text().isEmpty(),
-         [line] { line->selectAll(); });
-    return menu;
+    if (n == kDefinitionField) return txtDefine->createEditMenu();
+    if (n >= kFirstXRefField && n < kFieldCount) return txtXRef[n - kFirstXRefField]->createEditMenu();
+    return n == kTermField ? txtTerm->createEditMenu() : nullptr;
 }
 
-bool LexiEdit::filterKey(int n, QKeyEvent* e) {
+bool LexiEdit::filterKey(QKeyEvent* e) {
     const int key = e->key();
     if (mCue == 2) {
         // Delete mode shows the item only: a key in a box sends the owner to Withdraw.
@@ -622,27 +518,8 @@ bool LexiEdit::filterKey(int n, QKeyEvent* e) {
             cmdAcceptDelete->click();
         return true;
     }
-    if (e->matches(QKeySequence::Paste)) {
-        PasteText(n, QGuiApplication::clipboard()->text());
-        return true;
-    }
-    // Text enters a box only through its rules.
-    const QString typed = TextTypedByKey(e->text(), e->modifiers(), kAltGrIsCtrlAlt);
-    if (!typed.isEmpty()) {
-        applyTyped(n, typed);
-        return true;
-    }
-    // Keys without a text (the arrows, Home, End) are the box's own.
-    if (e->text().isEmpty()) return false;
-    // A key that carries a text but types none (Backspace, Ctrl+A, Super+C, Alt+4 when the
-    // button of that access key is disabled) reaches the box without its text: the box does
-    // what it does with the key itself, and can never put the text in past the rules.
-    QKeyEvent bare(e->type(), key, e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                   e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
-    QCoreApplication::sendEvent(fieldBox(n), &bare);
-    // What the box left goes to the window with the bare key (Esc is Withdraw), not twice.
-    e->accept();
-    return true;
+    // Every other key is the box's: what it types goes through the field's rules.
+    return false;
 }
 
 bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -650,7 +527,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(event);
-            if (n >= 0 && filterKey(n, ke)) return true;
+            if (n >= 0 && filterKey(ke)) return true;
             // F4 and F5 press the braces buttons wherever the focus is.
             const int b = BracesButtonForKey(ke->key(), mCue);
             if (b >= 0) {
@@ -658,16 +535,6 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             break;
-        }
-        case QEvent::InputMethod: {
-            // Text composed by an input method is typed text too.
-            auto* ie = static_cast<QInputMethodEvent*>(event);
-            if (n < 0 || ie->commitString().isEmpty() || !ie->preeditString().isEmpty() ||
-                ie->replacementLength() != 0)
-                break;
-            if (mCue == 2) return true;
-            if (!HasControl(ie->commitString())) applyTyped(n, ie->commitString());
-            return true;
         }
         case QEvent::FocusIn:
             if (n >= 0 && mCue != 2)
@@ -679,26 +546,9 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (n >= 0 && !mLoading && !mUndoing && !mClosing && reason != Qt::ActiveWindowFocusReason &&
                 reason != Qt::PopupFocusReason)
-                CheckParentheses(n);
+                askAboutParentheses(n);
             break;
         }
-        case QEvent::ContextMenu:
-            if (n >= 0 && n != kDefinitionField) {
-                QMenu* menu = createContextMenu(n);
-                menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
-                delete menu;
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            // The middle button pastes the selection of X11; it goes through the rules too.
-            if (n >= 0 && n != kDefinitionField &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
-                const QClipboard* cb = QGuiApplication::clipboard();
-                if (cb->supportsSelection() && mCue != 2) PasteText(n, cb->text(QClipboard::Selection));
-                return true;
-            }
-            break;
         default:
             break;
     }
@@ -777,12 +627,12 @@ void LexiEdit::BracesPressed(int button) {
     mInsertingBraces = true;
     txtDefine->setFocus();
     platform().processEvents();
-    const FieldEdit e = InsertBraces(button, StateOf(txtDefine, fieldText(kDefinitionField)));
-    if (e.outcome != EditOutcome::Refused) InsertAtCaret(txtDefine, e.inserted);
+    const FieldEdit e = InsertBraces(button, txtDefine->boxState());
+    if (e.outcome != EditOutcome::Refused) txtDefine->insertAtCaret(e.inserted);
     mInsertingBraces = false;
 }
 
-bool LexiEdit::CheckParentheses(int n) {
+bool LexiEdit::askAboutParentheses(int n) {
     if (n < 0 || n >= kFieldCount) return true;
     const ParenthesesCheck r =
         lexi::CheckParentheses(n, fieldText(n), mParenChecked[n], gEditSwitches[0], mCue);
@@ -843,24 +693,8 @@ void LexiEdit::focusProblem(int field, int position, int length) {
 // Another item with the same term (letter case aside) would stand beside this one in the
 // lists, and a search or a cross-reference reaches only the first of them: the owner is asked.
 bool LexiEdit::confirmDuplicateTerm(const QString& term) {
+    if (!TermTakenByAnotherItem(term, mCue == 1 ? 0 : mItem)) return true;
     const QString key = FoldUpper(term);
-    const SortedList& xref = Lists().listXRef;
-    if (xref.count() == 0) return true;
-    ListSearchState state;
-    int row = FindInList(kXRefList, state, key, int(key.size()), xref.count() - 1);
-    bool duplicate = false;
-    // Equal terms come first among the terms that begin with the same text.
-    for (; xref.validRow(row); ++row) {
-        const QString& k = xref.key(row);
-        qsizetype b = 0;
-        while (b < k.size() && k[b] == u' ') ++b;
-        if (QStringView(k).mid(b) != key) break;
-        if (mCue == 1 || xref.itemData(row) != mItem) {
-            duplicate = true;
-            break;
-        }
-    }
-    if (!duplicate) return true;
     Beep();
     const MsgAnswer a =
         MsgBox(QStringLiteral("CAUTION - Another item has the Term '") + key +
@@ -882,37 +716,36 @@ void LexiEdit::AcceptPressed() {
     if (mCue != 0 && mCue != 1) return;
     // Accept leaves the focus in the box: its parentheses are looked at now. A question put
     // aside with Esc goes back to the box instead of accepting.
-    if (const int f = focusedField(); f >= 0 && !CheckParentheses(f)) return;
+    if (const int f = focusedField(); f >= 0 && !askAboutParentheses(f)) return;
 
-    const QString t = TrimSpaces(fieldText(kTermField));
-    if (t.isEmpty()) {
-        MsgBox(MissingText(QStringLiteral("TERM")), kProgramTitle);
-        setFieldText(kTermField, mStart[kTermField]);
-        txtTerm->setFocus();
-        return;
-    }
-    if (TrimSpaces(fieldText(kDefinitionField)).isEmpty()) {
-        MsgBox(MissingText(QStringLiteral("DEFINITION")), kProgramTitle);
-        setFieldText(kDefinitionField, mStart[kDefinitionField]);
-        txtDefine->setFocus();
-        return;
-    }
     std::array<QString, kFieldCount> fields;
     for (int n = 0; n < kFieldCount; ++n) fields[n] = fieldText(n);
-    if (const std::optional<FieldProblem> p = CheckFieldsForAccept(fields)) {
-        ShowFieldProblem(*p);
-        focusProblem(p->field, p->position, p->length);
-        return;
+    const DraftCheck check = DraftFromFields(fields);
+    switch (check.refusal) {
+        case DraftRefusal::TermMissing:
+            MsgBox(MissingFieldText(QStringLiteral("TERM")), kProgramTitle);
+            setFieldText(kTermField, mStart[kTermField]);
+            txtTerm->setFocus();
+            return;
+        case DraftRefusal::DefinitionMissing:
+            MsgBox(MissingFieldText(QStringLiteral("DEFINITION")), kProgramTitle);
+            setFieldText(kDefinitionField, mStart[kDefinitionField]);
+            txtDefine->setFocus();
+            return;
+        case DraftRefusal::FieldProblem:
+            ShowFieldProblem(*check.problem);
+            focusProblem(check.problem->field, check.problem->position, check.problem->length);
+            return;
+        case DraftRefusal::None:
+            break;
     }
-    QStringList xrefs;
-    for (int n = kFirstXRefField; n < kFieldCount; ++n) xrefs << fields[n];
-    const QString stored = ComposeStoredDefinition(fields[kDefinitionField], xrefs);
+    const ItemDraft& draft = check.draft;
 
     if (mCue == 0) {
         if (mItem < 1 || mItem >= gItems.size()) return;
-        const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
-        if (o != FoldUpper(t)) {
-            if (!confirmDuplicateTerm(t)) {
+        if (RevisionChangesTerm(gItems[mItem], draft.term)) {
+            const QString o = TermKey(gItems[mItem].Term);
+            if (!confirmDuplicateTerm(draft.term)) {
                 txtTerm->setFocus();
                 return;
             }
@@ -931,8 +764,7 @@ void LexiEdit::AcceptPressed() {
                 return;
             }
         }
-        gItems[mItem].Term = u' ' + t;
-        gItems[mItem].Definition = stored;
+        ReviseItem(gItems, mItem, draft);
         RebuildLists(0);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].Row);
@@ -940,23 +772,23 @@ void LexiEdit::AcceptPressed() {
     }
 
     // Compose.
-    if (gItems.size() - 1 >= kMaxItems) {
+    if (GlossaryIsFull(gItems)) {
         Beep();
         MsgBox(OpeningRefusal(1), ModeCaption(1), MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
-    if (!confirmDuplicateTerm(t)) {
+    if (!confirmDuplicateTerm(draft.term)) {
         txtTerm->setFocus();
         return;
     }
-    gItems.push_back(GlossaryItem{stored, u' ' + t, 0});
+    const int item = ComposeItem(gItems, draft);
     RebuildLists(0);
-    finishChange(gItems.last().Row);
+    finishChange(gItems[item].Row);
 }
 
 void LexiEdit::acceptDelete() {
     if (mItem < 1 || mItem >= gItems.size()) return;
-    const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
+    const QString o = TermKey(gItems[mItem].Term);
     const MsgAnswer a = MsgBox(
         QStringLiteral(
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
@@ -968,10 +800,9 @@ void LexiEdit::acceptDelete() {
         WithdrawPressed();
         return;
     }
-    const int r = mRow;
-    gItems.remove(mItem);
+    DeleteItem(gItems, mItem);
     RebuildLists(0);
-    finishChange(r > 0 ? r - 1 : 0);
+    finishChange(RowAfterDeleting(mRow));
 }
 
 void LexiEdit::finishChange(int row) {

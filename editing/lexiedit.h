@@ -6,9 +6,10 @@
 // item's row, sets gRevisionsPending and redisplays the term; the editor never writes a file.
 //
 // The keystroke rules of the boxes (letter case, braces, the typing limits), pasting, the
-// braces buttons and the parentheses question come from core/fieldrules.h; this window applies
-// them to its boxes and does the rest: the modes, filling, change tracking and undo, Accept
-// and Withdraw.
+// braces buttons and the parentheses question come from core/fieldrules.h; every way text
+// enters a box reaches them through the box's rule (ui/filterededit.h). What Accept and Delete
+// decide and change in the items is core/itemchanges.h. This window gives each box its rule,
+// asks the owner and shows: the modes, filling, change tracking and undo, Accept and Withdraw.
 
 #include <QDialog>
 #include <QString>
@@ -16,12 +17,11 @@
 #include <array>
 
 #include "core/ports.h"
+#include "ui/filterededit.h"
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace lexi {
@@ -32,17 +32,6 @@ public:
     explicit LexiEdit(QWidget* mainWindow);
     ~LexiEdit() override;
 
-    // A stored definition split as the editor shows it: the text without its cross-references
-    // (doubled braces kept), the first four cross-references, and those beyond the fourth.
-    struct SplitDefinition {
-        QString text;
-        QStringList xrefs;
-        QStringList beyondFour;
-    };
-    static SplitDefinition SplitStoredDefinition(const QString& stored);
-    // The stored form: the trimmed text, one space, then each non-empty trimmed cross-reference
-    // in single braces; the whole trimmed.
-    static QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs);
     // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM".
     static QString ModeCaption(int cue);
     // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The
@@ -72,11 +61,11 @@ public:
     // Pastes text into field n (0 term, 1 definition, 2..5 cross-references) at its caret,
     // replacing the selection, through the field's rules. Every way of pasting comes here.
     void PasteText(int n, const QString& text);
-    // The context menu of a one-line box, whose Paste goes through PasteText.
+    // The context menu of field n, whose Paste goes through PasteText.
     QMenu* createContextMenu(int n);
     // The parentheses question for field n, as run when the field loses the focus. False when
     // the owner put a question aside with Esc: the text stays as it was.
-    bool CheckParentheses(int n);
+    bool askAboutParentheses(int n);
 
     int editCue() const { return mCue; }
     bool setUpDone() const { return mSetUpDone; }
@@ -87,16 +76,16 @@ public:
 
     // Controls.
     QLabel* lblTerm = nullptr;
-    QLineEdit* txtTerm = nullptr;
+    ui::FilteredLineEdit* txtTerm = nullptr;
     QCheckBox* chkPermitLowerCase = nullptr;
     QPushButton* cmdForceUC = nullptr;
     QCheckBox* chkParenWarning = nullptr;
     QLabel* lblDefine = nullptr;
-    QPlainTextEdit* txtDefine = nullptr;
+    ui::FilteredTextEdit* txtDefine = nullptr;
     std::array<QPushButton*, 2> cmdBraces{};
     QLabel* lblInstruct = nullptr;
     std::array<QLabel*, 4> lblXRef{};
-    std::array<QLineEdit*, 4> txtXRef{};
+    std::array<ui::FilteredLineEdit*, 4> txtXRef{};
     std::array<QPushButton*, 4> cmdSeek{};
     std::array<QPushButton*, 6> cmdUndo{};
     QPushButton* cmdUndoAll = nullptr;
@@ -120,9 +109,10 @@ private:
     void setFieldText(int n, const QString& text);
     int fieldOf(const QObject* o) const;
     int focusedField() const;
-    bool filterKey(int n, QKeyEvent* e);
+    bool filterKey(QKeyEvent* e);
+    BoxState boxState(int n) const;
+    void applyEdit(int n, const FieldEdit& e);
     void applyTyped(int n, const QString& typed);
-    void showContextMenu(int n, QContextMenuEvent* e);
     void focusProblem(int field, int position, int length);
     bool confirmDuplicateTerm(const QString& term);
     void acceptDelete();

@@ -60,20 +60,12 @@ QStringList AcronymsByTheRule(const QString& text) {
     }
 }
 
-namespace {
-qsizetype FindSingle(const QString& s, QChar ch, qsizetype from) {
-    qsizetype p = s.indexOf(ch, from);
-    while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
-    return p;
-}
-}  // namespace
-
 lexi::PreparedDefinition RemoveByTheRule(QString text, bool alwaysJoin) {
     lexi::PreparedDefinition out;
     for (;;) {
-        const qsizetype open = FindSingle(text, u'{', 0);
+        const qsizetype open = lexi::FindSingle(text, u'{', 0);
         if (open < 0) break;
-        const qsizetype close = FindSingle(text, u'}', open + 1);
+        const qsizetype close = lexi::FindSingle(text, u'}', open + 1);
         if (close < 0) break;
         const QString inner = text.mid(open + 1, close - open - 1);
         if (!inner.isEmpty()) out.refs.push_back(inner);

@@ -1,20 +1,13 @@
 #include "lexinew.h"
 
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <functional>
 
 #include "core/backup.h"
 #include "core/creation.h"
@@ -24,6 +17,7 @@
 #include "core/ports.h"
 #include "core/state.h"
 #include "core/text.h"
+#include "ui/filterededit.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -91,117 +85,17 @@ QString CreditsForBox(const QString& stored) {
     return s;
 }
 
-// The edit menu of a box, built here so that its Paste goes through the wizard's rules.
-struct EditMenuItems {
-    bool editable = false, selected = false, hasText = false, canUndo = false, canRedo = false;
-    std::function<void()> undo, redo, cut, copy, paste, del, selectAll;
-};
-
-QMenu* BuildEditMenu(QWidget* parent, const EditMenuItems& m) {
-    auto* menu = new QMenu(parent);
-    auto item = [menu](const QString& caption, QKeySequence::StandardKey key, bool enabled,
-                       const std::function<void()>& slot) {
-        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
-        QAction* a = menu->addAction(shortcut.isEmpty() ? caption : caption + u'\t' + shortcut);
-        a->setEnabled(enabled);
-        QObject::connect(a, &QAction::triggered, menu, slot);
-        return a;
-    };
-    item(QStringLiteral("&Undo"), QKeySequence::Undo, m.editable && m.canUndo, m.undo);
-    item(QStringLiteral("&Redo"), QKeySequence::Redo, m.editable && m.canRedo, m.redo);
-    menu->addSeparator();
-    item(QStringLiteral("Cu&t"), QKeySequence::Cut, m.editable && m.selected, m.cut);
-    item(QStringLiteral("&Copy"), QKeySequence::Copy, m.selected, m.copy);
-    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
-                          m.editable && !QGuiApplication::clipboard()->text().isEmpty(), m.paste);
-    paste->setObjectName(QStringLiteral("edit-paste"));
-    item(QStringLiteral("Delete"), QKeySequence::Delete, m.editable && m.selected, m.del);
-    menu->addSeparator();
-    item(QStringLiteral("Select All"), QKeySequence::SelectAll, m.hasText, m.selectAll);
-    return menu;
-}
-
-// A key press in a wizard box, the same for every box. A key that types (see TextTypedByKey:
-// none held with Alt, Ctrl or Super) puts its text in through the box's rules with type. Any
-// other key goes to the box's own handling, own; one that carries a text it may not type
-// (Backspace, Ctrl+A, Super+C, Alt with the access key of a disabled button) goes there without
-// the text, so that the box still does its job with the key but can never insert the text past
-// the rules. What the box leaves goes on to the window as usual (Esc withdraws).
-void PressKey(QKeyEvent* e, const std::function<void(const QString&)>& type,
-              const std::function<void(QKeyEvent*)>& own) {
-    const QString typed = TextTypedByKey(e->text(), e->modifiers(), kAltGrIsCtrlAlt);
-    if (!typed.isEmpty()) return type(typed);
-    if (e->text().isEmpty()) return own(e);
-    QKeyEvent bare(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                   e->nativeModifiers(), QString(), e->isAutoRepeat(), e->count());
-    own(&bare);
-    e->setAccepted(bare.isAccepted());
-}
-
 }  // namespace
 
-// A name box: every way of putting text into it goes through LexiNew::TypeText, and entering
-// and leaving it run the wizard's rules.
-class NameBox : public QLineEdit {
+// A name box: every way of putting text into it goes through LexiNew::TypeText (its rule, given
+// when the wizard builds it), and entering and leaving it run the wizard's rules.
+class NameBox : public ui::FilteredLineEdit {
 public:
-    NameBox(LexiNew* owner, int k) : QLineEdit(owner), mOwner(owner), mK(k) { setAcceptDrops(false); }
+    NameBox(LexiNew* owner, int k) : ui::FilteredLineEdit(owner), mOwner(owner), mK(k) {}
     LexiNew* mOwner;
     int mK;
 
-    QMenu* createContextMenu() {
-        EditMenuItems m;
-        m.editable = !isReadOnly() && isEnabled();
-        m.selected = hasSelectedText();
-        m.hasText = !text().isEmpty();
-        m.canUndo = isUndoAvailable();
-        m.canRedo = isRedoAvailable();
-        m.undo = [this] { undo(); };
-        m.redo = [this] { redo(); };
-        m.cut = [this] { cut(); };
-        m.copy = [this] { copy(); };
-        m.paste = [this] {
-            if (mOwner) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
-        };
-        m.del = [this] { del(); };
-        m.selectAll = [this] { selectAll(); };
-        return BuildEditMenu(this, m);
-    }
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (mOwner && e->matches(QKeySequence::Paste)) {
-            if (!isReadOnly()) mOwner->TypeText(mK, QGuiApplication::clipboard()->text());
-            return;
-        }
-        if (!mOwner) return QLineEdit::keyPressEvent(e);
-        PressKey(
-            e, [this](const QString& typed) { mOwner->TypeText(mK, typed); },
-            [this](QKeyEvent* k) { QLineEdit::keyPressEvent(k); });
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
-            e->replacementLength() == 0) {
-            if (!HasControl(e->commitString())) mOwner->TypeText(mK, e->commitString());
-            e->accept();
-            return;
-        }
-        QLineEdit::inputMethodEvent(e);
-    }
-    void contextMenuEvent(QContextMenuEvent* e) override {
-        QMenu* menu = createContextMenu();
-        menu->exec(e->globalPos());
-        delete menu;
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::MiddleButton) {
-            // The X11 selection pastes through the filter too.
-            const QClipboard* cb = QGuiApplication::clipboard();
-            if (mOwner && cb->supportsSelection() && !isReadOnly())
-                mOwner->TypeText(mK, cb->text(QClipboard::Selection));
-            return;
-        }
-        QLineEdit::mouseReleaseEvent(e);
-    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         // Whatever brings the focus here (a click, a key, the window coming back from a
@@ -213,77 +107,6 @@ protected:
         // A message box or a menu taking the focus for a moment is not leaving the box.
         if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
             mOwner->BoxLeft(mK);
-    }
-};
-
-// The credits box. Qt's own paste of a multi-line box reads the clipboard's data itself, and
-// would take any text whole: here every way in (the paste keys, the middle button, the context
-// menu, an input method, a drop) reads the clipboard's text and goes through LexiNew::TypeText,
-// with the credits' rules and limit.
-class CreditsBox : public QPlainTextEdit {
-public:
-    explicit CreditsBox(LexiNew* owner) : QPlainTextEdit(owner), mOwner(owner) { setAcceptDrops(false); }
-    LexiNew* mOwner;
-
-    QMenu* createContextMenu() {
-        EditMenuItems m;
-        m.editable = !isReadOnly() && isEnabled();
-        m.selected = textCursor().hasSelection();
-        m.hasText = !document()->isEmpty();
-        m.canUndo = document()->isUndoAvailable();
-        m.canRedo = document()->isRedoAvailable();
-        m.undo = [this] { undo(); };
-        m.redo = [this] { redo(); };
-        m.cut = [this] { cut(); };
-        m.copy = [this] { copy(); };
-        m.paste = [this] { typeText(QGuiApplication::clipboard()->text()); };
-        m.del = [this] { textCursor().removeSelectedText(); };
-        m.selectAll = [this] { selectAll(); };
-        return BuildEditMenu(this, m);
-    }
-
-protected:
-    void typeText(const QString& text) {
-        if (mOwner && !isReadOnly()) mOwner->TypeText(kCreditsBox, text);
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (!mOwner) return QPlainTextEdit::keyPressEvent(e);
-        if (e->matches(QKeySequence::Paste)) return typeText(QGuiApplication::clipboard()->text());
-        // A line break is one character of the credits, within their limit like any other.
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::AltModifier))
-            return typeText(QStringLiteral("\n"));
-        PressKey(
-            e, [this](const QString& typed) { typeText(typed); },
-            [this](QKeyEvent* k) { QPlainTextEdit::keyPressEvent(k); });
-    }
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        if (mOwner && !e->commitString().isEmpty() && e->preeditString().isEmpty() &&
-            e->replacementLength() == 0) {
-            typeText(e->commitString());
-            e->accept();
-            return;
-        }
-        QPlainTextEdit::inputMethodEvent(e);
-    }
-    void contextMenuEvent(QContextMenuEvent* e) override {
-        QMenu* menu = createContextMenu();
-        menu->exec(e->globalPos());
-        delete menu;
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::MiddleButton) {
-            const QClipboard* cb = QGuiApplication::clipboard();
-            if (mOwner && cb->supportsSelection() && !isReadOnly()) {
-                setTextCursor(cursorForPosition(e->position().toPoint()));
-                typeText(cb->text(QClipboard::Selection));
-            }
-            return;
-        }
-        QPlainTextEdit::mouseReleaseEvent(e);
-    }
-    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
-    void insertFromMimeData(const QMimeData* source) override {
-        if (source && source->hasText()) typeText(source->text());
     }
 };
 
@@ -317,6 +140,7 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     for (int k = 0; k < 5; ++k) {
         const Place& p = kBoxPlaces[std::size_t(k)];
         auto* b = new NameBox(this, k);
+        b->setEntryRule([this, k](const QString& text, ui::TextEntry) { TypeText(k, text); });
         b->setGeometry(TwRect(p.left, p.top, p.width, p.height));
         b->setMaxLength(kBoxLimits[std::size_t(k)]);
         txtBox[std::size_t(k)] = b;
@@ -324,7 +148,12 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     }
     txtBox[1]->setText(QStringLiteral("GLOSSARY"));
 
-    txtCredits = new CreditsBox(this);
+    // The credits box reads the clipboard's text itself: Qt's own paste of a multi-line box
+    // would take any text whole, past the credits' rules and limit.
+    auto* credits = new ui::FilteredTextEdit(this);
+    credits->setAcceptDrops(false);
+    credits->setEntryRule([this](const QString& text, ui::TextEntry) { TypeText(kCreditsBox, text); });
+    txtCredits = credits;
     txtCredits->setGeometry(TwRect(180, 2715, 6855, 975));
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCredits->setTabChangesFocus(true);
@@ -407,8 +236,11 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
 LexiNew::~LexiNew() {
     // The children go after this object has stopped being a LexiNew; none may call back.
     if (Timer1) Timer1->stop();
-    for (QLineEdit* b : txtBox) static_cast<NameBox*>(b)->mOwner = nullptr;
-    static_cast<CreditsBox*>(txtCredits)->mOwner = nullptr;
+    for (QLineEdit* b : txtBox) {
+        static_cast<NameBox*>(b)->mOwner = nullptr;
+        static_cast<NameBox*>(b)->setEntryRule({});
+    }
+    static_cast<ui::FilteredTextEdit*>(txtCredits)->setEntryRule({});
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
 }
 
@@ -480,8 +312,8 @@ QString LexiNew::creditsText() const {
 }
 
 QMenu* LexiNew::createContextMenu(int k) {
-    if (k == kCreditsBox) return static_cast<CreditsBox*>(txtCredits)->createContextMenu();
-    return static_cast<NameBox*>(txtBox[std::size_t(k)])->createContextMenu();
+    if (k == kCreditsBox) return static_cast<ui::FilteredTextEdit*>(txtCredits)->createEditMenu();
+    return static_cast<NameBox*>(txtBox[std::size_t(k)])->createEditMenu();
 }
 
 QString LexiNew::BoxName(int k) {

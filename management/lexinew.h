@@ -32,7 +32,6 @@ namespace lexi {
 
 struct GlossaryEntry;
 
-class CreditsBox;
 class NameBox;
 
 class LexiNew : public QDialog {
@@ -83,7 +82,6 @@ public Q_SLOTS:
 
 private:
     friend class NameBox;
-    friend class CreditsBox;
     void PlaceOverMainWindow();
     bool RunProcess();
     void TypeCredits(const QString& text);

@@ -1,46 +1,16 @@
 // The removal of cross-references from a definition as the display and the gathered bookmarks
 // make it: the text that is left, the references collected, doubled braces that never open or
-// close one, and an opening brace that is never closed.
+// close one, and an opening brace that is never closed; and the term editor's split of a stored
+// definition into its text and cross-references, and its composing again.
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include "core/text.h"
 #include "core/xref.h"
+#include "fuzz/fuzzing.h"
 
 using namespace lexi;
-
-namespace {
-
-// The rule as written, step by step: find the first single "{" from the start of the text,
-// then the first single "}" after it, take the reference out and search the shortened text
-// again from its start.
-qsizetype RuleFindSingle(const QString& s, QChar ch, qsizetype from) {
-    qsizetype p = s.indexOf(ch, from);
-    while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
-    return p;
-}
-
-PreparedDefinition ByTheRule(QString text, bool alwaysJoin) {
-    PreparedDefinition out;
-    for (;;) {
-        const qsizetype open = RuleFindSingle(text, u'{', 0);
-        if (open < 0) break;
-        const qsizetype close = RuleFindSingle(text, u'}', open + 1);
-        if (close < 0) break;
-        const QString inner = text.mid(open + 1, close - open - 1);
-        if (!inner.isEmpty()) out.refs.push_back(inner);
-        if (open == 0 && !alwaysJoin)
-            text = TrimSpaces(QStringView(text).mid(close + 1));
-        else
-            text = RTrimSpaces(QStringView(text).left(open)) + u' ' +
-                   LTrimSpaces(QStringView(text).mid(close + 1));
-    }
-    out.text = text;
-    return out;
-}
-
-}  // namespace
 
 class TestXRef : public QObject {
     Q_OBJECT
@@ -50,6 +20,9 @@ private Q_SLOTS:
     void sameAsTheRuleOnRandomText_data();
     void sameAsTheRuleOnRandomText();
     void longTextWithManyReferences();
+    void splitStoredDefinition_data();
+    void splitStoredDefinition();
+    void composeStoredDefinition();
 };
 
 void TestXRef::removeCrossReferences_data() {
@@ -108,7 +81,8 @@ void TestXRef::sameAsTheRuleOnRandomText() {
         const int length = random.bounded(32);
         for (int k = 0; k < length; ++k) in += QChar(kAlphabet[random.bounded(7)]);
         const PreparedDefinition got = RemoveCrossReferences(in, alwaysJoin);
-        const PreparedDefinition want = ByTheRule(in, alwaysJoin);
+        // The rule written out step by step, as the fuzz target compares with it too.
+        const PreparedDefinition want = lexifuzz::RemoveByTheRule(in, alwaysJoin);
         if (got.text != want.text || got.refs != want.refs)
             QFAIL(qPrintable(QStringLiteral("\"%1\": got \"%2\" %3, want \"%4\" %5")
                                  .arg(in, got.text, got.refs.join(u'|'), want.text, want.refs.join(u'|'))));
@@ -127,6 +101,43 @@ void TestXRef::longTextWithManyReferences() {
     for (int k = 0; k < 100000; ++k) want += QStringLiteral("x {{y}} ");
     QCOMPARE(p.text, want);
     QCOMPARE(UndoubleBraces(p.text), QString(want).replace(QStringLiteral("{{y}}"), QStringLiteral("{y}")));
+}
+
+// The term editor's split of a stored definition and its composing again.
+void TestXRef::splitStoredDefinition_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("xrefs");
+    QTest::addColumn<QStringList>("beyond");
+    QTest::newRow("doubled braces stay") << "abc {{x}} def {ref}"
+                                         << "abc {{x}} def" << QStringList{"ref"} << QStringList{};
+    QTest::newRow("reference inside the text") << "see {a} here."
+                                               << "see here." << QStringList{"a"} << QStringList{};
+    QTest::newRow("unclosed brace kept") << "open { without close"
+                                         << "open { without close" << QStringList{} << QStringList{};
+    QTest::newRow("five references") << "d. {a}{b}{c}{d}{e}"
+                                     << "d." << QStringList{"a", "b", "c", "d"} << QStringList{"e"};
+    QTest::newRow("reference holding doubled braces") << "z. {odd{{ref}"
+                                                      << "z." << QStringList{"odd{{ref"} << QStringList{};
+    QTest::newRow("empty reference") << "e. {}{b}"
+                                     << "e." << QStringList{"", "b"} << QStringList{};
+}
+void TestXRef::splitStoredDefinition() {
+    QFETCH(QString, stored);
+    QFETCH(QString, text);
+    QFETCH(QStringList, xrefs);
+    QFETCH(QStringList, beyond);
+    const SplitDefinition s = SplitStoredDefinition(stored);
+    QCOMPARE(s.text, text);
+    QCOMPARE(s.xrefs, xrefs);
+    QCOMPARE(s.beyondFour, beyond);
+}
+
+void TestXRef::composeStoredDefinition() {
+    QCOMPARE(ComposeStoredDefinition(QStringLiteral("  Text.  "), {" a ", "", "  ", "b"}),
+             QStringLiteral("Text. {a}{b}"));
+    QCOMPARE(ComposeStoredDefinition(QStringLiteral("No references."), {"", "", "", ""}),
+             QStringLiteral("No references."));
 }
 
 QTEST_GUILESS_MAIN(TestXRef)

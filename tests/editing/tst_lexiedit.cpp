@@ -215,42 +215,6 @@ private Q_SLOTS:
 
     // ---- the stored form ----
 
-    void splitStoredDefinition_data() {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("xrefs");
-        QTest::addColumn<QStringList>("beyond");
-        QTest::newRow("doubled braces stay") << "abc {{x}} def {ref}"
-                                             << "abc {{x}} def" << QStringList{"ref"} << QStringList{};
-        QTest::newRow("reference inside the text") << "see {a} here."
-                                                   << "see here." << QStringList{"a"} << QStringList{};
-        QTest::newRow("unclosed brace kept") << "open { without close"
-                                             << "open { without close" << QStringList{} << QStringList{};
-        QTest::newRow("five references") << "d. {a}{b}{c}{d}{e}"
-                                         << "d." << QStringList{"a", "b", "c", "d"} << QStringList{"e"};
-        QTest::newRow("reference holding doubled braces") << "z. {odd{{ref}"
-                                                          << "z." << QStringList{"odd{{ref"} << QStringList{};
-        QTest::newRow("empty reference") << "e. {}{b}"
-                                         << "e." << QStringList{"", "b"} << QStringList{};
-    }
-    void splitStoredDefinition() {
-        QFETCH(QString, stored);
-        QFETCH(QString, text);
-        QFETCH(QStringList, xrefs);
-        QFETCH(QStringList, beyond);
-        const LexiEdit::SplitDefinition s = LexiEdit::SplitStoredDefinition(stored);
-        QCOMPARE(s.text, text);
-        QCOMPARE(s.xrefs, xrefs);
-        QCOMPARE(s.beyondFour, beyond);
-    }
-
-    void composeStoredDefinition() {
-        QCOMPARE(LexiEdit::ComposeStoredDefinition(QStringLiteral("  Text.  "), {" a ", "", "  ", "b"}),
-                 QStringLiteral("Text. {a}{b}"));
-        QCOMPARE(LexiEdit::ComposeStoredDefinition(QStringLiteral("No references."), {"", "", "", ""}),
-                 QStringLiteral("No references."));
-    }
-
     // ---- the three modes ----
 
     void reviseFillsTheFields() {

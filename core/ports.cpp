@@ -29,6 +29,18 @@ MsgAnswer MsgBox(const QString& text, const QString& title, MsgButtons buttons, 
     return platform().messageBox(MessageRequest{text, title, buttons, icon, defaultButton, escapeAnswer});
 }
 
+MsgAnswer EscapeAnswerOf(const MessageRequest& r) {
+    if (r.escapeAnswer) return *r.escapeAnswer;
+    switch (r.buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
 void Beep() { platform().beep(); }
 
 void EndProgram() {

@@ -26,6 +26,10 @@ struct MessageRequest {
     std::optional<MsgAnswer> escapeAnswer = std::nullopt;
 };
 
+// What Esc and the close button answer a request: its escape answer, or for a box without one
+// OK (an OK box), No (Yes and No) or Cancel.
+MsgAnswer EscapeAnswerOf(const MessageRequest& request);
+
 class Platform {
 public:
     virtual ~Platform() = default;

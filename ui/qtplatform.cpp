@@ -79,17 +79,7 @@ private:
 
 }  // namespace
 
-MsgAnswer QtPlatform::escapeAnswer(const MessageRequest& r) {
-    if (r.escapeAnswer) return *r.escapeAnswer;
-    switch (r.buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-    }
-}
+MsgAnswer QtPlatform::escapeAnswer(const MessageRequest& r) { return EscapeAnswerOf(r); }
 
 MsgAnswer QtPlatform::defaultAnswer(const MessageRequest& r) {
     if (HasButton(r.buttons, r.defaultButton)) return r.defaultButton;

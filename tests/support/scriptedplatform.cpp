@@ -89,19 +89,6 @@ void ScriptedPlatform::expectEscape(const QString& text, const QString& title, M
     mQueue.push_back(m);
 }
 
-// What Esc answers: the answer the program gave the box, or what a box without one answers.
-static MsgAnswer EscapeAnswer(const lexi::MessageRequest& r) {
-    if (r.escapeAnswer) return *r.escapeAnswer;
-    switch (r.buttons) {
-        case MsgButtons::Ok:
-            return MsgAnswer::Ok;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Cancel;
-    }
-}
-
 void ScriptedPlatform::fail(const QString& report) {
     failures.push_back(report);
     // Printed in full whatever Qt Test does with a second failure in one test function.
@@ -130,7 +117,7 @@ MsgAnswer ScriptedPlatform::messageBox(const lexi::MessageRequest& r) {
                  .arg(n)
                  .arg(actual, Describe(e.text, e.title, e.buttons, e.icon, e.defaultButton)));
     }
-    if (e.escape) return EscapeAnswer(r);
+    if (e.escape) return lexi::EscapeAnswerOf(r);
     return e.answer;
 }
 

@@ -104,7 +104,7 @@ LexiVorn::~LexiVorn() {
     closeHelpWindow();
     closeBindWindow();
     delete mPref.data();
-    if (mainWindow() == this) SetMainWindow(nullptr);
+    if (termSelection() == this) SetMainWindow(nullptr);  // unless another window took over
 }
 
 void LexiVorn::buildControls() {
@@ -517,7 +517,7 @@ void LexiVorn::continueUnattendedEnd() {
     UnloadWindow();
 }
 
-// ---- MainWindowPort ----
+// ---- the parts the core sees ----
 
 bool LexiVorn::timerEnabled() const { return Timer1.isActive(); }
 void LexiVorn::setTimerEnabled(bool enabled) {

@@ -42,7 +42,13 @@ struct BrowserState {
     ListSearchState AcronymSearch;
 };
 
-class LexiVorn : public QMainWindow, public MainWindowPort {
+class LexiVorn : public QMainWindow,
+                 public ListsLayout,
+                 public TermSelection,
+                 public LoadingView,
+                 public GlossaryMenu,
+                 public PreferencesView,
+                 public GlossaryHost {
     Q_OBJECT
 public:
     LexiVorn();
@@ -95,27 +101,31 @@ public:
 
     BrowserState& state() { return mState; }
 
-    // MainWindowPort
-    bool timerEnabled() const override;
-    void setTimerEnabled(bool enabled) override;
-    void setCaption(const QString& caption) override;
-    void clearDefinitionText() override;
-    void clearHeading() override;
+    // ListsLayout
     int termsListDesignWidth() const override;
     int definitionsPanelWidth() const override;
     void setTermsListWidth(int twips) override;
     void setAcronymAreaShown(bool shown) override;
+    // TermSelection
     int selectedTermRow() const override;
     void selectTermRow(int row) override;
     void showCurrentTerm() override { ShowCurrentTerm(); }
-    void setMarkButtonEnabled(int index, bool enabled) override;
-    void setAboutMenuVisible(bool visible) override;
-    void setGlossarySlot(int index, const QString& caption, bool visible, bool checked) override;
-    void setNewGlossaryMenuVisible(bool visible) override;
+    void focusTermsList() override;
+    void focusTermSearch() override;
+    // LoadingView
+    bool timerEnabled() const override;
+    void setTimerEnabled(bool enabled) override;
+    void clearDefinitionText() override;
+    void clearHeading() override;
     void showBlueHeading(const QString& text) override;
     void restoreHeadingColour() override;
-    void focusTermSearch() override;
-    void focusTermsList() override;
+    void setMarkButtonEnabled(int index, bool enabled) override;
+    // GlossaryMenu
+    void setCaption(const QString& caption) override;
+    void setGlossarySlot(int index, const QString& caption, bool visible, bool checked) override;
+    void setNewGlossaryMenuVisible(bool visible) override;
+    void setAboutMenuVisible(bool visible) override;
+    // PreferencesView
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;
@@ -123,6 +133,7 @@ public:
     void showInstructionLine() override { ShowInstructionLine(); }
     void showFKeyButtons() override { ShowFKeyButtons(); }
     void closePreferencesWindow() override;
+    // GlossaryHost
     bool prepareToReplaceGlossary() override;
     void reloadGlossary() override;
 

@@ -29,8 +29,8 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
     const QByteArrayView text(bytes.constData(), end);
-    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or a definition would
-    // show as a line break and keep the term from being found. The next CR and the next LF
+    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or
+    // a definition would show as a line break and keep the term from being found. The next CR and the next LF
     // are each searched for again only once the reading has passed them, so that a file of
     // lone CRs, or of LFs alone, is still read in one pass.
     const char* const data = bytes.constData();
@@ -81,7 +81,7 @@ const QString kAppTitle2 = QStringLiteral("  APPLICATION LEXIVORN.EXE");
 }  // namespace
 
 void LoadGlossary() {
-    MainWindowPort* w = mainWindow();
+    LoadingView* w = loadingView();
     GlossaryLists& L = Lists();
 
     // 1. Empty the model and the window.
@@ -204,7 +204,7 @@ void LoadGlossary() {
     ExtractAllAcronyms();
     // The acronym list's neighbour keeps its design width; the current width may still be
     // the widened one of a glossary without acronyms.
-    gTermsWidth = w ? w->termsListDesignWidth() : 0;
+    gTermsWidth = listsLayout() ? listsLayout()->termsListDesignWidth() : 0;
 
     // 13. The saved bookmarks. They name rows of listTerms, which melded acronyms make longer
     // than the list of items, so they are checked against the rows once the lists are
@@ -216,20 +216,24 @@ void LoadGlossary() {
     FillLists(true);
     const int m = int(gBookmarks.size()) - 1;
 
-    if (w) {
-        // 15.
-        w->setCaption(QStringLiteral("  ") + entry.Title);
-        // 16.
-        gSavedPosition = entry.Position;
+    GlossaryMenu* menu = glossaryMenu();
+    TermSelection* terms = termSelection();
+    // 15.
+    if (menu) menu->setCaption(QStringLiteral("  ") + entry.Title);
+    // 16.
+    gSavedPosition = entry.Position;
+    if (terms) {
         const int rows = L.listTerms.count();
         const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
-        w->selectTermRow(row);
-        w->showCurrentTerm();
+        terms->selectTermRow(row);
+        terms->showCurrentTerm();
+    }
+    if (w) {
         // 17.
         if (timerWasOn) w->setTimerEnabled(true);
         // 18.
-        if (m > 1) {
-            const int sel = w->selectedTermRow();
+        if (m > 1 && terms) {
+            const int sel = terms->selectedTermRow();
             if (sel != gBookmarks[1]) w->setMarkButtonEnabled(0, true);
             for (int k = 1; k <= m - 1; ++k)
                 if (sel == gBookmarks[k]) {
@@ -237,11 +241,9 @@ void LoadGlossary() {
                     break;
                 }
         }
-        // 19.
-        w->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
-    } else {
-        gSavedPosition = entry.Position;
     }
+    // 19.
+    if (menu) menu->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
     gGlossaryLoaded = true;
 }
 

@@ -85,13 +85,13 @@ bool IsModifierKey(int key) {
 
 // The terms list of the main window takes the focus once a change is stored.
 void FocusTermsList(QWidget*) {
-    if (MainWindowPort* w = lexi::mainWindow()) w->focusTermsList();
+    if (TermSelection* terms = lexi::termSelection()) terms->focusTermsList();
 }
 
 // The item behind the selected row of the terms list, or 0 when no term row is selected.
 int SelectedItem(int* rowOut) {
-    MainWindowPort* w = mainWindow();
-    const int row = w ? w->selectedTermRow() : -1;
+    TermSelection* terms = termSelection();
+    const int row = terms ? terms->selectedTermRow() : -1;
     if (rowOut) *rowOut = row;
     if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
     const int item = gTermRows[row].Item;
@@ -971,11 +971,11 @@ void LexiEdit::acceptDelete() {
 }
 
 void LexiEdit::finishChange(int row) {
-    MainWindowPort* w = mainWindow();
-    if (w) w->selectTermRow(row);
+    TermSelection* terms = termSelection();
+    if (terms) terms->selectTermRow(row);
     gRevisionsPending = true;
     gKeepDoubleBraces = true;
-    if (w) w->showCurrentTerm();
+    if (terms) terms->showCurrentTerm();
     FocusTermsList(parentWidget());
     gKeepDoubleBraces = false;
 }

@@ -931,12 +931,12 @@ bool LexiNew::ProcessEdit() {
         return false;
     }
     // 9.
-    if (MainWindowPort* w = mainWindow()) {
-        w->setCaption(QStringLiteral("   ") + boxText(1));
-        w->setGlossarySlot(
+    if (GlossaryMenu* menu = glossaryMenu()) {
+        menu->setCaption(QStringLiteral("   ") + boxText(1));
+        menu->setGlossarySlot(
             mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + EscapeAccessKeys(boxText(0)),
             true, true);
-        w->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
+        menu->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
     }
     return true;
 }

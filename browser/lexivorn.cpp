@@ -316,7 +316,7 @@ void LexiVorn::OnActivate() {
             });
         return;
     }
-    ShowCurrentTerm();
+    showCurrentTerm();
 }
 
 // Key preview and the search boxes' focus, seen before the control that has the focus.
@@ -430,7 +430,7 @@ void LexiVorn::TimerTick() {
                 ui::SetForeground(lblInstruct, gFormForeColor);
                 txtTemporary->setVisible(false);
                 gInstructTicks = 0;
-                ShowFKeyButtons();
+                showFKeyButtons();
             } else {
                 ++gInstructTicks;
             }
@@ -441,14 +441,14 @@ void LexiVorn::TimerTick() {
     }
 }
 
-void LexiVorn::ShowInstructionLine() {
+void LexiVorn::showInstructionLine() {
     ui::SetForeground(lblInstruct, gFormForeColor);
     lblInstruct->setFont(ui::SansFont(8.25, false));
     lblInstruct->setText(gInstructionText);
     lblInstruct->setVisible(true);
 }
 
-void LexiVorn::ShowFKeyButtons() {
+void LexiVorn::showFKeyButtons() {
     if (!cmdFKey[0]->isHidden()) return;
     // While the brief instructions are up (the strip is showing or counting down), the
     // F-key row waits for the count to end.

@@ -64,13 +64,10 @@ public:
     // not go (for cue 1 the window is left as saving left it, for the caller to resume).
     bool RewriteGlossary(int cue = 0);
 
-    void ShowCurrentTerm();
     void ShowHeading(const QString& text);
     void ClearBookmarks();
     // Toggles the about view (the glossary's statistics and credits).
     void ShowAbout();
-    void ShowInstructionLine();
-    void ShowFKeyButtons();
     void RestoreFocus();
 
     // The close path: preference trailer, settings, end of the program.
@@ -109,7 +106,7 @@ public:
     // TermSelection
     int selectedTermRow() const override;
     void selectTermRow(int row) override;
-    void showCurrentTerm() override { ShowCurrentTerm(); }
+    void showCurrentTerm() override;
     void focusTermsList() override;
     void focusTermSearch() override;
     // LoadingView
@@ -130,8 +127,8 @@ public:
     void clearFKeyTexts() override;
     void hideFKeyRow() override;
     void showEditModeInstruction() override;
-    void showInstructionLine() override { ShowInstructionLine(); }
-    void showFKeyButtons() override { ShowFKeyButtons(); }
+    void showInstructionLine() override;
+    void showFKeyButtons() override;
     void closePreferencesWindow() override;
     // GlossaryHost
     bool prepareToReplaceGlossary() override;

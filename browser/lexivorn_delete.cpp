@@ -58,7 +58,7 @@ void LexiVorn::onDeleteGlossary() {
     for (QPushButton* b : cmdMark) b->setEnabled(false);
     clearFKeyTexts();
     hideFKeyRow();
-    ShowInstructionLine();
+    showInstructionLine();
     // 3.
     RemoveGlossaryEntry(index);
     // 4. The default glossary stays on offer while its data file is there: another glossary

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcutEvent>
 
 #include "core/files.h"
@@ -22,6 +21,7 @@
 #include "core/writer.h"
 #include "management/lexiback.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/sortedlistview.h"
 #include "ui/twips.h"
 
@@ -256,10 +256,7 @@ void LexiVorn::loadWindow() {
     // 7.
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
-    }
+    ui::placeOnScreen(this, QGuiApplication::primaryScreen(), {1, 2});
     // 10., 11., 12.
     lblInstruct->setText(gInstructionText);
     gTempText = QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress;

@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 #include <functional>
@@ -29,6 +28,7 @@
 #include "editing/lexihelp.h"
 #include "editing/lexiseek.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -266,18 +266,7 @@ void LexiEdit::buildControls() {
 }
 
 // Centred across the main window, one third of the free height down.
-void LexiEdit::placeOverMainWindow() {
-    const QSize own = frameGeometry().size();
-    if (QWidget* m = parentWidget()) {
-        const QRect g = m->frameGeometry();
-        move(g.left() + (g.width() - own.width()) / 2, g.top() + (g.height() - own.height()) / 3);
-        return;
-    }
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect a = s->availableGeometry();
-    move(a.left() + (a.width() - own.width()) / 2, a.top() + (a.height() - own.height()) / 3);
-}
+void LexiEdit::placeOverMainWindow() { ui::placeOver(this, parentWidget(), {1, 3}); }
 
 // ---- opening ----
 

@@ -23,6 +23,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -402,10 +403,7 @@ LexiNew::~LexiNew() {
 }
 
 void LexiNew::PlaceOverMainWindow() {
-    if (!mMain) return;
-    const QRect m = mMain->frameGeometry();
-    const QSize own = size();
-    move(m.left() + (m.width() - own.width()) / 2, m.top() + (m.height() - own.height()) / 2);
+    if (mMain) ui::placeOver(this, mMain, {1, 2});
 }
 
 QString LexiNew::InstructionsText(bool editMode, const QString& helpShown) {

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     const int rows = lexi::Lists().listTerms.count();
     for (int k = 0; k < kBookmarks; ++k) {
         w.listTerms->setSelectedRow(int(qint64(k) * rows / kBookmarks));
-        w.ShowCurrentTerm();
+        w.showCurrentTerm();
         w.MarkButtonPressed(2);
     }
     if (int(lexi::gBookmarks.size()) - 1 != kBookmarks) return 1;
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     const int editRows = lexi::Lists().listTerms.count();
     for (int k = 0; k < kEdits; ++k) {
         w.listTerms->setSelectedRow((k + 1) * editRows / (kEdits + 2));
-        w.ShowCurrentTerm();
+        w.showCurrentTerm();
         // The glossary is full: a delete makes room for the compose.
         remove.push_back(TimedAccept(w, 2, [](lexi::LexiEdit*) {}));
         compose.push_back(TimedAccept(w, 1, [k](lexi::LexiEdit* e) {

@@ -14,7 +14,7 @@
 //            window shows it with cross-references on the F-keys; and UndoubleBraces alone,
 //            as it is shown with cross-references displayed as written
 //   window   (with the windows) from selecting the row to the definition box painted:
-//            ShowCurrentTerm and a repaint of the box, for each long definition in turn;
+//            showCurrentTerm and a repaint of the box, for each long definition in turn;
 //            and a start of the program whose only item is the 20 MB word, from the main
 //            window's creation to its first paint
 
@@ -189,12 +189,12 @@ bool WindowRuns(const QString& dirPath) {
         for (int r = 0; r < kRuns + 1; ++r) {
             for (int k = 0; k < items.size(); ++k) {
                 w.listTerms->setSelectedRow(0);
-                w.ShowCurrentTerm();
+                w.showCurrentTerm();
                 w.txtDefinition->viewport()->repaint();
                 QElapsedTimer clock;
                 clock.start();
                 w.listTerms->setSelectedRow(k + 1);
-                w.ShowCurrentTerm();
+                w.showCurrentTerm();
                 w.txtDefinition->viewport()->repaint();
                 const double ms = Ms(clock.nsecsElapsed());
                 if (r > 0) times[k].push_back(ms);  // the first round warms up

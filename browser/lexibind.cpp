@@ -11,6 +11,7 @@
 #include "core/printing.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -71,10 +72,7 @@ LexiBind::LexiBind(QWidget* mainWindow) : QDialog(mainWindow) {
     setTabOrder(cmdPrint, cmdClose);
     setTabOrder(cmdClose, cmdWithdraw);
 
-    if (mainWindow) {
-        const QRect m = mainWindow->geometry();
-        move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2);
-    }
+    if (mainWindow) ui::placeOver(this, mainWindow, {1, 2}, ui::Measure::ClientAreas);
     FillGathered();
 }
 

@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include "core/state.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -21,10 +21,7 @@ LexiLdng::LexiLdng() {
     lblTGLoading->setGeometry(ui::TwRect(120, 240, 5160, 420));
     lblTGLoading->setAlignment(Qt::AlignCenter);
     // Centred across, two fifths of the free height down.
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(a.left() + (a.width() - width()) / 2, a.top() + 2 * (a.height() - height()) / 5);
-    }
+    ui::placeOnScreen(this, QGuiApplication::primaryScreen(), {2, 5});
     // The glossary being loaded is named; without one the label keeps its own text.
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size())
         lblTGLoading->setText(gGlossaries[gCurGlos].Title + QStringLiteral(" IS LOADING"));

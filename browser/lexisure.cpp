@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -49,10 +50,7 @@ void LexiSure::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     // Shown modally, the dialog keeps the main window from taking any input; disabling the
     // main window as well would disable the dialog with it, as its child.
-    if (mMain) {
-        const QRect m = mMain->geometry();
-        move(m.left() + (m.width() - width()) / 2, m.top() + ((m.height() - height()) * 2) / 3);
-    }
+    if (mMain) ui::placeOver(this, mMain, {2, 3}, ui::Measure::ClientAreas);
     cmdResponse[0]->setFocus();
 }
 

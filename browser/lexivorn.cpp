@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcutEvent>
 
 #include "core/files.h"
@@ -22,6 +21,7 @@
 #include "core/writer.h"
 #include "management/lexiback.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/sortedlistview.h"
 #include "ui/twips.h"
 
@@ -104,7 +104,7 @@ LexiVorn::~LexiVorn() {
     closeHelpWindow();
     closeBindWindow();
     delete mPref.data();
-    if (mainWindow() == this) SetMainWindow(nullptr);
+    if (termSelection() == this) SetMainWindow(nullptr);  // unless another window took over
 }
 
 void LexiVorn::buildControls() {
@@ -262,10 +262,7 @@ void LexiVorn::showInstructionWhenAsked() {
 void LexiVorn::fixSizeAndCentre() {
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(a.left() + (a.width() - width()) / 2, a.top() + (a.height() - height()) / 2);
-    }
+    ui::placeOnScreen(this, QGuiApplication::primaryScreen(), {1, 2});
 }
 
 void LexiVorn::showStartTexts() {
@@ -325,7 +322,7 @@ void LexiVorn::OnActivate() {
             });
         return;
     }
-    ShowCurrentTerm();
+    showCurrentTerm();
 }
 
 // Key preview and the search boxes' focus, seen before the control that has the focus.
@@ -439,7 +436,7 @@ void LexiVorn::TimerTick() {
                 ui::SetForeground(lblInstruct, gFormForeColor);
                 txtTemporary->setVisible(false);
                 gInstructTicks = 0;
-                ShowFKeyButtons();
+                showFKeyButtons();
             } else {
                 ++gInstructTicks;
             }
@@ -450,14 +447,14 @@ void LexiVorn::TimerTick() {
     }
 }
 
-void LexiVorn::ShowInstructionLine() {
+void LexiVorn::showInstructionLine() {
     ui::SetForeground(lblInstruct, gFormForeColor);
     lblInstruct->setFont(ui::SansFont(8.25, false));
     lblInstruct->setText(gInstructionText);
     lblInstruct->setVisible(true);
 }
 
-void LexiVorn::ShowFKeyButtons() {
+void LexiVorn::showFKeyButtons() {
     if (!cmdFKey[0]->isHidden()) return;
     // While the brief instructions are up (the strip is showing or counting down), the
     // F-key row waits for the count to end.
@@ -526,7 +523,7 @@ void LexiVorn::continueUnattendedEnd() {
     UnloadWindow();
 }
 
-// ---- MainWindowPort ----
+// ---- the parts the core sees ----
 
 bool LexiVorn::timerEnabled() const { return Timer1.isActive(); }
 void LexiVorn::setTimerEnabled(bool enabled) {

@@ -42,7 +42,13 @@ struct BrowserState {
     ListSearchState AcronymSearch;
 };
 
-class LexiVorn : public QMainWindow, public MainWindowPort {
+class LexiVorn : public QMainWindow,
+                 public ListsLayout,
+                 public TermSelection,
+                 public LoadingView,
+                 public GlossaryMenu,
+                 public PreferencesView,
+                 public GlossaryHost {
     Q_OBJECT
 public:
     LexiVorn();
@@ -59,13 +65,10 @@ public:
     // with cue 1 the window is left as saving left it, for the caller to resume).
     bool RewriteGlossary(int cue = 0);
 
-    void ShowCurrentTerm();
     void ShowHeading(const QString& text);
     void ClearBookmarks();
     // Toggles the about view (the glossary's statistics and credits).
     void ShowAbout();
-    void ShowInstructionLine();
-    void ShowFKeyButtons();
     void RestoreFocus();
 
     // The close path: preference trailer, settings, end of the program.
@@ -96,34 +99,39 @@ public:
 
     BrowserState& state() { return mState; }
 
-    // MainWindowPort
-    bool timerEnabled() const override;
-    void setTimerEnabled(bool enabled) override;
-    void setCaption(const QString& caption) override;
-    void clearDefinitionText() override;
-    void clearHeading() override;
+    // ListsLayout
     int termsListDesignWidth() const override;
     int definitionsPanelWidth() const override;
     void setTermsListWidth(int twips) override;
     void setAcronymAreaShown(bool shown) override;
+    // TermSelection
     int selectedTermRow() const override;
     void selectTermRow(int row) override;
-    void showCurrentTerm() override { ShowCurrentTerm(); }
-    void setMarkButtonEnabled(int index, bool enabled) override;
-    void setAboutMenuVisible(bool visible) override;
-    void setGlossarySlot(int index, const QString& caption, bool visible, bool checked) override;
-    void setNewGlossaryMenuVisible(bool visible) override;
+    void showCurrentTerm() override;
+    void focusTermsList() override;
+    void focusTermSearch() override;
+    // LoadingView
+    bool timerEnabled() const override;
+    void setTimerEnabled(bool enabled) override;
+    void clearDefinitionText() override;
+    void clearHeading() override;
     void showBlueHeading(const QString& text) override;
     void restoreHeadingColour() override;
-    void focusTermSearch() override;
-    void focusTermsList() override;
+    void setMarkButtonEnabled(int index, bool enabled) override;
+    // GlossaryMenu
+    void setCaption(const QString& caption) override;
+    void setGlossarySlot(int index, const QString& caption, bool visible, bool checked) override;
+    void setNewGlossaryMenuVisible(bool visible) override;
+    void setAboutMenuVisible(bool visible) override;
+    // PreferencesView
     void clearAllBookmarks() override;
     void clearFKeyTexts() override;
     void hideFKeyRow() override;
     void showEditModeInstruction() override;
-    void showInstructionLine() override { ShowInstructionLine(); }
-    void showFKeyButtons() override { ShowFKeyButtons(); }
+    void showInstructionLine() override;
+    void showFKeyButtons() override;
     void closePreferencesWindow() override;
+    // GlossaryHost
     bool prepareToReplaceGlossary() override;
     void reloadGlossary() override;
 

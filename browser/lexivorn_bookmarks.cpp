@@ -117,7 +117,7 @@ void LexiVorn::MarkButtonPressed(int index) {
                 // A marked row that is not among the bookmarks would be a fault elsewhere;
                 // nothing is removed then, least of all another bookmark.
                 if (i < 1) return;
-                ShowCurrentTerm();
+                showCurrentTerm();
                 gBookmarks.remove(i);
                 --count;
                 gBookmarks[0] = i > count ? count : i;
@@ -141,7 +141,7 @@ void LexiVorn::MarkButtonPressed(int index) {
     cmdMark[1]->setEnabled(pointer < count);
     if (goToCurrent && pointer > 0 && pointer <= count) {
         listTerms->setSelectedRow(gBookmarks[pointer]);
-        ShowCurrentTerm();
+        showCurrentTerm();
     }
 }
 
@@ -166,7 +166,7 @@ void LexiVorn::ClearBookmarks() {
     for (QPushButton* b : cmdMark) b->setEnabled(false);
     gBookmarks = {0};
     gForceRedisplay = true;
-    ShowCurrentTerm();
+    showCurrentTerm();
 }
 
 void LexiVorn::RefreshBookmarks() {

@@ -52,7 +52,7 @@ void LexiVorn::emptyWindowOfGlossary() {
     for (QPushButton* b : cmdMark) b->setEnabled(false);
     clearFKeyTexts();
     hideFKeyRow();
-    ShowInstructionLine();
+    showInstructionLine();
 }
 
 void LexiVorn::onDeleteGlossary() {

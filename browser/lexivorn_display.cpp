@@ -27,7 +27,7 @@ void LexiVorn::connectFKeys() {
     }
 }
 
-void LexiVorn::ShowCurrentTerm() {
+void LexiVorn::showCurrentTerm() {
     if (gListsBusy) return;
     // With no glossary loaded (a load that ended in the question to create one) there is no
     // term: neither the heading that announced the load nor an earlier glossary's text stays.
@@ -84,7 +84,7 @@ void LexiVorn::ShowCurrentTerm() {
             txtFKey[k]->setToolTip(txtFKey[k]->text());
             cmdFKey[k]->setProperty("tag", on ? QString::number(L.listXRefKeys.itemData(k)) : QString());
         }
-        if (count > 0) ShowFKeyButtons();
+        if (count > 0) showFKeyButtons();
         const bool marked = gTermRows[row].Marked;
         cmdMark[2]->setText(marked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
         cmdMark[2]->setEnabled(true);
@@ -123,7 +123,7 @@ void LexiVorn::onFKeyPressed(int k) {
     int row = cmdFKey[k]->property("tag").toString().toInt(&ok);
     if (!ok) row = 0;
     listTerms->setSelectedRow(row);
-    ShowCurrentTerm();
+    showCurrentTerm();
     listTerms->setFocus();
 }
 

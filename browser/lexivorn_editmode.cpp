@@ -131,7 +131,7 @@ void LexiVorn::leaveEditMode() {
     else
         // The term was last shown in edit mode, without F-keys: shown again as browsing
         // shows it, its cross-references on the F-keys.
-        ShowCurrentTerm();
+        showCurrentTerm();
 }
 
 void LexiVorn::showBrowsingControls() {
@@ -290,7 +290,7 @@ bool LexiVorn::RewriteGlossary(int cue) {
     }
     if (cue == 0) {
         listTerms->setSelectedRow(row);
-        ShowCurrentTerm();
+        showCurrentTerm();
         listTerms->setFocus();
     }
     platform().setBusyPointer(false);
@@ -309,7 +309,7 @@ void LexiVorn::resumeAfterFailedSave() {
     lblDefinition->setText(mHeadingBeforeSave);
     for (std::size_t k = 0; k < cmdMark.size(); ++k) cmdMark[k]->setEnabled(mMarkEnabledBeforeSave[k]);
     listTerms->setSelectedRow(mRowBeforeSave);
-    ShowCurrentTerm();
+    showCurrentTerm();
     listTerms->setFocus();
 }
 

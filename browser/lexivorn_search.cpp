@@ -54,7 +54,7 @@ void LexiVorn::onSearchTermChanged(const QString& typed) {
         const int found = FindInList(kTermsList, st, text, length, upper);
         if (Lists().listTerms.count() == 0) return;
         listTerms->setSelectedRow(found);
-        ShowCurrentTerm();
+        showCurrentTerm();
     } else {
         // The next text starts afresh, whatever it is.
         st.Lo = 0;
@@ -83,7 +83,7 @@ void LexiVorn::onSearchAcronymChanged(const QString& typed) {
             listAcronym->setSelectedRow(found);
             const int item = acr.itemData(found);
             if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].Row);
-            ShowCurrentTerm();
+            showCurrentTerm();
         }
         // What was typed is shown the way the acronyms are written.
         if (typed != text) {
@@ -135,7 +135,7 @@ void LexiVorn::onTermsActivated() {
         listTerms->setFocus();
         return;
     }
-    ShowCurrentTerm();
+    showCurrentTerm();
 }
 
 void LexiVorn::onAcronymActivated() {
@@ -145,7 +145,7 @@ void LexiVorn::onAcronymActivated() {
     scrollAcronymTo(row);
     const int item = Lists().listAcronym.itemData(row);
     if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].Row);
-    ShowCurrentTerm();
+    showCurrentTerm();
 }
 
 // Selecting a row only prepares the bookmark buttons and Home; the definition stays.
@@ -177,7 +177,7 @@ void LexiVorn::onTermsSelected(int i) {
 
 void LexiVorn::onHome() {
     listTerms->setSelectedRow(gShownRow);
-    ShowCurrentTerm();
+    showCurrentTerm();
     listTerms->setFocus();
 }
 

@@ -156,7 +156,7 @@ bool ReloadRestoredGlossary(const QString& dataFile, const QString& backupFile) 
     gGlossaries[gCurGlos].Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
     // What memory holds now goes, and the file's items take its place.
     gRevisionsPending = false;
-    if (MainWindowPort* w = mainWindow()) w->reloadGlossary();
+    if (GlossaryHost* host = glossaryHost()) host->reloadGlossary();
     return true;
 }
 

@@ -221,8 +221,8 @@ bool CreateGlossary(const NewGlossaryNames& names) {
     // kept first, as when another glossary is opened from the menu. When the revisions could
     // not be saved the new glossary is made all the same (its files are written), but the
     // open one stays in memory with them; the new one is in the menu, to be opened later.
-    MainWindowPort* w = mainWindow();
-    if (w && !w->prepareToReplaceGlossary()) {
+    GlossaryHost* host = glossaryHost();
+    if (host && !host->prepareToReplaceGlossary()) {
         GlossaryEntry later = entry;
         later.Current = false;
         gGlossaries.push_back(later);

@@ -176,7 +176,7 @@ void SaveSettings() {
     else
         e.Bookmarks = {0};
     if (gPrefs[0][0] & 32)
-        e.Position = mainWindow() ? mainWindow()->selectedTermRow() : -1;
+        e.Position = termSelection() ? termSelection()->selectedTermRow() : -1;
     else
         e.Position = -1;
 
@@ -204,37 +204,38 @@ void SaveSettings() {
 void BuildGlossaryMenu() {
     const int last = int(gGlossaries.size()) - 1;
     gCurGlos = -1;
-    MainWindowPort* w = mainWindow();
+    GlossaryMenu* menu = glossaryMenu();
     for (int i = 0; i <= last; ++i) {
         const GlossaryEntry& e = gGlossaries[i];
-        if (w)
-            w->setGlossarySlot(i,
-                               QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") +
-                                   EscapeAccessKeys(e.MenuName),
-                               true, e.Current);
+        if (menu)
+            menu->setGlossarySlot(i,
+                                  QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") +
+                                      EscapeAccessKeys(e.MenuName),
+                                  true, e.Current);
         if (e.Current) gCurGlos = i;
     }
     if (gCurGlos < 0) gCurGlos = last;
-    if (!w) return;
-    w->setNewGlossaryMenuVisible(last < kMaxGlossaries - 1);
-    for (int i = last + 1; i < kMaxGlossaries; ++i) w->setGlossarySlot(i, QString(), false, false);
+    if (!menu) return;
+    menu->setNewGlossaryMenuVisible(last < kMaxGlossaries - 1);
+    for (int i = last + 1; i < kMaxGlossaries; ++i) menu->setGlossarySlot(i, QString(), false, false);
 }
 
 void OpenGlossary(int index, int lastIndex) {
     for (int i = 0; i <= lastIndex && i < gGlossaries.size(); ++i) gGlossaries[i].Current = false;
     gGlossaries[index].Current = true;
     BuildGlossaryMenu();
-    MainWindowPort* w = mainWindow();
-    if (w) w->showBlueHeading(QStringLiteral("Loading ") + gAppDir + gGlossaries[index].DataFile + u'.');
+    LoadingView* view = loadingView();
+    if (view)
+        view->showBlueHeading(QStringLiteral("Loading ") + gAppDir + gGlossaries[index].DataFile + u'.');
     LoadGlossary();
-    if (w) w->restoreHeadingColour();
+    if (view) view->restoreHeadingColour();
     if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
     gIniExists = FileExists(gDefaultIniFile);
     if (gIniExists && SettingsMayBeWritten(gDefaultIniFile))
         PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
-    if (w) {
-        w->showCurrentTerm();
-        w->focusTermSearch();
+    if (TermSelection* terms = termSelection()) {
+        terms->showCurrentTerm();
+        terms->focusTermSearch();
     }
 }
 

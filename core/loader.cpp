@@ -89,7 +89,7 @@ struct FileToRead {
 
 // Forgets the glossary in memory and empties the lists and the definition. Returns whether the
 // window's timer was running: it stays off until the loaded glossary is shown.
-bool emptyModelAndWindow(MainWindowPort* w) {
+bool emptyModelAndWindow(LoadingView* w) {
     GlossaryLists& L = Lists();
     gDefAcronyms = QVector<AcronymRef>(1);
     gTermAcronyms = QVector<AcronymRef>(1);
@@ -210,12 +210,12 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
 }
 
 // Fills the lists from gItems, with the acronyms and the saved bookmarks.
-void buildListsAndBookmarks(MainWindowPort* w, const GlossaryEntry& entry) {
+void buildListsAndBookmarks(const GlossaryEntry& entry) {
     gListsBusy = true;
     ExtractAllAcronyms();
     // The acronym list's neighbour keeps its laid-out width; the current width may still be
     // the widened one of a glossary without acronyms.
-    gTermsWidth = w ? w->termsListDesignWidth() : 0;
+    gTermsWidth = listsLayout() ? listsLayout()->termsListDesignWidth() : 0;
 
     // The saved bookmarks name rows of listTerms, which melded acronyms make longer than the
     // list of items, so they are checked against the rows once the lists are filled
@@ -228,10 +228,10 @@ void buildListsAndBookmarks(MainWindowPort* w, const GlossaryEntry& entry) {
 
 // Back goes to the first bookmark unless the selected row is that one; Forward is offered
 // when the selected row is one of the bookmarks before the last.
-void enableBookmarkButtons(MainWindowPort* w) {
+void enableBookmarkButtons(LoadingView* w, TermSelection* terms) {
     const int m = int(gBookmarks.size()) - 1;
-    if (m <= 1) return;
-    const int sel = w->selectedTermRow();
+    if (m <= 1 || !w || !terms) return;
+    const int sel = terms->selectedTermRow();
     if (sel != gBookmarks[1]) w->setMarkButtonEnabled(0, true);
     for (int k = 1; k <= m - 1; ++k)
         if (sel == gBookmarks[k]) {
@@ -243,22 +243,25 @@ void enableBookmarkButtons(MainWindowPort* w) {
 // Shows the loaded glossary: its title as the caption, the term at the saved position (the
 // middle row when that is out of range), the bookmark buttons, and the about item when the
 // glossary has credits. The timer runs again if it ran before the load.
-void showLoaded(MainWindowPort* w, const GlossaryEntry& entry, bool timerWasOn) {
+void showLoaded(LoadingView* w, const GlossaryEntry& entry, bool timerWasOn) {
+    GlossaryMenu* menu = glossaryMenu();
+    TermSelection* terms = termSelection();
+    if (menu) menu->setCaption(QStringLiteral("  ") + entry.Title);
     gSavedPosition = entry.Position;
-    if (!w) return;
-    w->setCaption(QStringLiteral("  ") + entry.Title);
-    const int rows = Lists().listTerms.count();
-    const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
-    w->selectTermRow(row);
-    w->showCurrentTerm();
-    if (timerWasOn) w->setTimerEnabled(true);
-    enableBookmarkButtons(w);
-    w->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
+    if (terms) {
+        const int rows = Lists().listTerms.count();
+        const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
+        terms->selectTermRow(row);
+        terms->showCurrentTerm();
+    }
+    if (w && timerWasOn) w->setTimerEnabled(true);
+    enableBookmarkButtons(w, terms);
+    if (menu) menu->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
 }
 }  // namespace
 
 void LoadGlossary() {
-    MainWindowPort* w = mainWindow();
+    LoadingView* w = loadingView();
     const bool timerWasOn = emptyModelAndWindow(w);
     const std::optional<FileToRead> file = chooseFileToRead();
     if (!file) return;
@@ -268,7 +271,7 @@ void LoadGlossary() {
     const GlossaryEntry& entry = gGlossaries[file->glossary];
     takeOverPreferences(entry);
     readItems(file->name, entry);
-    buildListsAndBookmarks(w, entry);
+    buildListsAndBookmarks(entry);
     showLoaded(w, entry, timerWasOn);
     gGlossaryLoaded = true;
 }

@@ -152,13 +152,13 @@ void FillLists(bool markBookmarks) {
             for (int k = 1; k < gBookmarks.size(); ++k) gTermRows[gBookmarks[k]].Marked = true;
     }
 
-    if (MainWindowPort* w = mainWindow()) {
+    if (ListsLayout* layout = listsLayout()) {
         if (L.listAcronym.count() > 0) {
-            w->setAcronymAreaShown(true);
-            w->setTermsListWidth(gTermsWidth);
+            layout->setAcronymAreaShown(true);
+            layout->setTermsListWidth(gTermsWidth);
         } else {
-            w->setAcronymAreaShown(false);
-            w->setTermsListWidth(w->definitionsPanelWidth());
+            layout->setAcronymAreaShown(false);
+            layout->setTermsListWidth(layout->definitionsPanelWidth());
         }
     }
 

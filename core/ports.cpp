@@ -9,7 +9,7 @@ namespace lexi {
 
 namespace {
 Platform* gPlatform = nullptr;
-MainWindowPort* gMainWindowPort = nullptr;
+MainWindowParts gMainWindow;
 EditorPort* gEditorPort = nullptr;
 }  // namespace
 
@@ -19,8 +19,13 @@ Platform& platform() {
 }
 
 void SetPlatform(Platform* p) { gPlatform = p; }
-MainWindowPort* mainWindow() { return gMainWindowPort; }
-void SetMainWindow(MainWindowPort* w) { gMainWindowPort = w; }
+ListsLayout* listsLayout() { return gMainWindow.lists; }
+TermSelection* termSelection() { return gMainWindow.terms; }
+LoadingView* loadingView() { return gMainWindow.loading; }
+GlossaryMenu* glossaryMenu() { return gMainWindow.menu; }
+PreferencesView* preferencesView() { return gMainWindow.preferences; }
+GlossaryHost* glossaryHost() { return gMainWindow.host; }
+void SetMainWindowParts(const MainWindowParts& parts) { gMainWindow = parts; }
 EditorPort* editorWindow() { return gEditorPort; }
 void SetEditorWindow(EditorPort* e) { gEditorPort = e; }
 

@@ -1,11 +1,14 @@
 #pragma once
 // What the core needs from its surroundings, as small interfaces: the platform services
-// (message boxes, the beep, the pointer, one pass over pending events, ending the program)
-// and the main window's controls that the shared procedures act on. The windows implement
-// them; the core tests implement them with fakes that record what was asked.
+// (message boxes, the beep, the pointer, one pass over pending events, ending the program),
+// the main window's controls that the shared procedures act on (one interface for each kind
+// of client) and the open term editor. The windows implement them; the core tests implement
+// them with fakes that record what was asked.
 
 #include <QString>
+#include <cstddef>
 #include <optional>
+#include <type_traits>
 
 namespace lexi {
 
@@ -44,40 +47,66 @@ public:
     virtual void endProgram() = 0;
 };
 
-// The main window, as the shared procedures see it. Widths are in twips.
-class MainWindowPort {
+// The main window, as the shared procedures see it: one small interface for each kind of
+// client, so that a procedure and its test's fake see only what that client needs. The main
+// window plays every part; SetMainWindow installs it, or a fake, as each part it implements.
+
+// The lists' widths and the acronym area: the terms list is widened over the acronym list's
+// place while there is no acronym (the lists being filled, a load). Widths are in twips.
+class ListsLayout {
 public:
-    virtual ~MainWindowPort() = default;
-
-    virtual bool timerEnabled() const = 0;
-    virtual void setTimerEnabled(bool enabled) = 0;
-    virtual void setCaption(const QString& caption) = 0;
-
-    virtual void clearDefinitionText() = 0;  // txtDefinition := ""
-    virtual void clearHeading() = 0;         // lblDefinition := ""
+    virtual ~ListsLayout() = default;
     virtual int termsListDesignWidth() const = 0;
     virtual int definitionsPanelWidth() const = 0;
     virtual void setTermsListWidth(int twips) = 0;
     // Label and panel of the acronym search enabled, listAcronym shown - or the opposite.
     virtual void setAcronymAreaShown(bool shown) = 0;
+};
 
+// The selected row of the terms list and the term it shows: the term editor, a load, the
+// preferences put in force and the settings being saved ask for it or move it.
+class TermSelection {
+public:
+    virtual ~TermSelection() = default;
     virtual int selectedTermRow() const = 0;  // -1 when none
     virtual void selectTermRow(int row) = 0;
+    // The selected term's definition and heading displayed again.
     virtual void showCurrentTerm() = 0;
+    virtual void focusTermsList() = 0;
+    virtual void focusTermSearch() = 0;
+};
 
+// The window while a glossary is loaded into it or its lists are emptied and filled again
+// (a load, opening a glossary from the menu, the preferences put in force).
+class LoadingView {
+public:
+    virtual ~LoadingView() = default;
+    virtual bool timerEnabled() const = 0;
+    virtual void setTimerEnabled(bool enabled) = 0;
+    virtual void clearDefinitionText() = 0;
+    virtual void clearHeading() = 0;
+    // The heading in blue showing text, and its normal colour again.
+    virtual void showBlueHeading(const QString& text) = 0;
+    virtual void restoreHeadingColour() = 0;
     virtual void setMarkButtonEnabled(int index, bool enabled) = 0;
-    virtual void setAboutMenuVisible(bool visible) = 0;
+};
+
+// Where the glossaries' names show: the caption and the Glossary menu (the menu being built,
+// a load, the names of the open glossary edited).
+class GlossaryMenu {
+public:
+    virtual ~GlossaryMenu() = default;
+    virtual void setCaption(const QString& caption) = 0;
     // One slot of the Glossary > Open submenu.
     virtual void setGlossarySlot(int index, const QString& caption, bool visible, bool checked) = 0;
     virtual void setNewGlossaryMenuVisible(bool visible) = 0;
+    virtual void setAboutMenuVisible(bool visible) = 0;
+};
 
-    // lblDefinition in blue showing text through ShowHeading, and its normal colour again.
-    virtual void showBlueHeading(const QString& text) = 0;
-    virtual void restoreHeadingColour() = 0;
-    virtual void focusTermSearch() = 0;
-    virtual void focusTermsList() = 0;
-
-    // What putting preferences in force does to the window.
+// What putting preferences in force does to the window, besides refilling the lists.
+class PreferencesView {
+public:
+    virtual ~PreferencesView() = default;
     virtual void clearAllBookmarks() = 0;
     virtual void clearFKeyTexts() = 0;
     virtual void hideFKeyRow() = 0;
@@ -85,7 +114,12 @@ public:
     virtual void showInstructionLine() = 0;
     virtual void showFKeyButtons() = 0;
     virtual void closePreferencesWindow() = 0;
+};
 
+// The open glossary being replaced by another one (created) or by its own file (restored).
+class GlossaryHost {
+public:
+    virtual ~GlossaryHost() = default;
     // Before another glossary takes the place of the open one (a new glossary is created):
     // its pending revisions are offered for saving and its settings saved, and the windows
     // that belong to it close. False when the revisions could not be saved: the open glossary
@@ -106,8 +140,44 @@ public:
 
 Platform& platform();
 void SetPlatform(Platform* p);  // not owned
-MainWindowPort* mainWindow();   // null until the main window exists
-void SetMainWindow(MainWindowPort* w);
+
+// The main window's parts, each null until a window that plays it is installed.
+ListsLayout* listsLayout();
+TermSelection* termSelection();
+LoadingView* loadingView();
+GlossaryMenu* glossaryMenu();
+PreferencesView* preferencesView();
+GlossaryHost* glossaryHost();
+
+struct MainWindowParts {
+    ListsLayout* lists = nullptr;
+    TermSelection* terms = nullptr;
+    LoadingView* loading = nullptr;
+    GlossaryMenu* menu = nullptr;
+    PreferencesView* preferences = nullptr;
+    GlossaryHost* host = nullptr;
+};
+void SetMainWindowParts(const MainWindowParts& parts);  // not owned
+
+namespace detail {
+template <class Part, class Window>
+Part* partOf(Window* w) {
+    if constexpr (std::is_base_of_v<Part, Window>)
+        return w;
+    else
+        return nullptr;
+}
+}  // namespace detail
+
+// Installs w (not owned) as every part it implements, and no window for the others.
+template <class Window>
+void SetMainWindow(Window* w) {
+    using detail::partOf;
+    SetMainWindowParts({partOf<ListsLayout>(w), partOf<TermSelection>(w), partOf<LoadingView>(w),
+                        partOf<GlossaryMenu>(w), partOf<PreferencesView>(w), partOf<GlossaryHost>(w)});
+}
+inline void SetMainWindow(std::nullptr_t) { SetMainWindowParts({}); }
+
 EditorPort* editorWindow();  // null while no editor is open
 void SetEditorWindow(EditorPort* e);
 

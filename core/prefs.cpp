@@ -28,7 +28,7 @@ void FormTemporaryPrefs() {
 }
 
 void ApplyPreferences(int cue) {
-    MainWindowPort* w = mainWindow();
+    PreferencesView* w = preferencesView();
     CopyPrefRow(0, 2);
     if (gPrefs[0][0] != gPrefs[1][0] || cue == 2) {
         if ((gPrefs[0][0] & 23) != (gPrefs[1][0] & 23) || cue == 2) {
@@ -38,15 +38,15 @@ void ApplyPreferences(int cue) {
             L.listTerms.clear();
             L.listAcronym.clear();
             L.listXRef.clear();
-            if (w) {
-                w->clearDefinitionText();
-                w->clearHeading();
+            if (LoadingView* view = loadingView()) {
+                view->clearDefinitionText();
+                view->clearHeading();
             }
             platform().processEvents();
             FillLists(false);
-            if (w) {
-                w->selectTermRow(L.listTerms.count() / 2);
-                w->showCurrentTerm();
+            if (TermSelection* terms = termSelection()) {
+                terms->selectTermRow(L.listTerms.count() / 2);
+                terms->showCurrentTerm();
             }
         }
         gPrefs[1][0] = gPrefs[0][0];
@@ -72,10 +72,10 @@ void ApplyPreferences(int cue) {
 
 void ProcessPreferences(int cue) {
     ApplyPreferences(cue);
-    if (MainWindowPort* w = mainWindow()) {
+    if (PreferencesView* w = preferencesView()) {
         w->closePreferencesWindow();
         gPrefsOpen = false;
-        w->showCurrentTerm();
+        if (TermSelection* terms = termSelection()) terms->showCurrentTerm();
     } else {
         gPrefsOpen = false;
     }

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 #include <limits>
@@ -23,6 +22,7 @@
 #include "editing/lexihelp.h"
 #include "editing/lexiseek.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -56,13 +56,13 @@ bool IsModifierKey(int key) {
 
 // The terms list of the main window takes the focus once a change is stored.
 void FocusTermsList(QWidget*) {
-    if (MainWindowPort* w = lexi::mainWindow()) w->focusTermsList();
+    if (TermSelection* terms = lexi::termSelection()) terms->focusTermsList();
 }
 
 // The item behind the selected row of the terms list, or 0 when no term row is selected.
 int SelectedItem(int* rowOut) {
-    MainWindowPort* w = mainWindow();
-    const int row = w ? w->selectedTermRow() : -1;
+    TermSelection* terms = termSelection();
+    const int row = terms ? terms->selectedTermRow() : -1;
     if (rowOut) *rowOut = row;
     if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
     const int item = gTermRows[row].Item;
@@ -245,18 +245,7 @@ void LexiEdit::buildControls() {
 }
 
 // Centred across the main window, one third of the free height down.
-void LexiEdit::placeOverMainWindow() {
-    const QSize own = frameGeometry().size();
-    if (QWidget* m = parentWidget()) {
-        const QRect g = m->frameGeometry();
-        move(g.left() + (g.width() - own.width()) / 2, g.top() + (g.height() - own.height()) / 3);
-        return;
-    }
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect a = s->availableGeometry();
-    move(a.left() + (a.width() - own.width()) / 2, a.top() + (a.height() - own.height()) / 3);
-}
+void LexiEdit::placeOverMainWindow() { ui::placeOver(this, parentWidget(), {1, 3}); }
 
 // ---- opening ----
 
@@ -806,11 +795,11 @@ void LexiEdit::acceptDelete() {
 }
 
 void LexiEdit::finishChange(int row) {
-    MainWindowPort* w = mainWindow();
-    if (w) w->selectTermRow(row);
+    TermSelection* terms = termSelection();
+    if (terms) terms->selectTermRow(row);
     gRevisionsPending = true;
     gKeepDoubleBraces = true;
-    if (w) w->showCurrentTerm();
+    if (terms) terms->showCurrentTerm();
     FocusTermsList(parentWidget());
     gKeepDoubleBraces = false;
 }

@@ -1,11 +1,9 @@
 #include "lexihelp.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "core/helpfile.h"
@@ -14,6 +12,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -128,13 +127,7 @@ void LexiHelp::showEvent(QShowEvent* e) {
 }
 
 // Centred across the screen, three fifths of the free height down.
-void LexiHelp::placeOnScreen() {
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect a = s->availableGeometry();
-    const QSize own = frameGeometry().size();
-    move(a.left() + (a.width() - own.width()) / 2, a.top() + 3 * (a.height() - own.height()) / 5);
-}
+void LexiHelp::placeOnScreen() { ui::placeOver(this, nullptr, {3, 5}); }
 
 QString LexiHelp::helpFileName() const {
     if (mGlossary < 0 || mGlossary >= gGlossaries.size()) return QString();

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -157,10 +158,7 @@ LexiPref::~LexiPref() {
 
 // Centred across the main window, two fifths of the free height down.
 void LexiPref::PlaceOverMainWindow() {
-    if (!mMain) return;
-    const QRect m = mMain->frameGeometry();
-    const QSize own = isVisible() ? frameGeometry().size() : size();
-    move(m.left() + (m.width() - own.width()) / 2, m.top() + 2 * (m.height() - own.height()) / 5);
+    if (mMain) ui::placeOver(this, mMain, {2, 5});
 }
 
 void LexiPref::showEvent(QShowEvent* e) {

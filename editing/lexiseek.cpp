@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -120,10 +121,7 @@ void LexiSeek::placeOverMainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QStringLiteral("LexiVorn") && w->isVisible()) over = w;
     if (!over && parentWidget()) over = parentWidget()->window();
-    if (!over) return;
-    const QRect b = over->frameGeometry();
-    const QSize own = isVisible() ? frameGeometry().size() : size();
-    move(b.left() + (b.width() - own.width()) / 2, b.top() + (b.height() - own.height()) / 2);
+    if (over) ui::placeOver(this, over, {1, 2});
 }
 
 void LexiSeek::showEvent(QShowEvent* e) {

@@ -4,11 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "core/backup.h"
 #include "core/files.h"
@@ -17,6 +15,7 @@
 #include "core/prefs.h"
 #include "core/state.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -178,18 +177,7 @@ void LexiBack::buildControls() {
     for (std::size_t k = 1; k < tabOrder.size(); ++k) setTabOrder(tabOrder[k - 1], tabOrder[k]);
 }
 
-void LexiBack::placeOverMainWindow() {
-    const QSize own = frameGeometry().size().isValid() && isVisible() ? frameGeometry().size() : size();
-    if (const QWidget* m = parentWidget()) {
-        const QRect g = m->frameGeometry();
-        move(g.left() + (g.width() - own.width()) / 2, g.top() + (g.height() - own.height()) / 2);
-        return;
-    }
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect a = s->availableGeometry();
-    move(a.left() + (a.width() - own.width()) / 2, a.top() + (a.height() - own.height()) / 2);
-}
+void LexiBack::placeOverMainWindow() { ui::placeOver(this, parentWidget(), {1, 2}); }
 
 void LexiBack::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "ui/filterededit.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -245,10 +246,7 @@ LexiNew::~LexiNew() {
 }
 
 void LexiNew::PlaceOverMainWindow() {
-    if (!mMain) return;
-    const QRect m = mMain->frameGeometry();
-    const QSize own = size();
-    move(m.left() + (m.width() - own.width()) / 2, m.top() + (m.height() - own.height()) / 2);
+    if (mMain) ui::placeOver(this, mMain, {1, 2});
 }
 
 QString LexiNew::InstructionsText(bool editMode, const QString& helpShown) {
@@ -797,12 +795,12 @@ bool LexiNew::keepOrDefaultHelpFile(const GlossaryEntry& e) {
 
 void LexiNew::showEditedInMainWindow(const GlossaryEntry& e) {
     // The caption, the glossary's menu item and the about item show the saved texts.
-    if (MainWindowPort* w = mainWindow()) {
-        w->setCaption(QStringLiteral("   ") + boxText(1));
-        w->setGlossarySlot(
+    if (GlossaryMenu* menu = glossaryMenu()) {
+        menu->setCaption(QStringLiteral("   ") + boxText(1));
+        menu->setGlossarySlot(
             mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + EscapeAccessKeys(boxText(0)),
             true, true);
-        w->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
+        menu->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
     }
 }
 

@@ -80,7 +80,7 @@ class TestBrowsing : public QObject {
     }
     void show(int row) {
         window->listTerms->setSelectedRow(row);
-        window->ShowCurrentTerm();
+        window->showCurrentTerm();
     }
     void mark(int row) {
         show(row);

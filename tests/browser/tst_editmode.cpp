@@ -45,7 +45,7 @@ class TestEditMode : public QObject {
     }
     void show(int row) {
         window->listTerms->setSelectedRow(row);
-        window->ShowCurrentTerm();
+        window->showCurrentTerm();
     }
     void expectSaveQuestion(MsgAnswer answer, bool lastChance = false) {
         platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\n") +

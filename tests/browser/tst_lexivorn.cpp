@@ -102,7 +102,7 @@ private Q_SLOTS:
     void fiveCrossReferencesTakeTheFirstFourSorted() {
         start();
         window->listTerms->setSelectedRow(3);
-        window->ShowCurrentTerm();
+        window->showCurrentTerm();
         QCOMPARE(definition(), QStringLiteral("A distribution of unit area. "));
         QStringList keys;
         for (QLineEdit* t : window->txtFKey) keys << t->text();
@@ -128,7 +128,7 @@ private Q_SLOTS:
         start();
         gCurlyMode = mode;
         window->listTerms->setSelectedRow(0);
-        window->ShowCurrentTerm();
+        window->showCurrentTerm();
         QCOMPARE(definition(), text);
         QCOMPARE(window->cmdFKey[0]->isEnabled(), f1);
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
         QVERIFY(terms.itemData(row) < 0);
         window->listTerms->setSelectedRow(row);
-        window->ShowCurrentTerm();
+        window->showCurrentTerm();
         QCOMPARE(heading(), QStringLiteral("AP"));
         QCOMPARE(definition(),
                  QStringLiteral("ALPHA PARTICLE (AP) - A helium nucleus; see {symbols} for notation. "));
@@ -234,7 +234,7 @@ private Q_SLOTS:
             box == QStringLiteral("txtSearchAcronym") ? window->txtSearchAcronym : window->txtSearchTerm;
         if (premarked) {
             window->listTerms->setSelectedRow(2);
-            window->ShowCurrentTerm();
+            window->showCurrentTerm();
             window->cmdMark[2]->click();
             QCOMPARE(gBookmarks, (QVector<int>{1, 2}));
         }

@@ -96,7 +96,7 @@ class TestLexiEdit : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScriptedPlatform> platform;
-    std::unique_ptr<FakeMainWindow> main;
+    std::unique_ptr<FakeTermSelection> main;
     std::unique_ptr<ProgramDir> dir;
     std::unique_ptr<LexiEdit> editor;
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
     void initTestCase() { ui::InstallFontSubstitutes(); }
     void init() {
         platform = std::make_unique<ScriptedPlatform>();
-        main = std::make_unique<FakeMainWindow>();
+        main = std::make_unique<FakeTermSelection>();
         ResetCore(platform.get(), main.get());
         dir = std::make_unique<ProgramDir>();
         gPrefs[0][0] = 5;  // edit mode: acronyms listed apart, never melded into the terms

@@ -55,10 +55,10 @@ void ProgramDir::remove(const QString& name) const { QFile::remove(filePath(name
 
 void ProgramDir::makeSubdirectory(const QString& name) const { QDir(mDir.path()).mkpath(name); }
 
-void ResetCore(ScriptedPlatform* platform, lexi::MainWindowPort* window) {
+void ResetCore(ScriptedPlatform* platform, std::nullptr_t) {
     lexi::ResetState();
     lexi::SetPlatform(platform);
-    lexi::SetMainWindow(window);
+    lexi::SetMainWindow(nullptr);
 }
 
 CoreEnv::CoreEnv(bool withWindow) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
+#include <cstddef>
 #include <memory>
 
 #include "core/state.h"
@@ -41,8 +42,14 @@ private:
     QTemporaryDir mDir;
 };
 
-// The shared state at its start values, the fakes installed as platform and main window.
-void ResetCore(ScriptedPlatform* platform, lexi::MainWindowPort* window);
+// The shared state at its start values, the fakes installed as platform and main window
+// (window: as every part of the main window it implements; nullptr: no main window).
+void ResetCore(ScriptedPlatform* platform, std::nullptr_t window = nullptr);
+template <class Window>
+void ResetCore(ScriptedPlatform* platform, Window* window) {
+    ResetCore(platform);
+    lexi::SetMainWindow(window);
+}
 
 // Everything a core test needs; create one in init() and call finish() in cleanup().
 struct CoreEnv {

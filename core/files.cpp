@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -439,6 +440,63 @@ bool RemoveAppFile(const QString& name) {
     // A deletion is a write of the directory. A link is removed itself, not the file it names.
     if (path.isEmpty() || gReadOnlyMode || (gWriteGuard && !gWriteGuard())) return false;
     return QFile::remove(path);
+}
+
+bool AppendAppFile(const QString& name, const QByteArray& bytes, bool create) {
+    const DefaultDataWatch watch{name};
+    const WriteTarget where = CheckedWriteTarget(name);
+    if (!MayWrite(where)) return false;
+    if (InjectedFailure()) return false;  // the opening
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT | O_EXCL : 0);
+    Fd f{::open(where.path.constData(), flags, 0666)};
+    if (f.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (create) ::unlink(where.path.constData());
+        return false;
+    }
+    const qint64 oldSize = st.st_size;
+
+    if (WriteStep(f.fd, bytes.constData(), bytes.size()) && SyncStep(f.fd) &&
+        (!create || SyncDirectoryStep(where.dir)))
+        return true;
+
+    // Putting back: what this call added is taken away again, so that the next append does not
+    // follow half an entry.
+    if (create) {
+        ::unlink(where.path.constData());
+        Fd dir{::open(where.dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (dir.fd >= 0) ::fsync(dir.fd);
+    } else if (::ftruncate(f.fd, oldSize) == 0) {
+        ::fsync(f.fd);
+    }
+    return false;
+}
+
+bool RenameAppFile(const QString& from, const QString& to) {
+    const QString fromPath = AppPath(from);
+    const QString toPath = AppPath(to);
+    if (fromPath.isEmpty() || toPath.isEmpty() || gReadOnlyMode || (gWriteGuard && !gWriteGuard()))
+        return false;
+    const QByteArray source = Native(fromPath);
+    const QByteArray target = Native(toPath);
+    if (InjectedFailure()) return false;
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        // A file system that cannot refuse to replace: the test just before the rename is the
+        // best there is, and only one copy of the program writes the directory.
+        struct stat st {};
+        if (errno != EINVAL || ::lstat(target.constData(), &st) == 0 ||
+            ::rename(source.constData(), target.constData()) != 0)
+            return false;
+    }
+    if (!SyncDirectoryStep(Native(gAppDir))) {
+        // Not surely renamed: the file goes back to its old name, where its owner expects it.
+        ::renameat2(AT_FDCWD, target.constData(), AT_FDCWD, source.constData(), RENAME_NOREPLACE);
+        Fd dir{::open(Native(gAppDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (dir.fd >= 0) ::fsync(dir.fd);
+        return false;
+    }
+    return true;
 }
 
 std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64* size) {

@@ -72,6 +72,19 @@ std::optional<QByteArray> ReadAppFileTail(const QString& name, qint64 n, qint64*
 // whole file again would cost far more than the bytes are worth.
 bool OverwriteAppFileEnd(const QString& name, qint64 from, const QByteArray& bytes);
 
+// Appends bytes to the end of file name and syncs the file before it returns. With create the
+// file must not be there yet: it is made new (never an existing file) and the directory is
+// synced too, so the new file outlives a power cut; without create it must be there. When a
+// step fails the file is cut back to its old length (a file made by this call is removed), so
+// it holds what it held before or all of bytes after it, and false is returned. Refused as
+// WriteRefusal says; a link to a file appends to the file it names.
+bool AppendAppFile(const QString& name, const QByteArray& bytes, bool create);
+
+// Gives file from the name to, in the program directory, and syncs the directory. A file that
+// is there under the name to is never replaced: false, and nothing changes. A link is renamed
+// itself, as a removal removes the link.
+bool RenameAppFile(const QString& from, const QString& to);
+
 // Whole-file writes under way. A copy in blocks lets events run between its blocks, so an
 // end of the program asked for from outside waits until this is 0.
 int WritesInProgress();
@@ -88,8 +101,10 @@ bool IsTemporaryWriteFile(const QString& fileName);
 // Every step of writing that can fail on a real machine is counted: creating the temporary
 // file, each write to it, its sync and close, keeping the old file (a hard link, or a copy
 // where the file system has no links), the rename, the opening and the sync of the directory,
-// and each step of an in-place update. FailWriteStep(n) makes the nth step from now on fail
-// as a full disk or a failing device would (a failing write puts down half its bytes first);
+// each step of an in-place update, of an append (the opening, the write, the sync, and the
+// directory's opening and sync when the append made the file) and of a rename (the rename,
+// the directory's opening and sync). FailWriteStep(n) makes the nth step from now on fail as
+// a full disk or a failing device would (a failing write puts down half its bytes first);
 // every step before and after it succeeds. n = 0 turns this off.
 void FailWriteStep(int n);
 // Whether the step chosen by FailWriteStep has been reached, that is whether the path that

@@ -28,7 +28,7 @@ while getopts "j:n:t:" opt; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(glossary ini display helpfile fieldrules)
+[ "${#targets[@]}" -gt 0 ] || targets=(glossary ini display helpfile fieldrules journal)
 
 build=${LEXI_FUZZ_BUILD:-build-fuzz}
 work=${LEXI_FUZZ_WORK:-$(mktemp -d)}

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void overwriteEndFailingAtEachStep_data();
     void overwriteEndFailingAtEachStep();
     void leftoverTemporaryFilesRemoved();
+    void renameNeverReplaces();
+    void renameFailingAtEachStep();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -464,6 +466,33 @@ void TestFiles::leftoverTemporaryFilesRemoved() {
     RemoveLeftoverTemporaryFiles();
     QCOMPARE(Names(env->dir.path()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("DATA.TXT"),
                                                   QStringLiteral("NOTES.lexi-tmp")}));
+}
+
+void TestFiles::renameNeverReplaces() {
+    env->dir.write(QStringLiteral("FROM.TXJ"), "journal");
+    env->dir.write(QStringLiteral("TO.TXK"), "kept before");
+    QVERIFY(!RenameAppFile(QStringLiteral("FROM.TXJ"), QStringLiteral("TO.TXK")));
+    QCOMPARE(env->dir.read(QStringLiteral("FROM.TXJ")), QByteArray("journal"));
+    QCOMPARE(env->dir.read(QStringLiteral("TO.TXK")), QByteArray("kept before"));
+    QVERIFY(!RenameAppFile(QStringLiteral("FROM.TXJ"), QStringLiteral("../TO.TXK")));
+    QVERIFY(RenameAppFile(QStringLiteral("FROM.TXJ"), QStringLiteral("NEW.TXK")));
+    QVERIFY(!env->dir.exists(QStringLiteral("FROM.TXJ")));
+    QCOMPARE(env->dir.read(QStringLiteral("NEW.TXK")), QByteArray("journal"));
+}
+
+void TestFiles::renameFailingAtEachStep() {
+    env->dir.write(QStringLiteral("FROM.TXJ"), "journal");
+    bool completed = false;
+    for (int n = 1; n < 10 && !completed; ++n) {
+        FailWriteStep(n);
+        const bool ok = RenameAppFile(QStringLiteral("FROM.TXJ"), QStringLiteral("TO.TXK"));
+        completed = !WriteStepFailed();
+        QCOMPARE(ok, completed);
+        // A failed rename leaves the file where its owner expects it.
+        QCOMPARE(env->dir.exists(QStringLiteral("FROM.TXJ")), !completed);
+        QCOMPARE(env->dir.exists(QStringLiteral("TO.TXK")), completed);
+    }
+    QVERIFY(completed);
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

@@ -25,14 +25,6 @@
 namespace lexi {
 
 namespace {
-// Windows that arrive with later work. Until then their menu items are absent (hidden and
-// disabled, shortcut included) rather than offered and dead.
-constexpr bool kBackupWindow = true;
-constexpr bool kNewGlossaryWizard = true;
-constexpr bool kEditMode = true;
-constexpr bool kDeleting = true;
-constexpr bool kPreferencesWindow = true;
-
 // A hidden item is disabled too, so that its shortcut cannot reach it.
 void ShowItem(QAction* a, bool shown) {
     a->setVisible(shown);
@@ -119,12 +111,6 @@ void LexiVorn::buildMenus() {
         cmdVar->click();
     });
 
-    ShowItem(mnuBarGlosBackup, kBackupWindow);
-    ShowItem(mnuBarGlosNew, kNewGlossaryWizard);
-    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode);
-    ShowItem(mnuBarGlosDeleteMenu->menuAction(), kDeleting);
-    ShowItem(mnuBarGlosPrefs, kPreferencesWindow);
-
     mnuBar[1] = menuBar()->addMenu(QStringLiteral("&Clear bookmarks...   "));
     mnuBarClear = AddItem(mnuBar[1], QStringLiteral("&Clear all bookmarks.       "),
                           QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -154,15 +140,15 @@ QAction* LexiVorn::menuShortcut(const QKeySequence& key) const {
 
 // Before a menu drops down: the items that depend on the files of the current glossary.
 void LexiVorn::PrepareMenus() {
-    bool captionItem = kNewGlossaryWizard;
+    bool captionItem = true;
     bool whole = false;
     bool backup = false;
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) {
         const GlossaryEntry& e = gGlossaries[gCurGlos];
-        whole = kDeleting && FileExists(e.DataFile);
+        whole = FileExists(e.DataFile);
         backup = whole && FileExists(e.BackupFile);
         // The default glossary's names and credits are the author's to change.
-        if (gCurGlos == 0) captionItem = captionItem && gAuthorMode;
+        if (gCurGlos == 0) captionItem = gAuthorMode;
     }
     // The default data file may have come back (or gone) since the menu was built.
     RefreshDefaultDataExists();
@@ -170,9 +156,9 @@ void LexiVorn::PrepareMenus() {
     ShowItem(mnuBarGlosDelete[1], whole);
     ShowItem(mnuBarGlosDelete[0], backup);
     ShowItem(mnuBarGlosDeleteMenu->menuAction(), whole);
-    ShowItem(mnuBarGlosEdit[0], kEditMode);
+    ShowItem(mnuBarGlosEdit[0], true);
     ShowItem(mnuBarGlosEdit[1], captionItem);
-    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode || captionItem);
+    ShowItem(mnuBarGlosEditMenu->menuAction(), true);
     greyWritingItems();
 }
 
@@ -197,7 +183,7 @@ void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, 
 }
 
 void LexiVorn::setNewGlossaryMenuVisible(bool visible) {
-    ShowItem(mnuBarGlosNew, visible && kNewGlossaryWizard);
+    ShowItem(mnuBarGlosNew, visible);
     greyWritingItems();
 }
 

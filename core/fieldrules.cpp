@@ -151,13 +151,6 @@ FieldSwitches CurrentFieldSwitches(bool insertingBraces) {
     return FieldSwitches{gEditSwitches[2], insertingBraces};
 }
 
-QString ControlsToSpaces(QStringView text) {
-    QString out = text.toString();
-    for (QChar& c : out)
-        if (IsControl(c)) c = u' ';
-    return out;
-}
-
 FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, const FieldSwitches& switches) {
     const Span sel = SelectionOf(box);
     const bool bracesPass = KindOfField(field) == FieldKind::Definition && switches.insertingBraces;

@@ -111,10 +111,6 @@ inline constexpr bool kAltGrIsCtrlAlt = false;
 // and the selection stays.
 FieldEdit FilterPastedText(int field, QStringView pasted, const BoxState& box, const FieldSwitches& switches);
 
-// Every control character of a text (below 32, 127, the C1 controls, the line and paragraph
-// separators) as a space.
-QString ControlsToSpaces(QStringView text);
-
 // Shows a field's message: exclamation icon, OK, titled FieldEditorTitle(field).
 void ShowFieldMessage(int field, const QString& text);
 

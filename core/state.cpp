@@ -60,7 +60,7 @@ void ResetState() {
     gReadOnlyMode = false;
     gReadOnlyIniTold.clear();
     gGlossaryLoaded = false;
-    gI = gJ = gK = gN = 0;
+    gK = 0;
     gMsg.clear();
     gOk = false;
     gEditCue = 0;

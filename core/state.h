@@ -11,8 +11,6 @@
 
 namespace lexi {
 
-using Integer = std::int16_t;  // the 16-bit counts and rows of the file formats
-
 // One known glossary: everything about it except its items.
 struct GlossaryEntry {
     QString BackupFile;
@@ -125,7 +123,7 @@ inline bool gReadOnlyMode = false;
 inline QVector<QString> gReadOnlyIniTold;
 
 // Scratch values that carry a value between windows.
-inline int gI = 0, gJ = 0, gK = 0, gN = 0;
+inline int gK = 0;
 inline QString gMsg;
 inline bool gOk = false;
 inline int gEditCue = 0;

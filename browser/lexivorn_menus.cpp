@@ -276,10 +276,9 @@ void LexiVorn::onHelp() {
         return;
     }
     platform().setBusyPointer(true);
-    gK = 0;
     // Without a parent: a window owned by the main window would be kept above it. It goes
     // with its glossary (closeHelpWindow) and with the main window.
-    auto* help = new LexiHelp(nullptr);
+    auto* help = new LexiHelp(HelpOpener::Menu, nullptr);
     help->setAttribute(Qt::WA_DeleteOnClose);
     mHelp = help;
     connect(help, &QObject::destroyed, this, [this] { dialogClosed(); });

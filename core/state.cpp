@@ -62,7 +62,6 @@ void ResetState() {
     gGlossaryLoaded = false;
     gK = 0;
     gMsg.clear();
-    gOk = false;
     gEditCue = 0;
     gShownRow = 0;
     gLastShownRow = 0;

@@ -125,7 +125,6 @@ inline QVector<QString> gReadOnlyIniTold;
 // Scratch values that carry a value between windows.
 inline int gK = 0;
 inline QString gMsg;
-inline bool gOk = false;
 inline int gEditCue = 0;
 inline int gShownRow = 0;
 inline int gLastShownRow = 0;

@@ -812,9 +812,8 @@ void LexiEdit::SeekPressed(int k) {
 void LexiEdit::HelpPressed() {
     platform().setBusyPointer(true);
     cmdHelp->setText(QStringLiteral("WAIT"));
-    gK = 1;
     {
-        LexiHelp help(this);
+        LexiHelp help(HelpOpener::Editor, this);
         help.exec();
     }
     cmdHelp->setText(QStringLiteral("&Help"));

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "core/fieldrules.h"
 #include "core/loader.h"
@@ -1266,17 +1267,17 @@ private Q_SLOTS:
     void help() {
         open(0, kAlphaRow);
         QString caption;
-        int cue = -1;
+        std::optional<HelpOpener> opener;
         OnNextModal([&](QWidget* w) {
             auto* h = qobject_cast<LexiHelp*>(w);
             QVERIFY(h);
             caption = editor->cmdHelp->text();
-            cue = h->cue();
+            opener = h->opener();
             h->cmdClose->click();
         });
         editor->cmdHelp->click();
         QCOMPARE(caption, QStringLiteral("WAIT"));
-        QCOMPARE(cue, 1);
+        QVERIFY(opener == HelpOpener::Editor);
         QCOMPARE(editor->cmdHelp->text(), QStringLiteral("&Help"));
         QVERIFY(!platform->busy);
         QVERIFY(!closed());

@@ -217,7 +217,7 @@ private:
     // deleting
     void onDeleteBackup();
     void onDeleteGlossary();
-    // gK := 0 and the new-glossary wizard in create mode.
+    // The new-glossary wizard in create mode.
     void openNewGlossaryWizard();
 
     // menus

@@ -94,11 +94,7 @@ void LexiVorn::onDeleteGlossary() {
 }
 
 void LexiVorn::openNewGlossaryWizard() {
-    gK = 0;
-    {
-        LexiNew wizard(this);
-        wizard.exec();
-    }
+    LexiNew::run(this, WizardMode::Create);
     gForceRedisplay = true;
     dialogClosed();
 }

@@ -91,9 +91,7 @@ void LexiVorn::buildMenus() {
             MsgBox(why, QStringLiteral(" CANNOT EDIT THIS GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
             return;
         }
-        gK = -1;
-        LexiNew wizard(this);
-        wizard.exec();
+        LexiNew::run(this, WizardMode::EditCurrent);
         dialogClosed();
     });
     mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));

@@ -276,7 +276,7 @@ protected:
     }
 };
 
-LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
+LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     setObjectName(QStringLiteral("LexiNew"));
     setWindowTitle(QStringLiteral(" CREATE A GLOSSARY"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -286,7 +286,7 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     setFont(ui::SansFont(8.25, true));
     ui::SetBackground(this, ui::kFace);
 
-    mEditMode = gK == -1;
+    mEditMode = mode == WizardMode::EditCurrent;
     mCurGlos = gCurGlos;
     if (mEditMode && (mCurGlos < 0 || mCurGlos >= gGlossaries.size())) mEditMode = false;
 
@@ -399,6 +399,11 @@ LexiNew::~LexiNew() {
     for (QLineEdit* b : txtBox) static_cast<NameBox*>(b)->mOwner = nullptr;
     static_cast<CreditsBox*>(txtCredits)->mOwner = nullptr;
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+int LexiNew::run(QWidget* over, WizardMode mode) {
+    LexiNew wizard(mode, over);
+    return wizard.exec();
 }
 
 void LexiNew::PlaceOverMainWindow() {

@@ -86,10 +86,7 @@ class TestLexiNew : public QObject {
 
     std::unique_ptr<CoreEnv> env;
 
-    std::unique_ptr<LexiNew> open(int mode) {
-        gK = mode;
-        return std::make_unique<LexiNew>();
-    }
+    std::unique_ptr<LexiNew> open(WizardMode mode) { return std::make_unique<LexiNew>(mode); }
     // The five boxes as leaving them leaves them.
     static void fill(LexiNew& w, const QString& identity, const QString& title, const QString& data,
                      const QString& help, const QString& ini) {
@@ -141,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, paste);
         QFETCH(QString, shown);
         QFETCH(bool, beeped);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         QLineEdit* b = w->txtBox[std::size_t(box)];
         b->clear();
         if (paste == 1) {
@@ -161,7 +158,7 @@ private Q_SLOTS:
     }
 
     void leavingAndEnteringTheFileBoxes() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         QLineEdit* data = w->txtBox[2];
         QLineEdit* ini = w->txtBox[4];
         QTest::keyClicks(data, QStringLiteral("lumberjk"));
@@ -190,7 +187,7 @@ private Q_SLOTS:
     }
 
     void buttonsFollowTheBoxes() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->ButtonsOnOff();
         QVERIFY(!w->cmdProcess->isEnabled());
         QVERIFY(!w->cmdDefault->isEnabled());
@@ -382,7 +379,7 @@ private Q_SLOTS:
         const QStringList before = Listing(env->dir);
         const auto entries = gGlossaries.size();
 
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         fill(*w, boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]);
         const auto icon = buttons == int(MsgButtons::Ok) ? MsgIcon::Stop : MsgIcon::Question;
@@ -407,7 +404,7 @@ private Q_SLOTS:
     }
     void createThroughTheWindow() {
         QFETCH(bool, ownHelp);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
         w->txtBox[1]->clear();
@@ -465,7 +462,7 @@ private Q_SLOTS:
         gCurGlos = index;
         const GlossaryEntry before = gGlossaries[index];
 
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         QCOMPARE(w->windowTitle(), QStringLiteral("  ") + before.Title);
         QCOMPARE(w->txtBox[4]->text(), index == 0 ? gDefaultIniFile : QStringLiteral("OLDJARG.INI"));
         QVERIFY(!w->txtBox[2]->isEnabled());
@@ -510,7 +507,7 @@ private Q_SLOTS:
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtBox[0]->setText(QStringLiteral("R&D Terms"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
@@ -533,7 +530,7 @@ private Q_SLOTS:
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         if (change) {
             w->txtBox[0]->setText(QStringLiteral("Renamed"));
@@ -557,7 +554,7 @@ private Q_SLOTS:
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         env->dir.makeSubdirectory(QStringLiteral("OLDJARG.INI"));
         const QStringList before = Listing(env->dir);
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         w->txtBox[0]->setText(QStringLiteral("Renamed"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
@@ -580,7 +577,7 @@ private Q_SLOTS:
         gGlossaries[1].Current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtBox[0]->setText(QStringLiteral("Renamed"));
         w->txtBox[3]->setText(QStringLiteral("NEWHELP.TXT"));
         env->platform.expect(
@@ -623,7 +620,7 @@ private Q_SLOTS:
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
         const QString own = gGlossaries[index].MenuName;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         w->txtBox[0]->setText(identity);
         w->txtBox[1]->setText(QStringLiteral("SOME TITLE"));
@@ -654,7 +651,7 @@ private Q_SLOTS:
         gGlossaries[1].Current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtCredits->setPlainText(QStringLiteral("New credits"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
@@ -729,7 +726,7 @@ private Q_SLOTS:
         if (situation == "old jargon") gGlossaries << OldJargonEntry();
         ModalBoxPlatform modal(env->platform);
         if (realBox) SetPlatform(&modal);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -765,7 +762,7 @@ private Q_SLOTS:
     void aQuestionOnTheWayKeepsTheExtensions() {
         ModalBoxPlatform modal(env->platform);
         SetPlatform(&modal);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -841,7 +838,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, character);
         QFETCH(QString, shown);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QWidget* target = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
         const auto read = [&] {
@@ -892,7 +889,7 @@ private Q_SLOTS:
     void processRefusesCharactersOutsideTheSet() {
         QFETCH(int, box);
         const QStringList before = Listing(env->dir);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         fill(*w, "Lumberjack Jargon", "LUMBERJACK GLOSSARY", "LUMBERJK.TXT", "LEXIHELP.TXT", "LUMBERJK.INI");
         const QString bad = QString::fromUtf16(u"Ca\u0219");
@@ -947,7 +944,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QString, after);
         QFETCH(bool, beeped);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setPlainText(before);
@@ -981,7 +978,7 @@ private Q_SLOTS:
     // The middle button pastes the selection of X11 through the same rules, at the place
     // clicked; where the platform has no such selection it pastes nothing.
     void middleClickIntoTheCredits() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setPlainText(QStringLiteral("Credits"));
@@ -1002,7 +999,7 @@ private Q_SLOTS:
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setFocus();
@@ -1055,7 +1052,7 @@ private Q_SLOTS:
             gRevisionsPending = true;
         }
         const QStringList before = Listing(env->dir);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         bool ended = false;
         try {

@@ -796,12 +796,8 @@ void LexiEdit::SeekPressed(int k) {
     if (s.isEmpty()) {
         cmdSeek[k]->setEnabled(false);
     } else {
-        gMsg = s;
-        {
-            LexiSeek seek(this);
-            seek.exec();
-        }
-        if (!gMsg.isEmpty() && mCue != 2) setFieldText(kFirstXRefField + k, gMsg);
+        const QString chosen = LexiSeek::run(this, s, EditCue(mCue));
+        if (!chosen.isEmpty() && mCue != 2) setFieldText(kFirstXRefField + k, chosen);
     }
     if (mCue == 2)
         cmdSeek[k]->setFocus();

@@ -1238,7 +1238,7 @@ private Q_SLOTS:
         OnNextModal([&sought](QWidget* w) {
             auto* seek = qobject_cast<LexiSeek*>(w);
             QVERIFY(seek);
-            sought = gMsg;
+            sought = seek->sought();
             seek->cmdChanges[1]->click();  // Down: from BETA DECAY to Delta function
             seek->cmdChanges[2]->click();  // Replace
         });

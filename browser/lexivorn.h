@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 
+#include "core/editcue.h"
 #include "core/ports.h"
 #include "core/search.h"
 #include "editing/lexihelp.h"
@@ -209,8 +210,8 @@ private:
 
     // edit mode
     void leaveEditMode();
-    // Revise, New or Delete (gEditCue) in the term editor.
-    void openTermEditor();
+    // Revise, New or Delete in the term editor.
+    void openTermEditor(EditCue cue);
     // A top-level menu shown, or hidden with every item in it disabled.
     void setMenuShown(QMenu* menu, bool shown);
 

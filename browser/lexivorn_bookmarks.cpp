@@ -86,8 +86,7 @@ void LexiVorn::MarkButtonPressed(int index) {
     if (gEditMode) {
         if (index > 2) return;
         withdrawAbout();
-        gEditCue = index;
-        openTermEditor();
+        openTermEditor(EditCue(index));
         return;
     }
     if (gTempTextFlag) withdrawAbout();

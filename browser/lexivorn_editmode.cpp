@@ -152,11 +152,11 @@ void LexiVorn::leaveEditMode() {
         ShowCurrentTerm();
 }
 
-void LexiVorn::openTermEditor() {
+void LexiVorn::openTermEditor(EditCue cue) {
     // The editor refuses by itself what it cannot do (no row selected, the only item, a full
     // glossary) and then does not open.
     {
-        LexiEdit editor(this);
+        LexiEdit editor(cue, this);
         editor.exec();
     }
     dialogClosed();

@@ -60,7 +60,6 @@ void ResetState() {
     gReadOnlyMode = false;
     gReadOnlyIniTold.clear();
     gGlossaryLoaded = false;
-    gEditCue = 0;
     gShownRow = 0;
     gLastShownRow = 0;
     gForceRedisplay = false;

@@ -123,7 +123,6 @@ inline bool gReadOnlyMode = false;
 inline QVector<QString> gReadOnlyIniTold;
 
 // Scratch values that carry a value between windows.
-inline int gEditCue = 0;
 inline int gShownRow = 0;
 inline int gLastShownRow = 0;
 inline bool gForceRedisplay = false;

@@ -106,7 +106,7 @@ QString MissingText(const QString& kind) {
 
 // ---- loading ----
 
-LexiEdit::LexiEdit(QWidget* mainWindow) : QDialog(mainWindow), mCue(gEditCue) {
+LexiEdit::LexiEdit(EditCue cue, QWidget* mainWindow) : QDialog(mainWindow), mCue(cue) {
     setObjectName(QStringLiteral("LexiEdit"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -281,13 +281,13 @@ void LexiEdit::placeOverMainWindow() {
 
 // ---- opening ----
 
-QString LexiEdit::ModeCaption(int cue) {
+QString LexiEdit::ModeCaption(EditCue cue) {
     switch (cue) {
-        case 0:
+        case EditCue::Revise:
             return QStringLiteral(" REVISE THIS TERM");
-        case 1:
+        case EditCue::Compose:
             return QStringLiteral(" COMPOSE A TERM");
-        case 2:
+        case EditCue::Delete:
             return QStringLiteral(" DELETE THIS TERM");
         default:
             break;
@@ -295,22 +295,23 @@ QString LexiEdit::ModeCaption(int cue) {
     return QString();
 }
 
-QString LexiEdit::OpeningRefusal(int cue) {
+QString LexiEdit::OpeningRefusal(EditCue cue) {
     const int items = int(gItems.size()) - 1;
-    if (cue == 1) {
+    if (cue == EditCue::Compose) {
         if (items < kMaxItems) return QString();
         return QStringLiteral("CANNOT COMPOSE A TERM: THE GLOSSARY HOLDS %1 ITEMS, AS MANY AS IT CAN HOLD.")
                    .arg(kMaxItems) +
                gCRLF + gCRLF + QStringLiteral("Delete an item before composing a new one.");
     }
-    if (cue != 0 && cue != 2) return QString();
+    if (cue != EditCue::Revise && cue != EditCue::Delete) return QString();
     if (SelectedItem(nullptr) == 0)
         return QStringLiteral("NO TERM IS SELECTED.") + gCRLF + gCRLF +
-               (cue == 0 ? QStringLiteral(
-                               "Select the term to revise in the list of terms, then press Revise again.")
-                         : QStringLiteral(
-                               "Select the term to delete in the list of terms, then press Delete again."));
-    if (cue == 2 && items <= 1)
+               (cue == EditCue::Revise
+                    ? QStringLiteral(
+                          "Select the term to revise in the list of terms, then press Revise again.")
+                    : QStringLiteral(
+                          "Select the term to delete in the list of terms, then press Delete again."));
+    if (cue == EditCue::Delete && items <= 1)
         return QStringLiteral("CANNOT DELETE THE ONLY ITEM OF THE GLOSSARY.") + gCRLF + gCRLF +
                QStringLiteral(
                    "A glossary keeps at least one item.  Compose another item first, or revise this one.");
@@ -318,7 +319,7 @@ QString LexiEdit::OpeningRefusal(int cue) {
 }
 
 int LexiEdit::exec() {
-    if (mCue < 0 || mCue > 2) {
+    if (ModeCaption(mCue).isEmpty()) {
         // No mode to open in: the editor leaves at once, as Withdraw does with nothing changed.
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
@@ -346,19 +347,19 @@ void LexiEdit::setUp() {
     mParenChecked.fill(false);
     setWindowTitle(ModeCaption(mCue));
     switch (mCue) {
-        case 0:
+        case EditCue::Revise:
             for (int k = 0; k < 4; ++k)
                 lblXRef[k]->setText(lblXRef[k]->text() + QStringLiteral(" %1").arg(k + 1));
             fillFields();
             txtTerm->setFocus();
             break;
-        case 1:
+        case EditCue::Compose:
             for (QPushButton* b : cmdUndo) b->setText(QStringLiteral("Clear"));
             cmdUndoAll->setText(QStringLiteral("&Clear All"));
             cmdForceUC->hide();
             txtTerm->setFocus();
             break;
-        case 2:
+        case EditCue::Delete:
             setUpDeleteMode();
             break;
         default:
@@ -371,7 +372,7 @@ void LexiEdit::setUp() {
     chkPermitLowerCase->setChecked(gEditSwitches[2]);
     mLoading = false;
     mSetUpDone = true;
-    if (mCue == 0 && !mDropped.isEmpty())
+    if (mCue == EditCue::Revise && !mDropped.isEmpty())
         QTimer::singleShot(0, this, &LexiEdit::announceDroppedCrossReferences);
 }
 
@@ -454,7 +455,7 @@ void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);
     if (mItem == 0) return;  // refused at opening; nothing to show
     const QString t = TrimSpaces(gItems[mItem].Term);
-    if (mCue == 0 && HasLowerCase(t)) cmdForceUC->setEnabled(true);
+    if (mCue == EditCue::Revise && HasLowerCase(t)) cmdForceUC->setEnabled(true);
     txtTerm->setText(t);
     txtTerm->setCursorPosition(0);
     mStart[kTermField] = t;
@@ -466,7 +467,7 @@ void LexiEdit::fillFields() {
         txtXRef[k]->setCursorPosition(0);
         mStart[kFirstXRefField + k] = split.xrefs[k];
         if (TrimSpaces(split.xrefs[k]).isEmpty()) continue;
-        if (mCue == 2) cmdSeek[k]->show();
+        if (mCue == EditCue::Delete) cmdSeek[k]->show();
         cmdSeek[k]->setEnabled(true);
     }
     mDropped = split.beyondFour;
@@ -565,7 +566,7 @@ void LexiEdit::applyTyped(int n, const QString& typed) {
 
 void LexiEdit::PasteText(int n, const QString& text) {
     QWidget* box = fieldBox(n);
-    if (!box || mCue == 2 || text.isEmpty()) return;
+    if (!box || mCue == EditCue::Delete || text.isEmpty()) return;
     const FieldEdit e =
         FilterPastedText(n, text, StateOf(box, fieldText(n)), CurrentFieldSwitches(mInsertingBraces));
     if (e.beep) Beep();
@@ -594,9 +595,10 @@ QMenu* LexiEdit::createContextMenu(int n) {
     menu->addSeparator();
     item(QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [line] { line->cut(); });
     item(QStringLiteral("&Copy"), QKeySequence::Copy, selected, [line] { line->copy(); });
-    QAction* paste = item(QStringLiteral("&Paste"), QKeySequence::Paste,
-                          editable && mCue != 2 && !QGuiApplication::clipboard()->text().isEmpty(),
-                          [this, n] { PasteText(n, QGuiApplication::clipboard()->text()); });
+    QAction* paste =
+        item(QStringLiteral("&Paste"), QKeySequence::Paste,
+             editable && mCue != EditCue::Delete && !QGuiApplication::clipboard()->text().isEmpty(),
+             [this, n] { PasteText(n, QGuiApplication::clipboard()->text()); });
     paste->setObjectName(QStringLiteral("edit-paste"));
     item(QStringLiteral("Delete"), QKeySequence::Delete, editable && selected, [line] { line->del(); });
     menu->addSeparator();
@@ -607,7 +609,7 @@ QMenu* LexiEdit::createContextMenu(int n) {
 
 bool LexiEdit::filterKey(int n, QKeyEvent* e) {
     const int key = e->key();
-    if (mCue == 2) {
+    if (mCue == EditCue::Delete) {
         // Delete mode shows the item only: a key in a box sends the owner to Withdraw.
         if (IsModifierKey(key)) return false;
         Beep();
@@ -665,12 +667,12 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             if (n < 0 || ie->commitString().isEmpty() || !ie->preeditString().isEmpty() ||
                 ie->replacementLength() != 0)
                 break;
-            if (mCue == 2) return true;
+            if (mCue == EditCue::Delete) return true;
             if (!HasControl(ie->commitString())) applyTyped(n, ie->commitString());
             return true;
         }
         case QEvent::FocusIn:
-            if (n >= 0 && mCue != 2)
+            if (n >= 0 && mCue != EditCue::Delete)
                 for (QPushButton* b : cmdBraces) b->setEnabled(n == kDefinitionField);
             break;
         case QEvent::FocusOut: {
@@ -695,7 +697,8 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             if (n >= 0 && n != kDefinitionField &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
                 const QClipboard* cb = QGuiApplication::clipboard();
-                if (cb->supportsSelection() && mCue != 2) PasteText(n, cb->text(QClipboard::Selection));
+                if (cb->supportsSelection() && mCue != EditCue::Delete)
+                    PasteText(n, cb->text(QClipboard::Selection));
                 return true;
             }
             break;
@@ -710,7 +713,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
 void LexiEdit::onFieldChanged(int n) {
     if (mUndoing || mLoading) return;
     const QString text = fieldText(n);
-    if (n == kTermField && mCue == 0 && HasLowerCase(text)) cmdForceUC->setEnabled(true);
+    if (n == kTermField && mCue == EditCue::Revise && HasLowerCase(text)) cmdForceUC->setEnabled(true);
     if (n >= kFirstXRefField) cmdSeek[n - kFirstXRefField]->setEnabled(!TrimSpaces(text).isEmpty());
     if (text == mStart[n]) {
         // Back to where it started: as if its Undo button had been pressed.
@@ -748,7 +751,7 @@ void LexiEdit::UndoPressed(int n) {
     for (QPushButton* b : cmdUndo) any = any || b->isEnabled();
     if (!any) {
         cmdUndoAll->setEnabled(false);
-        if (mCue != 2) cmdAcceptDelete->setEnabled(false);
+        if (mCue != EditCue::Delete) cmdAcceptDelete->setEnabled(false);
     }
     mUndoing = false;
 }
@@ -773,7 +776,7 @@ void LexiEdit::onSwitchClicked(int element, bool ticked) {
 // ---- braces, parentheses, seek, help ----
 
 void LexiEdit::BracesPressed(int button) {
-    if (mCue == 2 || button < 0 || button > 1) return;
+    if (mCue == EditCue::Delete || button < 0 || button > 1) return;
     mInsertingBraces = true;
     txtDefine->setFocus();
     platform().processEvents();
@@ -796,10 +799,10 @@ void LexiEdit::SeekPressed(int k) {
     if (s.isEmpty()) {
         cmdSeek[k]->setEnabled(false);
     } else {
-        const QString chosen = LexiSeek::run(this, s, EditCue(mCue));
-        if (!chosen.isEmpty() && mCue != 2) setFieldText(kFirstXRefField + k, chosen);
+        const QString chosen = LexiSeek::run(this, s, mCue);
+        if (!chosen.isEmpty() && mCue != EditCue::Delete) setFieldText(kFirstXRefField + k, chosen);
     }
-    if (mCue == 2)
+    if (mCue == EditCue::Delete)
         cmdSeek[k]->setFocus();
     else
         txtXRef[k]->setFocus();
@@ -849,7 +852,7 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
         qsizetype b = 0;
         while (b < k.size() && k[b] == u' ') ++b;
         if (QStringView(k).mid(b) != key) break;
-        if (mCue == 1 || xref.itemData(row) != mItem) {
+        if (mCue == EditCue::Compose || xref.itemData(row) != mItem) {
             duplicate = true;
             break;
         }
@@ -868,11 +871,11 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
 
 void LexiEdit::AcceptPressed() {
     if (!cmdAcceptDelete->isEnabled() || mClosing) return;
-    if (mCue == 2) {
+    if (mCue == EditCue::Delete) {
         acceptDelete();
         return;
     }
-    if (mCue != 0 && mCue != 1) return;
+    if (mCue != EditCue::Revise && mCue != EditCue::Compose) return;
     // Enter accepts without leaving the box: its parentheses are looked at now.
     if (const int f = focusedField(); f >= 0) CheckParentheses(f);
 
@@ -900,7 +903,7 @@ void LexiEdit::AcceptPressed() {
     for (int n = kFirstXRefField; n < kFieldCount; ++n) xrefs << fields[n];
     const QString stored = ComposeStoredDefinition(fields[kDefinitionField], xrefs);
 
-    if (mCue == 0) {
+    if (mCue == EditCue::Revise) {
         if (mItem < 1 || mItem >= gItems.size()) return;
         const QString o = FoldUpper(TrimSpaces(gItems[mItem].Term));
         if (o != FoldUpper(t)) {
@@ -934,7 +937,8 @@ void LexiEdit::AcceptPressed() {
     // Compose.
     if (gItems.size() - 1 >= kMaxItems) {
         Beep();
-        MsgBox(OpeningRefusal(1), ModeCaption(1), MsgButtons::Ok, MsgIcon::Stop);
+        MsgBox(OpeningRefusal(EditCue::Compose), ModeCaption(EditCue::Compose), MsgButtons::Ok,
+               MsgIcon::Stop);
         return;
     }
     if (!confirmDuplicateTerm(t)) {

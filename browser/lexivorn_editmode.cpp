@@ -257,7 +257,7 @@ bool LexiVorn::RewriteGlossary(int cue) {
         if (cue == 0) {
             restoreHeadingColour();
             Timer1.start();
-            RebuildLists(1);
+            RebuildLists(OnRebuild::KeepEditor);
         }
     }
     // 5.
@@ -274,7 +274,7 @@ bool LexiVorn::RewriteGlossary(int cue) {
 void LexiVorn::resumeAfterFailedSave() {
     restoreHeadingColour();
     Timer1.start();
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     // The heading said that the glossary was being saved; with no term to show, it says again
     // what it said before.
     lblDefinition->setText(mHeadingBeforeSave);

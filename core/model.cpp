@@ -168,7 +168,7 @@ void FillLists(bool markBookmarks) {
     gStats.Acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
 }
 
-void RebuildLists(int keepEditor) {
+void RebuildLists(OnRebuild editor) {
     gDefAcronyms.resize(1);
     gTermAcronyms.resize(1);
     gTermRows.resize(1);
@@ -176,8 +176,8 @@ void RebuildLists(int keepEditor) {
     gListsBusy = true;
     ExtractAllAcronyms();
     gListsBusy = false;
-    if (keepEditor == 0)
-        if (EditorPort* editor = editorWindow()) editor->closeEditor();
+    if (editor == OnRebuild::CloseEditor)
+        if (EditorPort* open = editorWindow()) open->closeEditor();
     Lists().listTerms.clear();
     Lists().listXRef.clear();
     FillLists(false);

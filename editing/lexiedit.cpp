@@ -928,7 +928,7 @@ void LexiEdit::AcceptPressed() {
         }
         gItems[mItem].Term = u' ' + t;
         gItems[mItem].Definition = stored;
-        RebuildLists(0);
+        RebuildLists(OnRebuild::CloseEditor);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].Row);
         return;
@@ -946,7 +946,7 @@ void LexiEdit::AcceptPressed() {
         return;
     }
     gItems.push_back(GlossaryItem{stored, u' ' + t, 0});
-    RebuildLists(0);
+    RebuildLists(OnRebuild::CloseEditor);
     finishChange(gItems.last().Row);
 }
 
@@ -965,7 +965,7 @@ void LexiEdit::acceptDelete() {
     }
     const int r = mRow;
     gItems.remove(mItem);
-    RebuildLists(0);
+    RebuildLists(OnRebuild::CloseEditor);
     finishChange(r > 0 ? r - 1 : 0);
 }
 

@@ -104,7 +104,7 @@ class TestLexiEdit : public QObject {
 
     void load(const QByteArray& bytes) {
         gItems = ParseGlossary(bytes).items;
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
     }
     void open(EditCue cue, int row = -1) {
         main->selectedRow = row;
@@ -588,7 +588,7 @@ private Q_SLOTS:
             gItems.resize(1);
             for (int i = 1; i <= kMaxItems; ++i)
                 gItems.push_back(GlossaryItem{QStringLiteral("D."), QStringLiteral(" T%1").arg(i), 0});
-            RebuildLists(1);
+            RebuildLists(OnRebuild::KeepEditor);
         }
         const Items before = Snapshot();
         main->selectedRow = row;
@@ -891,7 +891,7 @@ private Q_SLOTS:
         const QString term(termLength, u'T');
         const QString xref(xrefLength, u'x');
         gItems.push_back(GlossaryItem{QStringLiteral("Long. {") + xref + u'}', u' ' + term, 0});
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         const int item = int(gItems.size()) - 1;
         open(EditCue::Revise, gItems[item].Row);
         QCOMPARE(text(0), term);
@@ -985,7 +985,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, forced);
         gItems[kEpsilonItem].Term = u' ' + stored;
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         open(EditCue::Revise, gItems[kEpsilonItem].Row);
         QVERIFY(editor->cmdForceUC->isEnabled());
         editor->cmdForceUC->click();
@@ -1286,14 +1286,14 @@ private Q_SLOTS:
     void rebuildingTheListsClosesTheEditor() {
         open(EditCue::Revise, kAlphaRow);
         QVERIFY(editorWindow() == editor.get());
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         QVERIFY(!closed());
-        RebuildLists(0);
+        RebuildLists(OnRebuild::CloseEditor);
         QVERIFY(closed());
         QVERIFY(platform->shown.isEmpty());
         editor.reset();
         QVERIFY(editorWindow() == nullptr);
-        RebuildLists(0);  // no editor: nothing to close
+        RebuildLists(OnRebuild::CloseEditor);  // no editor: nothing to close
     }
 };
 

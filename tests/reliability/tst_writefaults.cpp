@@ -349,7 +349,7 @@ void OpenBackup(Run& r, bool pending) {
     gGlossaryLoaded = true;
     gPrefs[0] = gPrefs[1] = kPrefs;
     gItems = ParseGlossary(kInMemory).items;
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     gRevisionsPending = pending;
     r.back = std::make_unique<LexiBack>(nullptr);
     r.back->show();

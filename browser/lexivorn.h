@@ -33,6 +33,12 @@ class SortedListView;
 }
 class LexiBind;
 
+// When the owner is asked to save the revisions.
+enum class RevisionsCue {
+    EditingEnded,  // editing has finished: the glossary stays open
+    LastChance,    // the glossary is about to go
+};
+
 // The main window's own state.
 struct BrowserState {
     QString SavedHeading;
@@ -53,11 +59,11 @@ public:
     void ShowFKeyText(int n);
     // Enters edit mode (refused, with the reason, for a glossary that must not be written back).
     void GlosEdit();
-    // Asks whether to save the revisions and writes the glossary alphabetized. cue 0: editing
-    // has finished; 1: the last chance, the glossary is about to go. False when the answer was
-    // yes and the save failed: the revisions exist only in memory then, and the glossary must
-    // not go (for cue 1 the window is left as saving left it, for the caller to resume).
-    bool RewriteGlossary(int cue = 0);
+    // Asks whether to save the revisions and writes the glossary alphabetized. False when the
+    // answer was yes and the save failed: the revisions exist only in memory then, and the
+    // glossary must not go (at the last chance the window is left as saving left it, for the
+    // caller to resume).
+    bool RewriteGlossary(RevisionsCue cue = RevisionsCue::EditingEnded);
 
     void ShowCurrentTerm();
     void ShowHeading(const QString& text);

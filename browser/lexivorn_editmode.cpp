@@ -108,7 +108,7 @@ void LexiVorn::GlosEdit() {
     gPrefsOpen = true;
     loadPreferencesHidden();
     gKeepDoubleBraces = true;
-    ProcessPreferences(0);
+    ProcessPreferences(PrefsCue::Change);
     gKeepDoubleBraces = false;
 }
 
@@ -140,12 +140,12 @@ void LexiVorn::leaveEditMode() {
     gPrefsOpen = true;
     loadPreferencesHidden();
     CopyPrefRow(2, 3);
-    ProcessPreferences(1);
+    ProcessPreferences(PrefsCue::EditingEnded);
     // 6.
     gEditMode = false;
     // 7.
     if (gRevisionsPending)
-        RewriteGlossary(0);
+        RewriteGlossary(RevisionsCue::EditingEnded);
     else
         // The term was last shown in edit mode, without F-keys: shown again as browsing
         // shows it, its cross-references on the F-keys.
@@ -236,32 +236,33 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
     return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NothingToSave;
 }
 
-bool LexiVorn::RewriteGlossary(int cue) {
+bool LexiVorn::RewriteGlossary(RevisionsCue cue) {
     // 1.
     const int row = listTerms->selectedRow();
     mRowBeforeSave = row;
     mHeadingBeforeSave = lblDefinition->text();
     // 2.
+    const bool lastChance = cue == RevisionsCue::LastChance;
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
-    if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
+    if (lastChance) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
     const bool yes = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,
-                            cue == 1 ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
+                            lastChance ? MsgIcon::Stop : MsgIcon::Question) == MsgAnswer::Yes;
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
     bool saved = true;
     if (yes && haveEntry) {
-        saved = saveRevisions(cue == 1);
+        saved = saveRevisions(lastChance);
         // 4.
-        if (cue == 0) {
+        if (!lastChance) {
             restoreHeadingColour();
             Timer1.start();
             RebuildLists(OnRebuild::KeepEditor);
         }
     }
     // 5.
-    if (cue == 0) {
+    if (!lastChance) {
         listTerms->setSelectedRow(row);
         ShowCurrentTerm();
         listTerms->setFocus();

@@ -243,7 +243,9 @@ void LexiVorn::reloadGlossary() {
     gForceRedisplay = true;
 }
 
-bool LexiVorn::offerPendingRevisions() { return !gRevisionsPending || RewriteGlossary(1); }
+bool LexiVorn::offerPendingRevisions() {
+    return !gRevisionsPending || RewriteGlossary(RevisionsCue::LastChance);
+}
 
 void LexiVorn::onQuit() {
     if (gEditMode) {

@@ -264,7 +264,7 @@ void LexiPref::OnProcess() {
     gPrefsOpen = true;
     setResult(QDialog::Accepted);
     hide();
-    ProcessPreferences(0);
+    ProcessPreferences(PrefsCue::Change);
     // ProcessPreferences has the main window close the dialog; without a main window nobody
     // else would.
     Unload();

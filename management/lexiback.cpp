@@ -538,7 +538,7 @@ void LexiBack::SwitchToExportView() {
     // Row 3 keeps the preferences in force; row 2 lists every term once, no acronym melded in.
     FormTemporaryPrefs();
     gPrefsOpen = true;
-    ProcessPreferences(2);
+    ProcessPreferences(PrefsCue::Forced);
     platform().processEvents();
     mRows = Lists().listTerms.count();
 }
@@ -546,7 +546,7 @@ void LexiBack::SwitchToExportView() {
 void LexiBack::RestoreView() {
     gPrefsOpen = true;
     CopyPrefRow(2, 3);
-    ProcessPreferences(2);
+    ProcessPreferences(PrefsCue::Forced);
 }
 
 void LexiBack::progressOn() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/deleting.h"
 #include "core/files.h"
@@ -83,9 +84,10 @@ void LexiVorn::onDeleteGlossary() {
     DiscoverGlossaries();
     if (next < 0 && gGlossaries.size() > last + 1) next = last + 1;
     if (next >= 0) {
-        ++mBusyDepth;
-        OpenGlossary(next, int(gGlossaries.size()) - 1);
-        --mBusyDepth;
+        {
+            const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
+            OpenGlossary(next, int(gGlossaries.size()) - 1);
+        }
         gForceRedisplay = true;
         return;
     }

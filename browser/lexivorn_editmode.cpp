@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/files.h"
 #include "core/model.h"
@@ -105,11 +106,10 @@ void LexiVorn::GlosEdit() {
     // 9.
     FormTemporaryPrefs();
     // 10.
-    gPrefsOpen = true;
+    const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
     loadPreferencesHidden();
-    gKeepDoubleBraces = true;
+    const QScopedValueRollback keepBraces(gKeepDoubleBraces, true);
     ProcessPreferences(PrefsCue::Change);
-    gKeepDoubleBraces = false;
 }
 
 void LexiVorn::leaveEditMode() {
@@ -137,10 +137,12 @@ void LexiVorn::leaveEditMode() {
     cmdVar->setText(QStringLiteral("&Quit"));
     // 5.
     platform().processEvents();
-    gPrefsOpen = true;
-    loadPreferencesHidden();
-    CopyPrefRow(2, 3);
-    ProcessPreferences(PrefsCue::EditingEnded);
+    {
+        const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
+        loadPreferencesHidden();
+        CopyPrefRow(2, 3);
+        ProcessPreferences(PrefsCue::EditingEnded);
+    }
     // 6.
     gEditMode = false;
     // 7.
@@ -190,9 +192,9 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
     const QString path = gAppDir + dataFile;
     // 3.1. The lists stay as they are (the selection is the position saved at the end);
     // the sort for the file is made apart from them.
-    ++mBusyDepth;
+    const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
     Timer1.stop();
-    gListsBusy = true;
+    const QScopedValueRollback listsBusy(gListsBusy, true);
     platform().setBusyPointer(true);
     txtDefinition->clear();
     clearFKeyTexts();
@@ -231,8 +233,6 @@ bool LexiVorn::saveRevisions(bool keptOpen) {
                    QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
             break;
     }
-    gListsBusy = false;
-    --mBusyDepth;
     return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NothingToSave;
 }
 

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/files.h"
 #include "core/gathered.h"
@@ -202,7 +203,7 @@ void LexiVorn::onOpenSlot(int slot) {
     if (slot < gGlossaries.size()) {
         // The help shown is the old glossary's.
         closeHelpWindow();
-        ++mBusyDepth;
+        const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
         for (int k = 0; k < 4; ++k) {
             cmdMark[k]->setEnabled(false);
@@ -211,7 +212,6 @@ void LexiVorn::onOpenSlot(int slot) {
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
         gForceRedisplay = true;
-        --mBusyDepth;
     }
     platform().setBusyPointer(false);
 }
@@ -237,9 +237,10 @@ void LexiVorn::reloadGlossary() {
     clearFKeyTexts();
     // What was in memory is what the file was before; the file is what counts now, and the
     // load drops the revisions.
-    ++mBusyDepth;
-    OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
-    --mBusyDepth;
+    {
+        const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
+        OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
+    }
     gForceRedisplay = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <cstring>
 
 #include "files.h"
@@ -29,8 +30,8 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
     const QByteArrayView text(bytes.constData(), end);
-    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or a definition would
-    // show as a line break and keep the term from being found. The next CR and the next LF
+    // CR LF, LF and a lone CR each end a line (and so do the doubled forms below): a CR left inside a term or
+    // a definition would show as a line break and keep the term from being found. The next CR and the next LF
     // are each searched for again only once the reading has passed them, so that a file of
     // lone CRs, or of LFs alone, is still read in one pass.
     const char* const data = bytes.constData();
@@ -200,8 +201,10 @@ void LoadGlossary() {
     }
 
     // 12.
-    gListsBusy = true;
-    ExtractAllAcronyms();
+    {
+        const QScopedValueRollback listsBusy(gListsBusy, true);
+        ExtractAllAcronyms();
+    }
     // The acronym list's neighbour keeps its design width; the current width may still be
     // the widened one of a glossary without acronyms.
     gTermsWidth = w ? w->termsListDesignWidth() : 0;
@@ -211,7 +214,8 @@ void LoadGlossary() {
     // filled (FillLists with bookmark marking on).
     gBookmarks = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
 
-    // 14.
+    // 14. The lists are filled now, also when the main window held them busy while it was
+    // being built (it lets them go at its first activation otherwise).
     gListsBusy = false;
     FillLists(true);
     const int m = int(gBookmarks.size()) - 1;

@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include <QScopedValueRollback>
+
 #include "ports.h"
 #include "text.h"
 
@@ -173,9 +175,10 @@ void RebuildLists(OnRebuild editor) {
     gTermAcronyms.resize(1);
     gTermRows.resize(1);
     Lists().listAcronym.clear();
-    gListsBusy = true;
-    ExtractAllAcronyms();
-    gListsBusy = false;
+    {
+        const QScopedValueRollback listsBusy(gListsBusy, true);
+        ExtractAllAcronyms();
+    }
     if (editor == OnRebuild::CloseEditor)
         if (EditorPort* open = editorWindow()) open->closeEditor();
     Lists().listTerms.clear();

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
@@ -973,10 +974,9 @@ void LexiEdit::finishChange(int row) {
     MainWindowPort* w = mainWindow();
     if (w) w->selectTermRow(row);
     gRevisionsPending = true;
-    gKeepDoubleBraces = true;
+    const QScopedValueRollback keepBraces(gKeepDoubleBraces, true);
     if (w) w->showCurrentTerm();
     FocusTermsList(parentWidget());
-    gKeepDoubleBraces = false;
 }
 
 // ---- Withdraw and closing ----

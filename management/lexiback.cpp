@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include "core/backup.h"
@@ -537,14 +538,16 @@ bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
 void LexiBack::SwitchToExportView() {
     // Row 3 keeps the preferences in force; row 2 lists every term once, no acronym melded in.
     FormTemporaryPrefs();
-    gPrefsOpen = true;
-    ProcessPreferences(PrefsCue::Forced);
+    {
+        const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
+        ProcessPreferences(PrefsCue::Forced);
+    }
     platform().processEvents();
     mRows = Lists().listTerms.count();
 }
 
 void LexiBack::RestoreView() {
-    gPrefsOpen = true;
+    const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
     CopyPrefRow(2, 3);
     ProcessPreferences(PrefsCue::Forced);
 }

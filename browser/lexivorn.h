@@ -41,6 +41,10 @@ enum class RevisionsCue {
 
 // The main window's own state.
 struct BrowserState {
+    int ShownRow = 0;                       // the row of listTerms whose term is shown
+    int LastTopRow = 0;                     // the top row of listTerms when the markers were last drawn
+    bool ForceRedisplay = false;            // the next tick redraws the markers and bookmark buttons
+    std::array<bool, 4> MarkEnabledSave{};  // the bookmark buttons as edit mode found them
     QString SavedHeading;
     QString SavedDefinition;
     int GatheredCount = 0;
@@ -253,6 +257,15 @@ private:
     // Whether work is under way that lets events run in its middle and must not be cut off.
     bool busyForEnd() const;
     void continueUnattendedEnd();
+
+    // Places of the design, in twips: the left edge of the marker strip; the definition
+    // heading (a heading of more than 55 characters takes two lines, 180 twips higher up);
+    // the Home button centred in the window, or at its right, out of the way of a two-line
+    // heading.
+    static constexpr int kMarkersLeft = 420 - 175;
+    static constexpr int kHeadingTop = 3000, kHeadingHeight = 255;
+    static constexpr int kHomeLeft = (8655 - 855) / 2, kHomeTop = 750 + 1815 + 60;
+    static constexpr int kHomeAsideLeft = 7110, kHomeAsideTop = 2790;
 
     QWidget* mClient = nullptr;
     BrowserState mState;

@@ -88,7 +88,7 @@ void LexiVorn::onDeleteGlossary() {
             const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
             OpenGlossary(next, int(gGlossaries.size()) - 1);
         }
-        gForceRedisplay = true;
+        mState.ForceRedisplay = true;
         return;
     }
     BuildGlossaryMenu();
@@ -97,7 +97,7 @@ void LexiVorn::onDeleteGlossary() {
 
 void LexiVorn::openNewGlossaryWizard() {
     LexiNew::run(this, WizardMode::Create);
-    gForceRedisplay = true;
+    mState.ForceRedisplay = true;
     dialogClosed();
 }
 

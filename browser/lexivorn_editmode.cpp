@@ -64,7 +64,7 @@ void LexiVorn::GlosEdit() {
         return;
     }
     // 1.
-    gMarkEnabledSave = {};
+    mState.MarkEnabledSave = {};
     closeBindWindow();
     ClearBookmarks();
     // 2.
@@ -93,7 +93,7 @@ void LexiVorn::GlosEdit() {
     const std::array<QString, 3> captions{QStringLiteral("&Revise"), QStringLiteral("&New"),
                                           QStringLiteral("&Delete")};
     for (int k = 0; k < 3; ++k) {
-        gMarkEnabledSave[k] = cmdMark[k]->isEnabled();
+        mState.MarkEnabledSave[k] = cmdMark[k]->isEnabled();
         cmdMark[k]->setEnabled(true);
         cmdMark[k]->setProperty("tag", cmdMark[k]->text());
         cmdMark[k]->setText(captions[k]);
@@ -119,9 +119,9 @@ void LexiVorn::leaveEditMode() {
     // 2.
     for (int k = 0; k < 3; ++k) {
         cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
-        cmdMark[k]->setEnabled(gMarkEnabledSave[k]);
+        cmdMark[k]->setEnabled(mState.MarkEnabledSave[k]);
     }
-    cmdMark[3]->setEnabled(gMarkEnabledSave[3]);
+    cmdMark[3]->setEnabled(mState.MarkEnabledSave[3]);
     cmdMark[3]->setVisible(true);
     // 3.
     SetWindowColour(mClient, gFormBackColor);

@@ -70,7 +70,7 @@ void LexiVorn::buildMenus() {
             LexiBack backup(this);
             backup.exec();
         }
-        gForceRedisplay = true;
+        mState.ForceRedisplay = true;
         dialogClosed();
     });
     mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -211,7 +211,7 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
-        gForceRedisplay = true;
+        mState.ForceRedisplay = true;
     }
     platform().setBusyPointer(false);
 }
@@ -241,7 +241,7 @@ void LexiVorn::reloadGlossary() {
         const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
     }
-    gForceRedisplay = true;
+    mState.ForceRedisplay = true;
 }
 
 bool LexiVorn::offerPendingRevisions() {

@@ -123,17 +123,10 @@ inline bool gReadOnlyMode = false;
 inline QVector<QString> gReadOnlyIniTold;
 
 // Scratch values that carry a value between windows.
-inline int gShownRow = 0;
-inline int gLastShownRow = 0;
-inline bool gForceRedisplay = false;
 inline int gInstructTicks = 0;
 inline QString gTempText;
 inline bool gTempTextFlag = false;
 inline QString gFocusList;
-inline int gPopupLeft = 0, gPopupTop = 0;
-inline int gDefLabelTop = 0, gDefLabelHeight = 0;
-inline int gHomeLeft = 0, gHomeTop = 0, gHomeLeftOrig = 0, gHomeTopOrig = 0;
-inline std::array<bool, 4> gMarkEnabledSave{};
 inline bool gBindFlag = false, gShowExtractedNote = false;
 
 // The author code that turns on author mode when it appears in the command line.

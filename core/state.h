@@ -1,7 +1,8 @@
 #pragma once
 // The application state that every window of the program reads and writes. The names and
 // start values are the program's shared vocabulary; ResetState() puts them all back to their
-// start values (start-up and tests begin from it).
+// start values (start-up and tests begin from it). What a window is opened with travels in its
+// constructor, and what one window alone keeps lives in that window, not here.
 
 #include <QByteArray>
 #include <QString>
@@ -94,10 +95,18 @@ inline bool gIniExists = false;
 inline bool gDefaultDataExists = false;
 inline bool gAuthorMode = false;
 inline bool gCreateFirst = false;
+// The lists are being built: FillLists and the handlers of the lists and search boxes do
+// nothing. Held while the acronyms are gathered and while a glossary is saved; the main window
+// also sets it when it is created, until a load has filled the lists or it is first activated.
 inline bool gListsBusy = false;
 inline bool gEditMode = false;
+// Preferences are being put in force: the main window's activation work and timer wait. Held
+// by whoever puts them in force, and ended by ProcessPreferences once the Preferences window
+// is closed.
 inline bool gPrefsOpen = false;
 inline bool gRevisionsPending = false;
+// The definition is shown with its doubled braces (after an accepted change, and while edit
+// mode puts its settings in force).
 inline bool gKeepDoubleBraces = false;
 inline std::uint32_t gFormForeColor = 0, gFormBackColor = 0, gDefBackColor = 0;  // 0x00BBGGRR
 inline QString gVersion;
@@ -122,7 +131,8 @@ inline bool gReadOnlyMode = false;
 // owner is told once for each.
 inline QVector<QString> gReadOnlyIniTold;
 
-// Scratch values that carry a value between windows.
+// The main window's about view (gTempText, gTempTextFlag), instruction line ticks and last
+// focused list or box, and the flags of the bookmarked-terms window.
 inline int gInstructTicks = 0;
 inline QString gTempText;
 inline bool gTempTextFlag = false;

@@ -198,7 +198,7 @@ double SortOnce(const QStringList& args, bool* ok, bool inheritLocale = false) {
 // The row a prefix search must find, worked out on its own: the first row whose prefix (leading
 // blanks removed, upper-cased, length characters) is not below text; -1 when that row does not
 // match, i.e. no row begins with text.
-int ExpectedRow(int mode, const QString& text, int length) {
+int ExpectedRow(lexi::ListMode mode, const QString& text, int length) {
     const int rows = lexi::ListOf(mode).count();
     int lo = 0, hi = rows;
     while (lo < hi) {

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kEdits; ++k) {
         QElapsedTimer t;
         t.start();
-        lexi::RebuildLists(1);
+        lexi::RebuildLists(lexi::OnRebuild::KeepEditor);
         rebuildMs.push_back(t.nsecsElapsed() / 1e6);
     }
     std::vector<double> revise, compose, remove;

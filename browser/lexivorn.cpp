@@ -208,17 +208,9 @@ void LexiVorn::buildControls() {
 }
 
 void LexiVorn::loadWindow() {
-    // The heading's and the Home button's places are known before the first term is shown.
-    gPopupLeft = 420 - 175;
-    gPopupTop = 750 - 30;
-    gDefLabelTop = 3000;
-    gDefLabelHeight = 255;
-    gHomeLeftOrig = 7110;
-    gHomeTopOrig = 2790;
-    gHomeLeft = (kClientWidth - 855) / 2;
-    gHomeTop = 750 + 1815 + 60;
-    cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
-    picMarkers->setGeometry(Tw(gPopupLeft), listTerms->y(), Tw(175), listTerms->height());
+    static_assert(kHomeLeft == (kClientWidth - 855) / 2, "Home is centred in the client area");
+    cmdHome->move(Tw(kHomeLeft), Tw(kHomeTop));
+    picMarkers->setGeometry(Tw(kMarkersLeft), listTerms->y(), Tw(175), listTerms->height());
 
     // The window's colours, kept as the program's colour values.
     gFormForeColor = ui::kBlack;
@@ -562,7 +554,7 @@ void LexiVorn::clearAllBookmarks() {
     gBookmarks = {0};
     for (RowInfo& r : gTermRows) r.Marked = false;
     for (QPushButton* b : cmdMark) b->setEnabled(false);
-    gForceRedisplay = true;
+    mState.ForceRedisplay = true;
 }
 void LexiVorn::clearFKeyTexts() {
     for (QLineEdit* t : txtFKey) t->clear();

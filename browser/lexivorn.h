@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 
+#include "core/editcue.h"
 #include "core/ports.h"
 #include "core/search.h"
 #include "editing/lexihelp.h"
@@ -32,8 +33,18 @@ class SortedListView;
 }
 class LexiBind;
 
+// When the owner is asked to save the revisions.
+enum class RevisionsCue {
+    EditingEnded,  // editing has finished: the glossary stays open
+    LastChance,    // the glossary is about to go
+};
+
 // The main window's own state.
 struct BrowserState {
+    int ShownRow = 0;                       // the row of listTerms whose term is shown
+    int LastTopRow = 0;                     // the top row of listTerms when the markers were last drawn
+    bool ForceRedisplay = false;            // the next tick redraws the markers and bookmark buttons
+    std::array<bool, 4> MarkEnabledSave{};  // the bookmark buttons as edit mode found them
     QString SavedHeading;
     QString SavedDefinition;
     int GatheredCount = 0;
@@ -58,12 +69,12 @@ public:
     void ShowFKeyText(int n);
     // Enters edit mode (refused, with the reason, for a glossary that must not be written back).
     void GlosEdit();
-    // Asks whether to save the revisions and writes the glossary alphabetized. cue 0: editing
-    // has finished; 1: the last chance, the glossary is about to go. False when the answer was
-    // yes and the save failed, or (cue 1) when the question was put aside with Esc: the
-    // revisions exist only in memory then, and the glossary must not go (after a failed save
-    // with cue 1 the window is left as saving left it, for the caller to resume).
-    bool RewriteGlossary(int cue = 0);
+    // Asks whether to save the revisions and writes the glossary alphabetized. False when the
+    // answer was yes and the save failed, or (at the last chance) when the question was put
+    // aside with Esc: the revisions exist only in memory then, and the glossary must not go
+    // (after a failed save at the last chance the window is left as saving left it, for the
+    // caller to resume).
+    bool RewriteGlossary(RevisionsCue cue = RevisionsCue::EditingEnded);
 
     void ShowHeading(const QString& text);
     void ClearBookmarks();
@@ -227,8 +238,8 @@ private:
     void leaveEditMode();
     void showBrowsingControls();
     void putBrowsingPreferencesBack();
-    // Revise, New or Delete (gEditCue) in the term editor.
-    void openTermEditor();
+    // Revise, New or Delete in the term editor.
+    void openTermEditor(EditCue cue);
     // A top-level menu shown, or hidden with every item in it disabled.
     void setMenuShown(QMenu* menu, bool shown);
 
@@ -237,7 +248,7 @@ private:
     void onDeleteGlossary();
     // The lists, the items, the bookmarks and the shown term of a deleted glossary go.
     void emptyWindowOfGlossary();
-    // gK := 0 and the new-glossary wizard in create mode.
+    // The new-glossary wizard in create mode.
     void openNewGlossaryWizard();
 
     // menus
@@ -268,6 +279,15 @@ private:
     // Whether work is under way that lets events run in its middle and must not be cut off.
     bool busyForEnd() const;
     void continueUnattendedEnd();
+
+    // Places of the design, in twips: the left edge of the marker strip; the definition
+    // heading (a heading of more than 55 characters takes two lines, 180 twips higher up);
+    // the Home button centred in the window, or at its right, out of the way of a two-line
+    // heading.
+    static constexpr int kMarkersLeft = 420 - 175;
+    static constexpr int kHeadingTop = 3000, kHeadingHeight = 255;
+    static constexpr int kHomeLeft = (8655 - 855) / 2, kHomeTop = 750 + 1815 + 60;
+    static constexpr int kHomeAsideLeft = 7110, kHomeAsideTop = 2790;
 
     QWidget* mClient = nullptr;
     BrowserState mState;

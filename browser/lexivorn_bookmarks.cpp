@@ -74,7 +74,7 @@ int RowsInView(const ui::SortedListView* list) {
 void LexiVorn::connectBookmarks() {
     picMarkers = new MarkerStrip(mClient, listTerms);
     picMarkers->setFont(font());
-    picMarkers->setGeometry(Tw(gPopupLeft), listTerms->y(), Tw(175), listTerms->height());
+    picMarkers->setGeometry(Tw(kMarkersLeft), listTerms->y(), Tw(175), listTerms->height());
     // Scrolling moves the rows at once; the timer would catch up only on its next tick.
     connect(listTerms->verticalScrollBar(), &QScrollBar::valueChanged, picMarkers,
             [this] { picMarkers->update(); });
@@ -86,8 +86,7 @@ void LexiVorn::MarkButtonPressed(int index) {
     if (gEditMode) {
         if (index > 2) return;
         withdrawAbout();
-        gEditCue = index;
-        openTermEditor();
+        openTermEditor(EditCue(index));
         return;
     }
     if (gTempTextFlag) withdrawAbout();
@@ -126,7 +125,7 @@ void LexiVorn::MarkButtonPressed(int index) {
                 goToCurrent = false;
                 unmarked = true;
             }
-            gForceRedisplay = true;
+            mState.ForceRedisplay = true;
             RestoreFocus();
             break;
         }
@@ -165,7 +164,7 @@ void LexiVorn::ClearBookmarks() {
     for (RowInfo& r : gTermRows) r.Marked = false;
     for (QPushButton* b : cmdMark) b->setEnabled(false);
     gBookmarks = {0};
-    gForceRedisplay = true;
+    mState.ForceRedisplay = true;
     showCurrentTerm();
 }
 
@@ -176,12 +175,12 @@ void LexiVorn::RefreshBookmarks() {
     const int top = listTerms->topRow();
     const int inView = RowsInView(listTerms);
     const bool selInView = sel >= top && sel < top + inView;
-    if (!((count > 0 && top != gLastShownRow) || sel == gShownRow || gForceRedisplay)) {
+    if (!((count > 0 && top != mState.LastTopRow) || sel == mState.ShownRow || mState.ForceRedisplay)) {
         if (gEditMode) cmdHome->setEnabled(selInView);
         return;
     }
-    gLastShownRow = top;
-    gForceRedisplay = false;
+    mState.LastTopRow = top;
+    mState.ForceRedisplay = false;
     picMarkers->update();
     const bool selMarked = RowMarked(sel);
     if (selInView && selMarked) cmdMark[2]->setEnabled(true);
@@ -190,13 +189,13 @@ void LexiVorn::RefreshBookmarks() {
         cmdHome->setEnabled(!selInView);
     } else if (selInView && selMarked && pointer == 1) {
         cmdMark[0]->setEnabled(false);
-    } else if (selInView && sel == gShownRow) {
+    } else if (selInView && sel == mState.ShownRow) {
         cmdMark[2]->setEnabled(true);
     } else if (!selInView && selMarked) {
         cmdMark[0]->setEnabled(true);
         cmdMark[2]->setEnabled(false);
         if (pointer == 1) cmdHome->setEnabled(true);
-    } else if (!selInView && sel == gShownRow) {
+    } else if (!selInView && sel == mState.ShownRow) {
         cmdMark[2]->setEnabled(false);
         if (pointer < 2) cmdHome->setEnabled(true);
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/deleting.h"
 #include "core/files.h"
@@ -88,10 +89,11 @@ void LexiVorn::onDeleteGlossary() {
     DiscoverGlossaries();
     if (next < 0 && gGlossaries.size() > last + 1) next = last + 1;
     if (next >= 0) {
-        ++mBusyDepth;
-        OpenGlossary(next, int(gGlossaries.size()) - 1);
-        --mBusyDepth;
-        gForceRedisplay = true;
+        {
+            const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
+            OpenGlossary(next, int(gGlossaries.size()) - 1);
+        }
+        mState.ForceRedisplay = true;
         return;
     }
     BuildGlossaryMenu();
@@ -99,12 +101,8 @@ void LexiVorn::onDeleteGlossary() {
 }
 
 void LexiVorn::openNewGlossaryWizard() {
-    gK = 0;
-    {
-        LexiNew wizard(this);
-        wizard.exec();
-    }
-    gForceRedisplay = true;
+    LexiNew::run(this, WizardMode::Create);
+    mState.ForceRedisplay = true;
     dialogClosed();
 }
 

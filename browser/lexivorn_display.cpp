@@ -39,7 +39,7 @@ void LexiVorn::showCurrentTerm() {
     GlossaryLists& L = Lists();
     const int row = listTerms->selectedRow();
     if (row < 0 || row >= L.listTerms.count() || row >= gTermRows.size()) return;
-    gShownRow = row;
+    mState.ShownRow = row;
     // Showing a term ends the about view: withdrawing it later must not bring back the text
     // of another term.
     gTempTextFlag = false;
@@ -94,13 +94,13 @@ void LexiVorn::showCurrentTerm() {
 
 void LexiVorn::ShowHeading(const QString& text) {
     if (text.size() > 55) {
-        cmdHome->move(Tw(gHomeLeftOrig), Tw(gHomeTopOrig));
-        lblDefinition->setGeometry(lblDefinition->x(), Tw(gDefLabelTop - 180), lblDefinition->width(),
-                                   Tw(gDefLabelHeight + 180));
-    } else if (lblDefinition->y() != Tw(gDefLabelTop)) {
-        cmdHome->move(Tw(gHomeLeft), Tw(gHomeTop));
-        lblDefinition->setGeometry(lblDefinition->x(), Tw(gDefLabelTop), lblDefinition->width(),
-                                   Tw(gDefLabelHeight));
+        cmdHome->move(Tw(kHomeAsideLeft), Tw(kHomeAsideTop));
+        lblDefinition->setGeometry(lblDefinition->x(), Tw(kHeadingTop - 180), lblDefinition->width(),
+                                   Tw(kHeadingHeight + 180));
+    } else if (lblDefinition->y() != Tw(kHeadingTop)) {
+        cmdHome->move(Tw(kHomeLeft), Tw(kHomeTop));
+        lblDefinition->setGeometry(lblDefinition->x(), Tw(kHeadingTop), lblDefinition->width(),
+                                   Tw(kHeadingHeight));
     }
     lblDefinition->setText(text);
 }

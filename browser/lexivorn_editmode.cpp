@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/files.h"
 #include "core/model.h"
@@ -63,7 +64,7 @@ void LexiVorn::GlosEdit() {
         return;
     }
     // Edit mode starts without bookmarks and without the bookmarked-terms window.
-    gMarkEnabledSave = {};
+    mState.MarkEnabledSave = {};
     closeBindWindow();
     ClearBookmarks();
     gEditMode = true;
@@ -100,7 +101,7 @@ void LexiVorn::showEditingControls() {
     const std::array<QString, 3> captions{QStringLiteral("&Revise"), QStringLiteral("&New"),
                                           QStringLiteral("&Delete")};
     for (int k = 0; k < 3; ++k) {
-        gMarkEnabledSave[k] = cmdMark[k]->isEnabled();
+        mState.MarkEnabledSave[k] = cmdMark[k]->isEnabled();
         cmdMark[k]->setEnabled(true);
         cmdMark[k]->setProperty("tag", cmdMark[k]->text());
         cmdMark[k]->setText(captions[k]);
@@ -115,11 +116,10 @@ void LexiVorn::putEditingPreferencesInForce() {
     lblInstruct->clear();
     platform().processEvents();
     FormTemporaryPrefs();
-    gPrefsOpen = true;
+    const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
     loadPreferencesHidden();
-    gKeepDoubleBraces = true;
-    ProcessPreferences(0);
-    gKeepDoubleBraces = false;
+    const QScopedValueRollback keepBraces(gKeepDoubleBraces, true);
+    ProcessPreferences(PrefsCue::Change);
 }
 
 void LexiVorn::leaveEditMode() {
@@ -127,7 +127,7 @@ void LexiVorn::leaveEditMode() {
     putBrowsingPreferencesBack();
     gEditMode = false;
     if (gRevisionsPending)
-        RewriteGlossary(0);
+        RewriteGlossary(RevisionsCue::EditingEnded);
     else
         // The term was last shown in edit mode, without F-keys: shown again as browsing
         // shows it, its cross-references on the F-keys.
@@ -140,9 +140,9 @@ void LexiVorn::showBrowsingControls() {
     gInstructTicks = 0;
     for (int k = 0; k < 3; ++k) {
         cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
-        cmdMark[k]->setEnabled(gMarkEnabledSave[k]);
+        cmdMark[k]->setEnabled(mState.MarkEnabledSave[k]);
     }
-    cmdMark[3]->setEnabled(gMarkEnabledSave[3]);
+    cmdMark[3]->setEnabled(mState.MarkEnabledSave[3]);
     cmdMark[3]->setVisible(true);
     SetWindowColour(mClient, gFormBackColor);
     ui::SetForeground(lblBookmarks, gFormForeColor);
@@ -159,17 +159,19 @@ void LexiVorn::showBrowsingControls() {
 void LexiVorn::putBrowsingPreferencesBack() {
     // The owner's preferences, kept in row 3 while editing, are in force again.
     platform().processEvents();
-    gPrefsOpen = true;
-    loadPreferencesHidden();
-    CopyPrefRow(2, 3);
-    ProcessPreferences(1);
+    {
+        const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
+        loadPreferencesHidden();
+        CopyPrefRow(2, 3);
+        ProcessPreferences(PrefsCue::EditingEnded);
+    }
 }
 
-void LexiVorn::openTermEditor() {
+void LexiVorn::openTermEditor(EditCue cue) {
     // The editor refuses by itself what it cannot do (no row selected, the only item, a full
     // glossary) and then does not open.
     {
-        LexiEdit editor(this);
+        LexiEdit editor(cue, this);
         editor.exec();
     }
     dialogClosed();
@@ -203,9 +205,9 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     const QString path = gAppDir + dataFile;
     // The lists stay as they are (the selection is the position saved at the end);
     // the sort for the file is made apart from them.
-    ++mBusyDepth;
+    const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
     Timer1.stop();
-    gListsBusy = true;
+    const QScopedValueRollback listsBusy(gListsBusy, true);
     platform().setBusyPointer(true);
     txtDefinition->clear();
     clearFKeyTexts();
@@ -249,25 +251,24 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
                    QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
             break;
     }
-    gListsBusy = false;
-    --mBusyDepth;
     return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NothingToSave;
 }
 
-bool LexiVorn::RewriteGlossary(int cue) {
+bool LexiVorn::RewriteGlossary(RevisionsCue cue) {
     // What the window shows, to be shown again after the save.
     const int row = listTerms->selectedRow();
     mRowBeforeSave = row;
     mHeadingBeforeSave = lblDefinition->text();
+    const bool lastChance = cue == RevisionsCue::LastChance;
     QString question = QStringLiteral("CHANGES HAVE NOT BEEN SAVED.") + gCRLF + gCRLF;
-    if (cue == 1) question += QStringLiteral("LAST CHANCE. ");
+    if (lastChance) question += QStringLiteral("LAST CHANCE. ");
     question += QStringLiteral("SAVE THEM NOW?");
     // Only an explicit No lets revisions go. At the last chance Esc puts the question aside:
     // whatever was to close or replace the glossary does not happen. After Finished, Esc is
     // No, which keeps them for later.
     const MsgAnswer answer = MsgBox(question, QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"),
-                                    MsgButtons::YesNo, cue == 1 ? MsgIcon::Stop : MsgIcon::Question,
-                                    MsgAnswer::Ok, cue == 1 ? MsgAnswer::Cancel : MsgAnswer::No);
+                                    MsgButtons::YesNo, lastChance ? MsgIcon::Stop : MsgIcon::Question,
+                                    MsgAnswer::Ok, lastChance ? MsgAnswer::Cancel : MsgAnswer::No);
     mSaveFailed = false;
     if (answer == MsgAnswer::Cancel) {
         platform().setBusyPointer(false);
@@ -279,16 +280,16 @@ bool LexiVorn::RewriteGlossary(int cue) {
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();
     bool saved = true;
     if (yes && haveEntry) {
-        saved = saveRevisions(cue == 1, cue == 0);
-        mSaveFailed = cue == 1 && !saved;
+        saved = saveRevisions(lastChance, !lastChance);
+        mSaveFailed = lastChance && !saved;
         // Editing has finished: the window browses the saved glossary.
-        if (cue == 0) {
+        if (!lastChance) {
             restoreHeadingColour();
             Timer1.start();
-            RebuildLists(1);
+            RebuildLists(OnRebuild::KeepEditor);
         }
     }
-    if (cue == 0) {
+    if (!lastChance) {
         listTerms->setSelectedRow(row);
         showCurrentTerm();
         listTerms->setFocus();
@@ -303,7 +304,7 @@ void LexiVorn::resumeAfterFailedSave() {
     mSaveFailed = false;
     restoreHeadingColour();
     Timer1.start();
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     // The heading said that the glossary was being saved; with no term to show, it says again
     // what it said before.
     lblDefinition->setText(mHeadingBeforeSave);

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "core/files.h"
 #include "core/gathered.h"
@@ -25,14 +26,6 @@
 namespace lexi {
 
 namespace {
-// Windows that arrive with later work. Until then their menu items are absent (hidden and
-// disabled, shortcut included) rather than offered and dead.
-constexpr bool kBackupWindow = true;
-constexpr bool kNewGlossaryWizard = true;
-constexpr bool kEditMode = true;
-constexpr bool kDeleting = true;
-constexpr bool kPreferencesWindow = true;
-
 // A hidden item is disabled too, so that its shortcut cannot reach it.
 void ShowItem(QAction* a, bool shown) {
     a->setVisible(shown);
@@ -77,7 +70,7 @@ void LexiVorn::buildMenus() {
             LexiBack backup(this);
             backup.exec();
         }
-        gForceRedisplay = true;
+        mState.ForceRedisplay = true;
         dialogClosed();
     });
     mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -99,9 +92,7 @@ void LexiVorn::buildMenus() {
             MsgBox(why, QStringLiteral(" CANNOT EDIT THIS GLOSSARY"), MsgButtons::Ok, MsgIcon::Stop);
             return;
         }
-        gK = -1;
-        LexiNew wizard(this);
-        wizard.exec();
+        LexiNew::run(this, WizardMode::EditCurrent);
         dialogClosed();
     });
     mnuBarGlosDeleteMenu = glos->addMenu(QStringLiteral("&Delete..."));
@@ -118,12 +109,6 @@ void LexiVorn::buildMenus() {
         withdrawAbout();
         cmdVar->click();
     });
-
-    ShowItem(mnuBarGlosBackup, kBackupWindow);
-    ShowItem(mnuBarGlosNew, kNewGlossaryWizard);
-    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode);
-    ShowItem(mnuBarGlosDeleteMenu->menuAction(), kDeleting);
-    ShowItem(mnuBarGlosPrefs, kPreferencesWindow);
 
     mnuBar[1] = menuBar()->addMenu(QStringLiteral("&Clear bookmarks...   "));
     mnuBarClear = AddItem(mnuBar[1], QStringLiteral("&Clear all bookmarks.       "),
@@ -154,15 +139,15 @@ QAction* LexiVorn::menuShortcut(const QKeySequence& key) const {
 
 // Before a menu drops down: the items that depend on the files of the current glossary.
 void LexiVorn::PrepareMenus() {
-    bool captionItem = kNewGlossaryWizard;
+    bool captionItem = true;
     bool whole = false;
     bool backup = false;
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) {
         const GlossaryEntry& e = gGlossaries[gCurGlos];
-        whole = kDeleting && FileExists(e.DataFile);
+        whole = FileExists(e.DataFile);
         backup = whole && FileExists(e.BackupFile);
         // The default glossary's names and credits are the author's to change.
-        if (gCurGlos == 0) captionItem = captionItem && gAuthorMode;
+        if (gCurGlos == 0) captionItem = gAuthorMode;
     }
     // The default data file may have come back (or gone) since the menu was built.
     RefreshDefaultDataExists();
@@ -170,9 +155,9 @@ void LexiVorn::PrepareMenus() {
     ShowItem(mnuBarGlosDelete[1], whole);
     ShowItem(mnuBarGlosDelete[0], backup);
     ShowItem(mnuBarGlosDeleteMenu->menuAction(), whole);
-    ShowItem(mnuBarGlosEdit[0], kEditMode);
+    ShowItem(mnuBarGlosEdit[0], true);
     ShowItem(mnuBarGlosEdit[1], captionItem);
-    ShowItem(mnuBarGlosEditMenu->menuAction(), kEditMode || captionItem);
+    ShowItem(mnuBarGlosEditMenu->menuAction(), true);
     greyWritingItems();
 }
 
@@ -197,7 +182,7 @@ void LexiVorn::setGlossarySlot(int index, const QString& caption, bool visible, 
 }
 
 void LexiVorn::setNewGlossaryMenuVisible(bool visible) {
-    ShowItem(mnuBarGlosNew, visible && kNewGlossaryWizard);
+    ShowItem(mnuBarGlosNew, visible);
     greyWritingItems();
 }
 
@@ -218,7 +203,7 @@ void LexiVorn::onOpenSlot(int slot) {
     if (slot < gGlossaries.size()) {
         // The help shown is the old glossary's.
         closeHelpWindow();
-        ++mBusyDepth;
+        const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
         for (int k = 0; k < 4; ++k) {
             cmdMark[k]->setEnabled(false);
@@ -226,8 +211,7 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
-        gForceRedisplay = true;
-        --mBusyDepth;
+        mState.ForceRedisplay = true;
     }
     platform().setBusyPointer(false);
 }
@@ -253,13 +237,16 @@ void LexiVorn::reloadGlossary() {
     clearFKeyTexts();
     // What was in memory is what the file was before; the file is what counts now, and the
     // load drops the revisions.
-    ++mBusyDepth;
-    OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
-    --mBusyDepth;
-    gForceRedisplay = true;
+    {
+        const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
+        OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
+    }
+    mState.ForceRedisplay = true;
 }
 
-bool LexiVorn::offerPendingRevisions() { return !gRevisionsPending || RewriteGlossary(1); }
+bool LexiVorn::offerPendingRevisions() {
+    return !gRevisionsPending || RewriteGlossary(RevisionsCue::LastChance);
+}
 
 void LexiVorn::onQuit() {
     if (gEditMode) {
@@ -290,10 +277,9 @@ void LexiVorn::onHelp() {
         return;
     }
     platform().setBusyPointer(true);
-    gK = 0;
     // Without a parent: a window owned by the main window would be kept above it. It goes
     // with its glossary (closeHelpWindow) and with the main window.
-    auto* help = new LexiHelp(nullptr);
+    auto* help = new LexiHelp(HelpOpener::Menu, nullptr);
     help->setAttribute(Qt::WA_DeleteOnClose);
     mHelp = help;
     connect(help, &QObject::destroyed, this, [this] { dialogClosed(); });

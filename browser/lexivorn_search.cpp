@@ -130,7 +130,7 @@ void LexiVorn::onTermsActivated() {
     listAcronym->clearSelection();
     const int row = listTerms->selectedRow();
     if (row < 0) return;
-    if (row == gShownRow && cmdMark[2]->isEnabled() && !gEditMode) {
+    if (row == mState.ShownRow && cmdMark[2]->isEnabled() && !gEditMode) {
         cmdMark[2]->click();  // Enter on the displayed term toggles its bookmark
         listTerms->setFocus();
         return;
@@ -164,19 +164,19 @@ void LexiVorn::onTermsSelected(int i) {
         }
     } else {
         cmdMark[2]->setEnabled(false);
-        if (i != gShownRow) cmdHome->setEnabled(true);
+        if (i != mState.ShownRow) cmdHome->setEnabled(true);
     }
-    if (i == gShownRow && !marked) {
+    if (i == mState.ShownRow && !marked) {
         cmdMark[2]->setText(QStringLiteral("&Mark"));
         cmdMark[2]->setEnabled(true);
     }
-    if (i == gShownRow) cmdHome->setEnabled(false);
+    if (i == mState.ShownRow) cmdHome->setEnabled(false);
     // The about view shows no term to mark.
     if (gTempTextFlag) cmdMark[2]->setEnabled(false);
 }
 
 void LexiVorn::onHome() {
-    listTerms->setSelectedRow(gShownRow);
+    listTerms->setSelectedRow(mState.ShownRow);
     showCurrentTerm();
     listTerms->setFocus();
 }

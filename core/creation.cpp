@@ -156,11 +156,6 @@ bool RefuseWhenGlossariesFull() {
     return true;
 }
 
-bool WriteStarterData(const QString& dataFile) {
-    if (Occupied(dataFile)) return false;
-    return WriteAppFile(dataFile, StarterDataBytes());
-}
-
 bool WriteStarterHelp(const QString& helpFile, const QString& dataFile) {
     // The atomic writer leaves nothing of a file it could not write whole, so there is no
     // half-written file to remove after the message.

@@ -51,8 +51,6 @@ std::optional<QString> GlossaryUsingName(const QString& name, bool allowSharedHe
 // not show a tenth: a stop-icon message, no file written.
 bool RefuseWhenGlossariesFull();
 
-// Writes the starter data file; false when it could not be written whole (nothing is left).
-bool WriteStarterData(const QString& dataFile);
 // Writes the starter help file for the wizard's edit mode. On failure it says so (" FILE
 // CREATION ERROR") and returns false; nothing of the file is left behind.
 bool WriteStarterHelp(const QString& helpFile, const QString& dataFile);

@@ -151,13 +151,6 @@ FieldSwitches CurrentFieldSwitches(bool insertingBraces) {
     return FieldSwitches{gEditSwitches[2], insertingBraces};
 }
 
-QString ControlsToSpaces(QStringView text) {
-    QString out = text.toString();
-    for (QChar& c : out)
-        if (IsControl(c)) c = u' ';
-    return out;
-}
-
 FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, const FieldSwitches& switches) {
     const Span sel = SelectionOf(box);
     const bool bracesPass = KindOfField(field) == FieldKind::Definition && switches.insertingBraces;
@@ -230,8 +223,8 @@ void ShowFieldMessage(int field, const QString& text) {
 
 QString BracesText(int button) { return button == 0 ? QStringLiteral("{{") : QStringLiteral("}}"); }
 
-int BracesButtonForKey(int key, int editCue) {
-    if (editCue == 2) return -1;
+int BracesButtonForKey(int key, EditCue editCue) {
+    if (editCue == EditCue::Delete) return -1;
     if (key == Qt::Key_F4) return 0;
     if (key == Qt::Key_F5) return 1;
     return -1;
@@ -263,11 +256,11 @@ QString AcronymQuestion(const QString& group) {
 }  // namespace
 
 ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyChecked, bool warningOn,
-                                  int editCue) {
+                                  EditCue editCue) {
     ParenthesesCheck out;
     out.text = text;
     out.checked = alreadyChecked;
-    if (editCue == 2 || alreadyChecked || !warningOn) return out;
+    if (editCue == EditCue::Delete || alreadyChecked || !warningOn) return out;
 
     QString& t = out.text;
     bool found = false;

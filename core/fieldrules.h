@@ -15,6 +15,8 @@
 #include <array>
 #include <optional>
 
+#include "editcue.h"
+
 namespace lexi {
 
 // ---- fields ----
@@ -111,10 +113,6 @@ inline constexpr bool kAltGrIsCtrlAlt = false;
 // and the selection stays.
 FieldEdit FilterPastedText(int field, QStringView pasted, const BoxState& box, const FieldSwitches& switches);
 
-// Every control character of a text (below 32, 127, the C1 controls, the line and paragraph
-// separators) as a space.
-QString ControlsToSpaces(QStringView text);
-
 // Shows a field's message: exclamation icon, OK, titled FieldEditorTitle(field).
 void ShowFieldMessage(int field, const QString& text);
 
@@ -123,8 +121,8 @@ void ShowFieldMessage(int field, const QString& text);
 // Button 0 types "{{", button 1 "}}".
 QString BracesText(int button);
 // The braces button that a key presses for the whole editor window: 0 for F4, 1 for F5, -1 for
-// any other key and for every key in delete mode (editCue 2). key is a Qt::Key value.
-int BracesButtonForKey(int key, int editCue);
+// any other key and for every key in delete mode. key is a Qt::Key value.
+int BracesButtonForKey(int key, EditCue editCue);
 // The pair of a braces button typed into the definition box at the caret, replacing any
 // selected text; it is never refused (the definition has no typing limit).
 FieldEdit InsertBraces(int button, const BoxState& definition);
@@ -148,7 +146,7 @@ struct ParenthesesCheck {
 };
 
 // The check run when a field loses the focus (and on Accept for the field that has it). It
-// stops at once, changing nothing, in delete mode (editCue 2), when the field was checked
+// stops at once, changing nothing, in delete mode, when the field was checked
 // already or when the warning is off. Otherwise it looks at each group in parentheses (the
 // innermost before the first ")"), up to an empty "()" or a "(" that is never closed; for each
 // group of at most gMaxAcronymLen characters it asks, titled FieldEditorTitle(field), whether
@@ -156,7 +154,7 @@ struct ParenthesesCheck {
 // on at the text that followed it. checked is set when any group was found. Only an explicit
 // No removes a group: Esc keeps it and ends the check (withdrawn).
 ParenthesesCheck CheckParentheses(int field, const QString& text, bool alreadyChecked, bool warningOn,
-                                  int editCue);
+                                  EditCue editCue);
 
 // ---- Accept ----
 

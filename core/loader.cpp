@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <cstring>
 
 #include "files.h"
@@ -211,8 +212,10 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
 
 // Fills the lists from gItems, with the acronyms and the saved bookmarks.
 void buildListsAndBookmarks(const GlossaryEntry& entry) {
-    gListsBusy = true;
-    ExtractAllAcronyms();
+    {
+        const QScopedValueRollback listsBusy(gListsBusy, true);
+        ExtractAllAcronyms();
+    }
     // The acronym list's neighbour keeps its laid-out width; the current width may still be
     // the widened one of a glossary without acronyms.
     gTermsWidth = listsLayout() ? listsLayout()->termsListDesignWidth() : 0;
@@ -222,6 +225,8 @@ void buildListsAndBookmarks(const GlossaryEntry& entry) {
     // (FillLists with bookmark marking on).
     gBookmarks = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
 
+    // The lists are filled now, also when the main window held them busy while it was being
+    // built (it lets them go at its first activation otherwise).
     gListsBusy = false;
     FillLists(true);
 }

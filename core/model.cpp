@@ -1,5 +1,7 @@
 #include "model.h"
 
+#include <QScopedValueRollback>
+
 #include "ports.h"
 #include "text.h"
 
@@ -168,16 +170,17 @@ void FillLists(bool markBookmarks) {
     gStats.Acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
 }
 
-void RebuildLists(int keepEditor) {
+void RebuildLists(OnRebuild editor) {
     gDefAcronyms.resize(1);
     gTermAcronyms.resize(1);
     gTermRows.resize(1);
     Lists().listAcronym.clear();
-    gListsBusy = true;
-    ExtractAllAcronyms();
-    gListsBusy = false;
-    if (keepEditor == 0)
-        if (EditorPort* editor = editorWindow()) editor->closeEditor();
+    {
+        const QScopedValueRollback listsBusy(gListsBusy, true);
+        ExtractAllAcronyms();
+    }
+    if (editor == OnRebuild::CloseEditor)
+        if (EditorPort* open = editorWindow()) open->closeEditor();
     Lists().listTerms.clear();
     Lists().listXRef.clear();
     FillLists(false);

@@ -22,7 +22,11 @@ GlossaryLists& Lists();
 void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item);
 void ExtractAllAcronyms();
 void FillLists(bool markBookmarks);
-void RebuildLists(int keepEditor);
+
+// What rebuilding the lists does to an open term editor: an accepted change closes it, as its
+// rows no longer name the items it was opened on.
+enum class OnRebuild { CloseEditor, KeepEditor };
+void RebuildLists(OnRebuild editor);
 
 // Number of {..} pairs in a definition, as the statistics count them.
 int CountCrossReferences(const QString& definition);

@@ -27,12 +27,13 @@ void FormTemporaryPrefs() {
     gPrefs[2][1] = std::uint8_t((gPrefs[0][1] & 244) + 2);
 }
 
-void ApplyPreferences(int cue) {
+void ApplyPreferences(PrefsCue cue) {
     PreferencesView* w = preferencesView();
     CopyPrefRow(0, 2);
-    if (gPrefs[0][0] != gPrefs[1][0] || cue == 2) {
-        if ((gPrefs[0][0] & 23) != (gPrefs[1][0] & 23) || cue == 2) {
-            if (w && !gEditMode && cue != 2) w->clearAllBookmarks();
+    const bool forced = cue == PrefsCue::Forced;
+    if (gPrefs[0][0] != gPrefs[1][0] || forced) {
+        if ((gPrefs[0][0] & 23) != (gPrefs[1][0] & 23) || forced) {
+            if (w && !gEditMode && !forced) w->clearAllBookmarks();
             if (w) w->clearFKeyTexts();
             GlossaryLists& L = Lists();
             L.listTerms.clear();
@@ -52,11 +53,11 @@ void ApplyPreferences(int cue) {
         gPrefs[1][0] = gPrefs[0][0];
     }
     gCurlyMode = CurlyModeFromPrefs();
-    if (gPrefs[0][1] != gPrefs[1][1] || cue == 2) {
+    if (gPrefs[0][1] != gPrefs[1][1] || forced) {
         if (gCurlyMode == 1 || gCurlyMode == 2) {
             if (w) {
                 w->hideFKeyRow();
-                if (gEditMode && cue == 0)
+                if (gEditMode && cue == PrefsCue::Change)
                     w->showEditModeInstruction();
                 else
                     w->showInstructionLine();
@@ -70,7 +71,7 @@ void ApplyPreferences(int cue) {
     }
 }
 
-void ProcessPreferences(int cue) {
+void ProcessPreferences(PrefsCue cue) {
     ApplyPreferences(cue);
     if (PreferencesView* w = preferencesView()) {
         w->closePreferencesWindow();

@@ -10,10 +10,16 @@ namespace lexi {
 void CopyPrefRow(int dest, int src);
 int CurlyModeFromPrefs();
 
-// Puts row 2 into force. cue 0: ordinary change; 1: restoring after glossary editing;
-// 2: forced, everything is redone.
-void ApplyPreferences(int cue);
-void ProcessPreferences(int cue);
+// Why row 2 is put in force.
+enum class PrefsCue {
+    Change,        // the owner's change, or the temporary settings of edit mode
+    EditingEnded,  // the owner's settings back after glossary editing
+    Forced,        // everything redone, changed or not
+};
+
+// Puts row 2 into force.
+void ApplyPreferences(PrefsCue cue);
+void ProcessPreferences(PrefsCue cue);
 
 // The editor switches (gEditSwitches) as bit values 1, 2 and 4 of byte 2 of row; bit values
 // 16 to 128 are kept, bit value 8 stays clear.

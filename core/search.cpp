@@ -5,12 +5,12 @@
 
 namespace lexi {
 
-SortedList& ListOf(int mode) {
+SortedList& ListOf(ListMode mode) {
     GlossaryLists& L = Lists();
     return mode == kTermsList ? L.listTerms : mode == kAcronymList ? L.listAcronym : L.listXRef;
 }
 
-QString ListPrefix(int mode, int length, int row) {
+QString ListPrefix(ListMode mode, int length, int row) {
     const SortedList& list = ListOf(mode);
     if (!list.validRow(row)) return {};
     // The key is the upper-cased text; leading blanks are the same in both.
@@ -30,7 +30,7 @@ int ComparePrefix(const SortedList& list, int row, int length, QStringView text)
 }
 }  // namespace
 
-int FindInList(int mode, ListSearchState& st, const QString& text, int compareLength, int upperBound) {
+int FindInList(ListMode mode, ListSearchState& st, const QString& text, int compareLength, int upperBound) {
     const SortedList& list = ListOf(mode);
     if (list.count() == 0 || upperBound < 0) return 0;
     upperBound = qMin(upperBound, list.count() - 1);

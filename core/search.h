@@ -21,15 +21,16 @@ struct ListSearchState {
 
 enum ListMode { kTermsList = 0, kAcronymList = 1, kXRefList = 2 };
 
-SortedList& ListOf(int mode);
+SortedList& ListOf(ListMode mode);
 
 // The first length characters of a row, leading blanks removed, upper-cased.
-QString ListPrefix(int mode, int length, int row);
+QString ListPrefix(ListMode mode, int length, int row);
 
 // Bisection for the first row whose upper-cased prefix of compareLength characters equals
-// text (upper case). Returns that row, or the nearest probe when no row matches. For modes 0
-// and 1 the state carries over from one keystroke to the next (a text that extends the
-// previous one starts at the previous row, any other starts afresh); mode 2 leaves it alone.
-int FindInList(int mode, ListSearchState& state, const QString& text, int compareLength, int upperBound);
+// text (upper case). Returns that row, or the nearest probe when no row matches. For the terms
+// and acronym lists the state carries over from one keystroke to the next (a text that extends
+// the previous one starts at the previous row, any other starts afresh); a search of the
+// all-terms list (kXRefList) leaves it alone.
+int FindInList(ListMode mode, ListSearchState& state, const QString& text, int compareLength, int upperBound);
 
 }  // namespace lexi

@@ -60,21 +60,10 @@ void ResetState() {
     gReadOnlyMode = false;
     gReadOnlyIniTold.clear();
     gGlossaryLoaded = false;
-    gI = gJ = gK = gN = 0;
-    gMsg.clear();
-    gOk = false;
-    gEditCue = 0;
-    gShownRow = 0;
-    gLastShownRow = 0;
-    gForceRedisplay = false;
     gInstructTicks = 0;
     gTempText.clear();
     gTempTextFlag = false;
     gFocusList.clear();
-    gPopupLeft = gPopupTop = 0;
-    gDefLabelTop = gDefLabelHeight = 0;
-    gHomeLeft = gHomeTop = gHomeLeftOrig = gHomeTopOrig = 0;
-    gMarkEnabledSave = {};
     gBindFlag = gShowExtractedNote = false;
 
     GlossaryLists& L = Lists();

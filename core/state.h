@@ -1,7 +1,8 @@
 #pragma once
 // The application state that every window of the program reads and writes. The names and
 // start values are the program's shared vocabulary; ResetState() puts them all back to their
-// start values (start-up and tests begin from it).
+// start values (start-up and tests begin from it). What a window is opened with travels in its
+// constructor, and what one window alone keeps lives in that window, not here.
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,6 @@
 #include <cstdint>
 
 namespace lexi {
-
-using Integer = std::int16_t;  // the 16-bit counts and rows of the file formats
 
 // One known glossary: everything about it except its items.
 struct GlossaryEntry {
@@ -96,10 +95,18 @@ inline bool gIniExists = false;
 inline bool gDefaultDataExists = false;
 inline bool gAuthorMode = false;
 inline bool gCreateFirst = false;
+// The lists are being built: FillLists and the handlers of the lists and search boxes do
+// nothing. Held while the acronyms are gathered and while a glossary is saved; the main window
+// also sets it when it is created, until a load has filled the lists or it is first activated.
 inline bool gListsBusy = false;
 inline bool gEditMode = false;
+// Preferences are being put in force: the main window's activation work and timer wait. Held
+// by whoever puts them in force, and ended by ProcessPreferences once the Preferences window
+// is closed.
 inline bool gPrefsOpen = false;
 inline bool gRevisionsPending = false;
+// The definition is shown with its doubled braces (after an accepted change, and while edit
+// mode puts its settings in force).
 inline bool gKeepDoubleBraces = false;
 inline std::uint32_t gFormForeColor = 0, gFormBackColor = 0, gDefBackColor = 0;  // 0x00BBGGRR
 inline QString gVersion;
@@ -124,22 +131,12 @@ inline bool gReadOnlyMode = false;
 // owner is told once for each.
 inline QVector<QString> gReadOnlyIniTold;
 
-// Scratch values that carry a value between windows.
-inline int gI = 0, gJ = 0, gK = 0, gN = 0;
-inline QString gMsg;
-inline bool gOk = false;
-inline int gEditCue = 0;
-inline int gShownRow = 0;
-inline int gLastShownRow = 0;
-inline bool gForceRedisplay = false;
+// The main window's about view (gTempText, gTempTextFlag), instruction line ticks and last
+// focused list or box, and the flags of the bookmarked-terms window.
 inline int gInstructTicks = 0;
 inline QString gTempText;
 inline bool gTempTextFlag = false;
 inline QString gFocusList;
-inline int gPopupLeft = 0, gPopupTop = 0;
-inline int gDefLabelTop = 0, gDefLabelHeight = 0;
-inline int gHomeLeft = 0, gHomeTop = 0, gHomeLeftOrig = 0, gHomeTopOrig = 0;
-inline std::array<bool, 4> gMarkEnabledSave{};
 inline bool gBindFlag = false, gShowExtractedNote = false;
 
 // The author code that turns on author mode when it appears in the command line.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimer>
 #include <limits>
@@ -73,7 +74,7 @@ int SelectedItem(int* rowOut) {
 
 // ---- loading ----
 
-LexiEdit::LexiEdit(QWidget* mainWindow) : QDialog(mainWindow), mCue(gEditCue) {
+LexiEdit::LexiEdit(EditCue cue, QWidget* mainWindow) : QDialog(mainWindow), mCue(cue) {
     setObjectName(QStringLiteral("LexiEdit"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -249,13 +250,13 @@ void LexiEdit::placeOverMainWindow() { ui::placeOver(this, parentWidget(), {1, 3
 
 // ---- opening ----
 
-QString LexiEdit::ModeCaption(int cue) {
+QString LexiEdit::ModeCaption(EditCue cue) {
     switch (cue) {
-        case 0:
+        case EditCue::Revise:
             return QStringLiteral(" REVISE THIS TERM");
-        case 1:
+        case EditCue::Compose:
             return QStringLiteral(" COMPOSE A TERM");
-        case 2:
+        case EditCue::Delete:
             return QStringLiteral(" DELETE THIS TERM");
         default:
             break;
@@ -263,22 +264,23 @@ QString LexiEdit::ModeCaption(int cue) {
     return QString();
 }
 
-QString LexiEdit::OpeningRefusal(int cue) {
+QString LexiEdit::OpeningRefusal(EditCue cue) {
     const int items = int(gItems.size()) - 1;
-    if (cue == 1) {
+    if (cue == EditCue::Compose) {
         if (items < kMaxItems) return QString();
         return QStringLiteral("CANNOT COMPOSE A TERM: THE GLOSSARY HOLDS %1 ITEMS, AS MANY AS IT CAN HOLD.")
                    .arg(kMaxItems) +
                gCRLF + gCRLF + QStringLiteral("Delete an item before composing a new one.");
     }
-    if (cue != 0 && cue != 2) return QString();
+    if (cue != EditCue::Revise && cue != EditCue::Delete) return QString();
     if (SelectedItem(nullptr) == 0)
         return QStringLiteral("NO TERM IS SELECTED.") + gCRLF + gCRLF +
-               (cue == 0 ? QStringLiteral(
-                               "Select the term to revise in the list of terms, then press Revise again.")
-                         : QStringLiteral(
-                               "Select the term to delete in the list of terms, then press Delete again."));
-    if (cue == 2 && items <= 1)
+               (cue == EditCue::Revise
+                    ? QStringLiteral(
+                          "Select the term to revise in the list of terms, then press Revise again.")
+                    : QStringLiteral(
+                          "Select the term to delete in the list of terms, then press Delete again."));
+    if (cue == EditCue::Delete && items <= 1)
         return QStringLiteral("CANNOT DELETE THE ONLY ITEM OF THE GLOSSARY.") + gCRLF + gCRLF +
                QStringLiteral(
                    "A glossary keeps at least one item.  Compose another item first, or revise this one.");
@@ -286,7 +288,7 @@ QString LexiEdit::OpeningRefusal(int cue) {
 }
 
 int LexiEdit::exec() {
-    if (mCue < 0 || mCue > 2) {
+    if (ModeCaption(mCue).isEmpty()) {
         // No mode to open in: the editor leaves at once, as Withdraw does with nothing changed.
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
@@ -314,19 +316,19 @@ void LexiEdit::setUp() {
     mParenChecked.fill(false);
     setWindowTitle(ModeCaption(mCue));
     switch (mCue) {
-        case 0:
+        case EditCue::Revise:
             for (int k = 0; k < 4; ++k)
                 lblXRef[k]->setText(lblXRef[k]->text() + QStringLiteral(" %1").arg(k + 1));
             fillFields();
             txtTerm->setFocus();
             break;
-        case 1:
+        case EditCue::Compose:
             for (QPushButton* b : cmdUndo) b->setText(QStringLiteral("Clear"));
             cmdUndoAll->setText(QStringLiteral("&Clear All"));
             cmdForceUC->hide();
             txtTerm->setFocus();
             break;
-        case 2:
+        case EditCue::Delete:
             setUpDeleteMode();
             break;
         default:
@@ -339,7 +341,7 @@ void LexiEdit::setUp() {
     chkPermitLowerCase->setChecked(gEditSwitches[2]);
     mLoading = false;
     mSetUpDone = true;
-    if (mCue == 0 && !mDropped.isEmpty())
+    if (mCue == EditCue::Revise && !mDropped.isEmpty())
         QTimer::singleShot(0, this, &LexiEdit::announceDroppedCrossReferences);
 }
 
@@ -388,7 +390,7 @@ void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);
     if (mItem == 0) return;  // refused at opening; nothing to show
     const QString t = TrimSpaces(gItems[mItem].Term);
-    if (mCue == 0 && HasLowerCase(t)) cmdForceUC->setEnabled(true);
+    if (mCue == EditCue::Revise && HasLowerCase(t)) cmdForceUC->setEnabled(true);
     txtTerm->setText(t);
     txtTerm->setCursorPosition(0);
     mStart[kTermField] = t;
@@ -400,7 +402,7 @@ void LexiEdit::fillFields() {
         txtXRef[k]->setCursorPosition(0);
         mStart[kFirstXRefField + k] = split.xrefs[k];
         if (TrimSpaces(split.xrefs[k]).isEmpty()) continue;
-        if (mCue == 2) cmdSeek[k]->show();
+        if (mCue == EditCue::Delete) cmdSeek[k]->show();
         cmdSeek[k]->setEnabled(true);
     }
     mDropped = split.beyondFour;
@@ -480,7 +482,7 @@ void LexiEdit::applyTyped(int n, const QString& typed) {
 }
 
 void LexiEdit::PasteText(int n, const QString& text) {
-    if (!fieldBox(n) || mCue == 2 || text.isEmpty()) return;
+    if (!fieldBox(n) || mCue == EditCue::Delete || text.isEmpty()) return;
     applyEdit(n, FilterPastedText(n, text, boxState(n), CurrentFieldSwitches(mInsertingBraces)));
 }
 
@@ -492,7 +494,7 @@ QMenu* LexiEdit::createContextMenu(int n) {
 
 bool LexiEdit::filterKey(QKeyEvent* e) {
     const int key = e->key();
-    if (mCue == 2) {
+    if (mCue == EditCue::Delete) {
         // Delete mode shows the item only: a key in a box sends the owner to Withdraw.
         if (IsModifierKey(key)) return false;
         Beep();
@@ -526,7 +528,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusIn:
-            if (n >= 0 && mCue != 2)
+            if (n >= 0 && mCue != EditCue::Delete)
                 for (QPushButton* b : cmdBraces) b->setEnabled(n == kDefinitionField);
             break;
         case QEvent::FocusOut: {
@@ -549,7 +551,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
 void LexiEdit::onFieldChanged(int n) {
     if (mUndoing || mLoading) return;
     const QString text = fieldText(n);
-    if (n == kTermField && mCue == 0 && HasLowerCase(text)) cmdForceUC->setEnabled(true);
+    if (n == kTermField && mCue == EditCue::Revise && HasLowerCase(text)) cmdForceUC->setEnabled(true);
     if (n >= kFirstXRefField) cmdSeek[n - kFirstXRefField]->setEnabled(!TrimSpaces(text).isEmpty());
     if (text == mStart[n]) {
         // Back to where it started: as if its Undo button had been pressed.
@@ -587,7 +589,7 @@ void LexiEdit::UndoPressed(int n) {
     for (QPushButton* b : cmdUndo) any = any || b->isEnabled();
     if (!any) {
         cmdUndoAll->setEnabled(false);
-        if (mCue != 2) cmdAcceptDelete->setEnabled(false);
+        if (mCue != EditCue::Delete) cmdAcceptDelete->setEnabled(false);
     }
     mUndoing = false;
 }
@@ -612,7 +614,7 @@ void LexiEdit::onSwitchClicked(int element, bool ticked) {
 // ---- braces, parentheses, seek, help ----
 
 void LexiEdit::BracesPressed(int button) {
-    if (mCue == 2 || button < 0 || button > 1) return;
+    if (mCue == EditCue::Delete || button < 0 || button > 1) return;
     mInsertingBraces = true;
     txtDefine->setFocus();
     platform().processEvents();
@@ -636,14 +638,10 @@ void LexiEdit::SeekPressed(int k) {
     if (s.isEmpty()) {
         cmdSeek[k]->setEnabled(false);
     } else {
-        gMsg = s;
-        {
-            LexiSeek seek(this);
-            seek.exec();
-        }
-        if (!gMsg.isEmpty() && mCue != 2) setFieldText(kFirstXRefField + k, gMsg);
+        const QString chosen = LexiSeek::run(this, s, mCue);
+        if (!chosen.isEmpty() && mCue != EditCue::Delete) setFieldText(kFirstXRefField + k, chosen);
     }
-    if (mCue == 2)
+    if (mCue == EditCue::Delete)
         cmdSeek[k]->setFocus();
     else
         txtXRef[k]->setFocus();
@@ -652,9 +650,8 @@ void LexiEdit::SeekPressed(int k) {
 void LexiEdit::HelpPressed() {
     platform().setBusyPointer(true);
     cmdHelp->setText(QStringLiteral("WAIT"));
-    gK = 1;
     {
-        LexiHelp help(this);
+        LexiHelp help(HelpOpener::Editor, this);
         help.exec();
     }
     cmdHelp->setText(QStringLiteral("&Help"));
@@ -682,7 +679,7 @@ void LexiEdit::focusProblem(int field, int position, int length) {
 // Another item with the same term (letter case aside) would stand beside this one in the
 // lists, and a search or a cross-reference reaches only the first of them: the owner is asked.
 bool LexiEdit::confirmDuplicateTerm(const QString& term) {
-    if (!TermTakenByAnotherItem(term, mCue == 1 ? 0 : mItem)) return true;
+    if (!TermTakenByAnotherItem(term, mCue == EditCue::Compose ? 0 : mItem)) return true;
     const QString key = FoldUpper(term);
     Beep();
     const MsgAnswer a =
@@ -698,11 +695,11 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
 
 void LexiEdit::AcceptPressed() {
     if (!cmdAcceptDelete->isEnabled() || mClosing) return;
-    if (mCue == 2) {
+    if (mCue == EditCue::Delete) {
         acceptDelete();
         return;
     }
-    if (mCue != 0 && mCue != 1) return;
+    if (mCue != EditCue::Revise && mCue != EditCue::Compose) return;
     // Accept leaves the focus in the box: its parentheses are looked at now. A question put
     // aside with Esc goes back to the box instead of accepting.
     if (const int f = focusedField(); f >= 0 && !askAboutParentheses(f)) return;
@@ -730,7 +727,7 @@ void LexiEdit::AcceptPressed() {
     }
     const ItemDraft& draft = check.draft;
 
-    if (mCue == 0) {
+    if (mCue == EditCue::Revise) {
         if (mItem < 1 || mItem >= gItems.size()) return;
         if (RevisionChangesTerm(gItems[mItem], draft.term)) {
             const QString o = TermKey(gItems[mItem].Term);
@@ -754,7 +751,7 @@ void LexiEdit::AcceptPressed() {
             }
         }
         ReviseItem(gItems, mItem, draft);
-        RebuildLists(0);
+        RebuildLists(OnRebuild::CloseEditor);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].Row);
         return;
@@ -763,7 +760,8 @@ void LexiEdit::AcceptPressed() {
     // Compose.
     if (GlossaryIsFull(gItems)) {
         Beep();
-        MsgBox(OpeningRefusal(1), ModeCaption(1), MsgButtons::Ok, MsgIcon::Stop);
+        MsgBox(OpeningRefusal(EditCue::Compose), ModeCaption(EditCue::Compose), MsgButtons::Ok,
+               MsgIcon::Stop);
         return;
     }
     if (!confirmDuplicateTerm(draft.term)) {
@@ -771,7 +769,7 @@ void LexiEdit::AcceptPressed() {
         return;
     }
     const int item = ComposeItem(gItems, draft);
-    RebuildLists(0);
+    RebuildLists(OnRebuild::CloseEditor);
     finishChange(gItems[item].Row);
 }
 
@@ -790,7 +788,7 @@ void LexiEdit::acceptDelete() {
         return;
     }
     DeleteItem(gItems, mItem);
-    RebuildLists(0);
+    RebuildLists(OnRebuild::CloseEditor);
     finishChange(RowAfterDeleting(mRow));
 }
 
@@ -798,10 +796,9 @@ void LexiEdit::finishChange(int row) {
     TermSelection* terms = termSelection();
     if (terms) terms->selectTermRow(row);
     gRevisionsPending = true;
-    gKeepDoubleBraces = true;
+    const QScopedValueRollback keepBraces(gKeepDoubleBraces, true);
     if (terms) terms->showCurrentTerm();
     FocusTermsList(parentWidget());
-    gKeepDoubleBraces = false;
 }
 
 // ---- Withdraw and closing ----

@@ -1,7 +1,7 @@
 #pragma once
 // LexiEdit, the term editor: revises the item of the selected row of the terms list, composes a
-// new item or deletes the selected one. The main window sets gEditCue (0 revise, 1 compose,
-// 2 delete) and runs the editor with exec(); the editor reads the cue when it is created. An
+// new item or deletes the selected one: the main window creates it with its mode (EditCue) and
+// runs it with exec(). An
 // accepted change alters gItems, rebuilds the lists (which closes the editor), selects the
 // item's row, sets gRevisionsPending and redisplays the term; the editor never writes a file.
 //
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <array>
 
+#include "core/editcue.h"
 #include "core/ports.h"
 #include "ui/filterededit.h"
 
@@ -29,14 +30,15 @@ namespace lexi {
 class LexiEdit : public QDialog, public EditorPort {
     Q_OBJECT
 public:
-    explicit LexiEdit(QWidget* mainWindow);
+    LexiEdit(EditCue cue, QWidget* mainWindow);
     ~LexiEdit() override;
 
-    // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM".
-    static QString ModeCaption(int cue);
+    // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM";
+    // empty for a value that names no mode.
+    static QString ModeCaption(EditCue cue);
     // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The
     // refusal is titled with the mode's caption.
-    static QString OpeningRefusal(int cue);
+    static QString OpeningRefusal(EditCue cue);
 
     // Refuses (beep, stop-icon message) and returns Rejected without showing the window when
     // the mode cannot be opened: compose with a full glossary, delete of the only item, revise
@@ -67,7 +69,7 @@ public:
     // the owner put a question aside with Esc: the text stays as it was.
     bool askAboutParentheses(int n);
 
-    int editCue() const { return mCue; }
+    EditCue editCue() const { return mCue; }
     bool setUpDone() const { return mSetUpDone; }
     QString fieldText(int n) const;
     // What Undo restores in field n.
@@ -119,7 +121,7 @@ private:
     void finishChange(int row);
     void closeNow(int result);
 
-    int mCue = 0;
+    const EditCue mCue;
     int mRow = -1;  // the selected row of the terms list (revise, delete)
     int mItem = 0;  // its item
     bool mLoading = true;

@@ -31,15 +31,17 @@ constexpr int kLoadingWidth = 2400, kLoadingHeight = 495;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 }  // namespace
 
-LexiHelp::LexiHelp(QWidget* parent) : QDialog(parent), mGlossary(gCurGlos), mCue(gK) {
+LexiHelp::LexiHelp(HelpOpener opener, QWidget* parent)
+    : QDialog(parent), mGlossary(gCurGlos), mOpener(opener) {
     setObjectName(QStringLiteral("LexiHelp"));
     // From the menu the viewer is an ordinary window that stands beside the main window and
     // can be covered by it: window managers keep a dialog above the windows of its program.
     // From the editor it is the editor's modal dialog.
-    const Qt::WindowFlags kind = mCue == 1 ? Qt::Dialog : Qt::Window;
+    const bool fromEditor = mOpener == HelpOpener::Editor;
+    const Qt::WindowFlags kind = fromEditor ? Qt::Dialog : Qt::Window;
     setWindowFlags(kind | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setModal(mCue == 1);
+    setModal(fromEditor);
     ui::SetBackground(this, ui::kFace);
     const QFont bold = ui::SansFont(8.25, true);
     setFont(bold);
@@ -106,12 +108,12 @@ LexiHelp::LexiHelp(QWidget* parent) : QDialog(parent), mGlossary(gCurGlos), mCue
     const QString title =
         mGlossary >= 0 && mGlossary < gGlossaries.size() ? gGlossaries[mGlossary].Title : QString();
     setWindowTitle(QStringLiteral("  ") + title + QStringLiteral(" (Help)"));
-    if (mCue == 1) cmdPrint->hide();
+    if (fromEditor) cmdPrint->hide();
     // The window shows "LOADING HELP" while the file is read.
     show();
     placeOnScreen();  // again, now that the frame is known
     platform().processEvents();
-    ReadHelpFile(1);
+    mHelpShown = ReadHelpFile(HelpTarget::Window);
     txtLoading->hide();
     platform().setBusyPointer(false);
 }
@@ -135,20 +137,18 @@ QString LexiHelp::helpFileName() const {
 }
 
 void LexiHelp::showError() {
-    gOk = false;
     Beep();
     txtHelp->setPlainText(HelpNotFoundText(helpFileName()));
 }
 
-void LexiHelp::ReadHelpFile(int cue) {
+bool LexiHelp::ReadHelpFile(HelpTarget target) {
     platform().setBusyPointer(true);
-    gOk = true;
     const QString helpFile = helpFileName();
-    if (cue == 0) {
+    if (target == HelpTarget::Printer) {
         PrintService* service = printService();
         if (!service) {
             platform().setBusyPointer(false);
-            return;
+            return true;
         }
         const QString title = TrimSpaces(windowTitle());
         std::unique_ptr<LinePrinter> printer = service->startDocument(title);
@@ -157,7 +157,7 @@ void LexiHelp::ReadHelpFile(int cue) {
         platform().setBusyPointer(false);
         // A file that could not be opened printed nothing: there is no document to send.
         if (r != HelpPrintResult::NotFound) FinishDocument(*printer);
-        return;
+        return r == HelpPrintResult::Done;
     }
     HelpText help = ReadHelpForDisplay(helpFile);
     if (!help.ok) {
@@ -167,11 +167,12 @@ void LexiHelp::ReadHelpFile(int cue) {
         txtHelp->setPlainText(help.text);
     }
     platform().setBusyPointer(false);
+    return help.ok;
 }
 
 void LexiHelp::onPrint() {
     if ((gPrefs[0][1] & 4) && !PrinterReady(FoldUpper(TrimSpaces(windowTitle())))) return;
-    ReadHelpFile(0);
+    ReadHelpFile(HelpTarget::Printer);
 }
 
 }  // namespace lexi

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "core/ports.h"
 #include "core/prefs.h"
@@ -259,10 +260,12 @@ void LexiPref::OnDefault() {
 
 void LexiPref::OnProcess() {
     if (mUnloaded) return;
-    gPrefsOpen = true;
-    setResult(QDialog::Accepted);
-    hide();
-    ProcessPreferences(0);
+    {
+        const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
+        setResult(QDialog::Accepted);
+        hide();
+        ProcessPreferences(PrefsCue::Change);
+    }
     // ProcessPreferences has the main window close the dialog; without a main window nobody
     // else would.
     Unload();

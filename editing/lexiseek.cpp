@@ -36,7 +36,8 @@ constexpr int kButtonTop = 3390, kButtonWidth = 1095, kButtonHeight = 375, kButt
 const QString kFoundCaption = QStringLiteral("TERM AND DEFINITION FOUND");
 }  // namespace
 
-LexiSeek::LexiSeek(QWidget* parent) : QDialog(parent) {
+LexiSeek::LexiSeek(const QString& sought, EditCue cue, QWidget* parent)
+    : QDialog(parent), mSought(sought), mCue(cue) {
     ui::SetUpFixedDialog(this, QStringLiteral("LexiSeek"), QStringLiteral("SEEK"), kClientWidth,
                          kClientHeight);
     const QFont bold = ui::SansFont(8.25, true);
@@ -150,12 +151,12 @@ void LexiSeek::showRow(int row) {
 }
 
 void LexiSeek::Activate() {
-    txtSought->setText(u' ' + FoldLower(gMsg));
+    txtSought->setText(u' ' + FoldLower(mSought));
     txtSought->setCursorPosition(0);
     ListSearchState scratch;
-    const int r = FindInList(kXRefList, scratch, FoldUpper(gMsg), int(gMsg.size()), lastRow());
+    const int r = FindInList(kXRefList, scratch, FoldUpper(mSought), int(mSought.size()), lastRow());
     showRow(r);
-    if (gEditCue == 2) {
+    if (mCue == EditCue::Delete) {
         // Delete mode: a viewer only.
         cmdVar->setText(QStringLiteral("&Close"));
         for (QPushButton* b : cmdChanges) b->hide();
@@ -163,7 +164,7 @@ void LexiSeek::Activate() {
         return;
     }
     const bool any = lastRow() >= 0;
-    cmdChanges[2]->setEnabled(any && gMsg != shownTermLower());
+    cmdChanges[2]->setEnabled(any && mSought != shownTermLower());
     cmdChanges[0]->setEnabled(r > 0);
     cmdChanges[1]->setEnabled(r < lastRow());
     mFoundCaption = lblFound->text();
@@ -180,7 +181,7 @@ void LexiSeek::onChanges(int k) {
             if (mShownRow < lastRow()) ++mShownRow;
             break;
         case 2:
-            gMsg = shownTermLower();
+            mChosen = shownTermLower();
             mShownRow = mFoundRow;
             break;
         default:
@@ -193,7 +194,7 @@ void LexiSeek::onChanges(int k) {
     cmdChanges[1]->setEnabled(mShownRow < lastRow());
     cmdChanges[3]->setEnabled(!atFound);
     cmdChanges[2]->setText(atFound ? mPasteCaption : QStringLiteral("&Replace"));
-    cmdChanges[2]->setEnabled(gMsg != shownTermLower());
+    cmdChanges[2]->setEnabled((k == 2 ? mChosen : mSought) != shownTermLower());
     if (atFound) {
         ui::SetForeground(lblFound, mFoundColour);
         lblFound->setText(mFoundCaption);
@@ -204,7 +205,7 @@ void LexiSeek::onChanges(int k) {
     }
     cmdVar->setText(atFound ? mVarCaption : QStringLiteral("&Withdraw"));
     if (k == 2) {
-        // The term goes back to the editor: not through reject(), which empties gMsg.
+        // The term goes back to the editor: not through reject(), which drops it.
         done(QDialog::Accepted);
         return;
     }
@@ -213,8 +214,14 @@ void LexiSeek::onChanges(int k) {
 }
 
 void LexiSeek::reject() {
-    gMsg.clear();
+    mChosen.clear();
     QDialog::reject();
+}
+
+QString LexiSeek::run(QWidget* parent, const QString& sought, EditCue cue) {
+    LexiSeek seek(sought, cue, parent);
+    seek.exec();
+    return seek.chosenTerm();
 }
 
 }  // namespace lexi

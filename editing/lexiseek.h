@@ -1,15 +1,17 @@
 #pragma once
 // LexiSeek, the cross-reference seek dialog of the term editor: shows the term that a
 // cross-reference reaches (the first term that begins with its text), lets the owner browse to
-// the neighbouring terms and hands the wanted term back. The editor puts the trimmed
-// cross-reference into gMsg, creates the dialog and runs it with exec(); afterwards gMsg holds
-// the chosen term, trimmed and in lower case, or is empty when the cross-reference is to stay
-// as it is. In delete mode (gEditCue 2) the dialog only shows the term. It reads the all-terms
-// list listXRef and gItems and writes nothing else.
+// the neighbouring terms and hands the wanted term back. The editor runs it with LexiSeek::run,
+// handing in the trimmed cross-reference and its own mode; what comes back is the chosen term,
+// trimmed and in lower case, or an empty text when the cross-reference is to stay as it is. In
+// delete mode the dialog only shows the term. It reads the all-terms list listXRef and gItems
+// and writes nothing.
 
 #include <QDialog>
 #include <array>
 #include <cstdint>
+
+#include "core/editcue.h"
 
 class QFrame;
 class QLabel;
@@ -22,16 +24,25 @@ namespace lexi {
 class LexiSeek : public QDialog {
     Q_OBJECT
 public:
-    // Placed centred over the main window (over parent when there is none).
-    explicit LexiSeek(QWidget* parent = nullptr);
+    // sought is the trimmed cross-reference; cue the mode of the editor that seeks it. Placed
+    // centred over the main window (over parent when there is none).
+    LexiSeek(const QString& sought, EditCue cue, QWidget* parent = nullptr);
     ~LexiSeek() override;
+
+    // Runs the dialog modally and returns chosenTerm().
+    static QString run(QWidget* parent, const QString& sought, EditCue cue);
+
+    const QString& sought() const { return mSought; }
+    // The term that Paste or Replace handed back, trimmed and in lower case; empty until then
+    // and after every other way out.
+    const QString& chosenTerm() const { return mChosen; }
 
     // Rows of listXRef: the one the sought text reached and the one shown now.
     int foundRow() const { return mFoundRow; }
     int shownRow() const { return mShownRow; }
 
     // Every way out but Paste/Replace (the close button, Enter, Esc, the title bar) leaves the
-    // cross-reference unchanged: gMsg is emptied.
+    // cross-reference unchanged: nothing is handed back.
     void reject() override;
 
     QFrame* picSought = nullptr;
@@ -55,6 +66,9 @@ private:
     QString shownTermLower() const;
     void placeOverMainWindow();
 
+    const QString mSought;
+    const EditCue mCue;
+    QString mChosen;
     int mFoundRow = 0;
     int mShownRow = 0;
     // The set-up runs at the first showing only: becoming active again (after switching to

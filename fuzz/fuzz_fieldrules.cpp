@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int field = (data[0] & 7) % lexi::kFieldCount;
     const lexi::FieldSwitches sw{bool(data[0] & 8), bool(data[0] & 16)};
     const bool warningOn = data[0] & 32;
-    const int editCue = qMin(data[0] >> 6, 2);
+    const auto editCue = lexi::EditCue(qMin(data[0] >> 6, 2));
     platform->answers = data[3];
     platform->asked = 0;
 

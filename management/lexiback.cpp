@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "core/backup.h"
 #include "core/files.h"
@@ -525,16 +526,18 @@ bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
 void LexiBack::SwitchToExportView() {
     // Row 3 keeps the preferences in force; row 2 lists every term once, no acronym melded in.
     FormTemporaryPrefs();
-    gPrefsOpen = true;
-    ProcessPreferences(2);
+    {
+        const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
+        ProcessPreferences(PrefsCue::Forced);
+    }
     platform().processEvents();
     mRows = Lists().listTerms.count();
 }
 
 void LexiBack::RestoreView() {
-    gPrefsOpen = true;
+    const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
     CopyPrefRow(2, 3);
-    ProcessPreferences(2);
+    ProcessPreferences(PrefsCue::Forced);
 }
 
 void LexiBack::progressOn() {

@@ -111,7 +111,7 @@ protected:
     }
 };
 
-LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
+LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     setObjectName(QStringLiteral("LexiNew"));
     setWindowTitle(QStringLiteral(" CREATE A GLOSSARY"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -121,7 +121,7 @@ LexiNew::LexiNew(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow) {
     setFont(ui::SansFont(8.25, true));
     ui::SetBackground(this, ui::kFace);
 
-    mEditMode = gK == -1;
+    mEditMode = mode == WizardMode::EditCurrent;
     mCurGlos = gCurGlos;
     if (mEditMode && (mCurGlos < 0 || mCurGlos >= gGlossaries.size())) mEditMode = false;
 
@@ -243,6 +243,11 @@ LexiNew::~LexiNew() {
     }
     static_cast<ui::FilteredTextEdit*>(txtCredits)->setEntryRule({});
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+int LexiNew::run(QWidget* over, WizardMode mode) {
+    LexiNew wizard(mode, over);
+    return wizard.exec();
 }
 
 void LexiNew::PlaceOverMainWindow() {

@@ -1,12 +1,12 @@
 #pragma once
-// LexiNew, the new-glossary wizard. In create mode (gK 0 when it is constructed) it collects the
-// identity, title, data file, help file and initialization file names and the credits of a new
-// glossary, checks them and, after a last question, creates the glossary (core/creation.h),
-// which the main window then shows. In edit mode (gK -1) it edits the identity, title, help
-// file name and credits of the open glossary and rewrites its initialization file.
+// LexiNew, the new-glossary wizard. In create mode it collects the identity, title, data file,
+// help file and initialization file names and the credits of a new glossary, checks them and,
+// after a last question, creates the glossary (core/creation.h), which the main window then
+// shows. In edit mode it edits the identity, title, help file name and credits of the open
+// glossary and rewrites its initialization file.
 //
-// The main window runs it with exec(). It reads gK and gCurGlos once, when it is constructed;
-// the fill of its boxes, the colours and the instructions are done there too, so coming back
+// The main window runs it with LexiNew::run. It reads its mode and gCurGlos once, when it is
+// constructed; the fill of its boxes, the colours and the instructions are done there too, so coming back
 // to it from a message box or from another program changes nothing. Accepted means a glossary
 // was created or the edited entry was saved; Rejected means nothing changed.
 //
@@ -34,11 +34,20 @@ struct GlossaryEntry;
 
 class NameBox;
 
+enum class WizardMode {
+    Create,       // a new glossary
+    EditCurrent,  // the names and credits of the open glossary (create mode when there is none)
+};
+
 class LexiNew : public QDialog {
     Q_OBJECT
 public:
-    explicit LexiNew(QWidget* mainWindow = nullptr);
+    explicit LexiNew(WizardMode mode, QWidget* mainWindow = nullptr);
     ~LexiNew() override;
+
+    // Runs the wizard modally over the main window: QDialog::Accepted when a glossary was
+    // created or the edited entry saved.
+    static int run(QWidget* over, WizardMode mode);
 
     bool editMode() const { return mEditMode; }
 

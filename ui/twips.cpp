@@ -13,7 +13,6 @@ double PixelsPerTwip() {
 }
 
 int Tw(int twips) { return int(std::lround(twips * PixelsPerTwip())); }
-int ToTwips(int pixels) { return int(std::lround(pixels / PixelsPerTwip())); }
 QRect TwRect(int left, int top, int width, int height) {
     return QRect(Tw(left), Tw(top), Tw(width), Tw(height));
 }

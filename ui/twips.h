@@ -8,7 +8,6 @@ namespace lexi::ui {
 
 double PixelsPerTwip();
 int Tw(int twips);  // twips -> pixels
-int ToTwips(int pixels);
 QRect TwRect(int left, int top, int width, int height);
 
 }  // namespace lexi::ui

@@ -634,7 +634,7 @@ private Q_SLOTS:
         window->ShowAbout();
         QVERIFY(gTempTextFlag);
         QVERIFY(!window->cmdMark[2]->isEnabled());
-        gForceRedisplay = true;
+        window->state().ForceRedisplay = true;
         window->TimerTick();
         QVERIFY(!window->cmdMark[2]->isEnabled());
         window->TimerTick();

@@ -276,8 +276,7 @@ private Q_SLOTS:
             }
             const QStringList before = files();
             if (row == "wizard: assign the default help") {
-                gK = -1;
-                LexiNew w(window.get());
+                LexiNew w(WizardMode::EditCurrent, window.get());
                 w.show();
                 w.txtBox[3]->setText(QStringLiteral("NEWHELP.TXT"));
                 w.ProcessPressed();
@@ -285,8 +284,7 @@ private Q_SLOTS:
                 QCOMPARE(w.txtBox[3]->text(), QStringLiteral("NEWHELP.TXT"));
                 QCOMPARE(gGlossaries[1].HelpFile, QStringLiteral("OTHER.HLP"));
             } else {
-                gK = 0;
-                LexiNew w(window.get());
+                LexiNew w(WizardMode::Create, window.get());
                 w.show();
                 fillWizard(w, row == "wizard: the default title" ? gDefaultTitle : QStringLiteral("JARGON"));
                 w.ProcessPressed();

@@ -87,7 +87,7 @@ void AnnounceReadyWhen(std::function<bool()> when) {
 void ReviseAlpha() {
     for (int i = 1; i < gItems.size(); ++i)
         if (gItems[i].Term == QStringLiteral(" ALPHA")) gItems[i].Definition = kRevisedDefinition;
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     gRevisionsPending = true;
 }
 

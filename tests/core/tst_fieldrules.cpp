@@ -14,6 +14,7 @@ using namespace lexi;
 using namespace lexitest;
 
 Q_DECLARE_METATYPE(lexi::EditOutcome)
+Q_DECLARE_METATYPE(lexi::EditCue)
 
 namespace {
 
@@ -354,19 +355,19 @@ void TestFieldRules::bracesButtons() {
 
 void TestFieldRules::bracesKeys_data() {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("editCue");
+    QTest::addColumn<EditCue>("editCue");
     QTest::addColumn<int>("button");
-    QTest::newRow("F4 revising") << int(Qt::Key_F4) << 0 << 0;
-    QTest::newRow("F5 composing") << int(Qt::Key_F5) << 1 << 1;
-    QTest::newRow("F4 deleting") << int(Qt::Key_F4) << 2 << -1;
-    QTest::newRow("F5 deleting") << int(Qt::Key_F5) << 2 << -1;
-    QTest::newRow("F3") << int(Qt::Key_F3) << 0 << -1;
-    QTest::newRow("F6") << int(Qt::Key_F6) << 1 << -1;
+    QTest::newRow("F4 revising") << int(Qt::Key_F4) << EditCue::Revise << 0;
+    QTest::newRow("F5 composing") << int(Qt::Key_F5) << EditCue::Compose << 1;
+    QTest::newRow("F4 deleting") << int(Qt::Key_F4) << EditCue::Delete << -1;
+    QTest::newRow("F5 deleting") << int(Qt::Key_F5) << EditCue::Delete << -1;
+    QTest::newRow("F3") << int(Qt::Key_F3) << EditCue::Revise << -1;
+    QTest::newRow("F6") << int(Qt::Key_F6) << EditCue::Compose << -1;
 }
 
 void TestFieldRules::bracesKeys() {
     QFETCH(int, key);
-    QFETCH(int, editCue);
+    QFETCH(EditCue, editCue);
     QFETCH(int, button);
     QCOMPARE(BracesButtonForKey(key, editCue), button);
 }
@@ -472,7 +473,7 @@ void TestFieldRules::parentheses() {
                                  MsgButtons::YesNo, MsgIcon::Question,
                                  answers[k] == u'Y' ? MsgAnswer::Yes : MsgAnswer::No);
     }
-    const ParenthesesCheck r = CheckParentheses(kDefinitionField, text, false, true, 0);
+    const ParenthesesCheck r = CheckParentheses(kDefinitionField, text, false, true, EditCue::Revise);
     QCOMPARE(r.text, result);
     QCOMPARE(r.changed, changed);
     QCOMPARE(r.checked, checked);
@@ -483,20 +484,21 @@ void TestFieldRules::parenthesesAskWithTheFieldsTitle_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("alreadyChecked");
     QTest::addColumn<bool>("warningOn");
-    QTest::addColumn<int>("editCue");
+    QTest::addColumn<EditCue>("editCue");
     QTest::addColumn<QString>("title");  // empty: nothing asked
-    QTest::newRow("term, revising") << 0 << false << true << 0 << "TERM EDITOR";
-    QTest::newRow("cross-reference, composing") << 3 << false << true << 1 << "CROSS-REFERENCE EDITOR";
-    QTest::newRow("warning off") << 0 << false << false << 0 << "";
-    QTest::newRow("deleting") << 1 << false << true << 2 << "";
-    QTest::newRow("checked already") << 1 << true << true << 0 << "";
+    QTest::newRow("term, revising") << 0 << false << true << EditCue::Revise << "TERM EDITOR";
+    QTest::newRow("cross-reference, composing")
+        << 3 << false << true << EditCue::Compose << "CROSS-REFERENCE EDITOR";
+    QTest::newRow("warning off") << 0 << false << false << EditCue::Revise << "";
+    QTest::newRow("deleting") << 1 << false << true << EditCue::Delete << "";
+    QTest::newRow("checked already") << 1 << true << true << EditCue::Revise << "";
 }
 
 void TestFieldRules::parenthesesAskWithTheFieldsTitle() {
     QFETCH(int, field);
     QFETCH(bool, alreadyChecked);
     QFETCH(bool, warningOn);
-    QFETCH(int, editCue);
+    QFETCH(EditCue, editCue);
     QFETCH(QString, title);
     const QString text = QStringLiteral("ASYNCHRONOUS TRANSFER MODE (ATM)");
     if (!title.isEmpty())

@@ -492,7 +492,7 @@ void TestModel::rebuildListsAfterEdit() {
     // The editor changes an item and adds one, then rebuilds.
     gItems[2].Term = QStringLiteral(" Delta (DD)");
     gItems.push_back(GlossaryItem{QStringLiteral("c"), QStringLiteral(" Charlie"), 0});
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     COMPARE_ROWS(Lists().listTerms, {{" Bravo", 1}, {" Charlie", 3}, {" Delta (DD)", 2}});
     COMPARE_ROWS(Lists().listAcronym, {{" BB", 1}, {" DD", 2}});
     QCOMPARE(gTermAcronyms.size(), 2);  // not doubled by the rebuild

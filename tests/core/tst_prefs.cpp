@@ -8,6 +8,8 @@
 #include "core/state.h"
 #include "support/testenv.h"
 
+Q_DECLARE_METATYPE(lexi::PrefsCue)
+
 using namespace lexi;
 using namespace lexitest;
 
@@ -156,7 +158,7 @@ void TestPrefs::acronymChangeRebuildsLists() {
     QCOMPARE(Lists().listTerms.count(), 5);
     gEditMode = editMode;
     gPrefs[2][0] = std::uint8_t(gDefaultPrefs[0] | 2);
-    ApplyPreferences(0);
+    ApplyPreferences(PrefsCue::Change);
     QCOMPARE(env->window.clearAllBookmarksCalls, cleared);
     QCOMPARE(Lists().listTerms.count(), 6);  // the term acronym AL joined the terms
     QCOMPARE(Lists().listTerms.text(0), QStringLiteral(" AL"));
@@ -179,7 +181,7 @@ void TestPrefs::acronymChangeRebuildsLists() {
 // the bookmarks stay.
 void TestPrefs::forcedApplyRebuildsButKeepsBookmarks() {
     Loaded(gDefaultPrefs);
-    ApplyPreferences(2);
+    ApplyPreferences(PrefsCue::Forced);
     QCOMPARE(env->window.clearAllBookmarksCalls, 0);
     QCOMPARE(gBookmarks, (QVector<int>{1, 3, 4}));
     QCOMPARE(env->window.clearFKeyTextsCalls, 1);
@@ -195,7 +197,7 @@ void TestPrefs::printConfirmationShowsFKeysWithoutRebuilding() {
     Loaded(gDefaultPrefs);
     const int rows = Lists().listTerms.count();
     gPrefs[2][1] = std::uint8_t(gDefaultPrefs[1] & ~4);
-    ApplyPreferences(0);
+    ApplyPreferences(PrefsCue::Change);
     QCOMPARE(env->window.showFKeyButtonsCalls, 1);
     QCOMPARE(env->window.hideFKeyRowCalls, 0);
     QCOMPARE(env->window.showInstructionLineCalls, 0);
@@ -211,22 +213,24 @@ void TestPrefs::printConfirmationShowsFKeysWithoutRebuilding() {
 void TestPrefs::curlyModeChange_data() {
     QTest::addColumn<int>("byte1");
     QTest::addColumn<bool>("editMode");
-    QTest::addColumn<int>("cue");
+    QTest::addColumn<PrefsCue>("cue");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("ignored") << (20 | 1) << false << 0 << QStringList{"hideFKeyRow", "showInstructionLine"};
-    QTest::newRow("as written") << (20 | 2) << false << 0
+    QTest::newRow("ignored") << (20 | 1) << false << PrefsCue::Change
+                             << QStringList{"hideFKeyRow", "showInstructionLine"};
+    QTest::newRow("as written") << (20 | 2) << false << PrefsCue::Change
                                 << QStringList{"hideFKeyRow", "showInstructionLine"};
     QTest::newRow("as written while editing")
-        << (20 | 2) << true << 0 << QStringList{"hideFKeyRow", "showEditModeInstruction"};
-    QTest::newRow("leaving editing") << (20 | 2) << true << 1
+        << (20 | 2) << true << PrefsCue::Change << QStringList{"hideFKeyRow", "showEditModeInstruction"};
+    QTest::newRow("leaving editing") << (20 | 2) << true << PrefsCue::EditingEnded
                                      << QStringList{"hideFKeyRow", "showInstructionLine"};
-    QTest::newRow("value 3 is F-keys") << (20 | 3) << false << 0 << QStringList{"showFKeyButtons"};
+    QTest::newRow("value 3 is F-keys")
+        << (20 | 3) << false << PrefsCue::Change << QStringList{"showFKeyButtons"};
 }
 
 void TestPrefs::curlyModeChange() {
     QFETCH(int, byte1);
     QFETCH(bool, editMode);
-    QFETCH(int, cue);
+    QFETCH(PrefsCue, cue);
     QFETCH(QStringList, calls);
     Loaded(gDefaultPrefs);
     gEditMode = editMode;
@@ -240,12 +244,12 @@ void TestPrefs::curlyModeChange() {
 void TestPrefs::unchangedSetLeavesWindowAlone() {
     Loaded(Row({229, 20 | 1, 3, 0, 0, 0, 0, 0}));
     env->window.log.clear();
-    ApplyPreferences(0);
+    ApplyPreferences(PrefsCue::Change);
     // Mode 1 unchanged: only the instruction line is shown again.
     QCOMPARE(env->window.log, QStringList{"showInstructionLine"});
     Loaded(gDefaultPrefs);
     env->window.log.clear();
-    ApplyPreferences(0);
+    ApplyPreferences(PrefsCue::Change);
     QVERIFY(env->window.log.isEmpty());
 }
 
@@ -254,7 +258,7 @@ void TestPrefs::unchangedSetLeavesWindowAlone() {
 void TestPrefs::nonAcronymBitsOfByte0DoNotRebuild() {
     Loaded(gDefaultPrefs);
     gPrefs[2][0] = std::uint8_t(gDefaultPrefs[0] & ~(32 | 64 | 128));
-    ApplyPreferences(0);
+    ApplyPreferences(PrefsCue::Change);
     QVERIFY(env->window.selectCalls.isEmpty());
     QCOMPARE(env->window.clearAllBookmarksCalls, 0);
     QCOMPARE(gPrefs[1][0], gPrefs[2][0]);
@@ -263,7 +267,7 @@ void TestPrefs::nonAcronymBitsOfByte0DoNotRebuild() {
 void TestPrefs::processPreferencesClosesWindow() {
     Loaded(gDefaultPrefs);
     gPrefsOpen = true;
-    ProcessPreferences(0);
+    ProcessPreferences(PrefsCue::Change);
     QVERIFY(!gPrefsOpen);
     QCOMPARE(env->window.closePreferencesCalls, 1);
     QCOMPARE(env->window.log.last(), QStringLiteral("showCurrentTerm"));

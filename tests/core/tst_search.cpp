@@ -26,11 +26,11 @@ void FillTerms(const QStringList& terms) {
     FillLists(false);
 }
 
-int Find(int mode, ListSearchState& st, const QString& text) {
+int Find(ListMode mode, ListSearchState& st, const QString& text) {
     return FindInList(mode, st, text, int(text.size()), ListOf(mode).count() - 1);
 }
 
-ListSearchState Fresh(int mode) {
+ListSearchState Fresh(ListMode mode) {
     ListSearchState st;
     st.Hi = st.LastTop = ListOf(mode).count() - 1;
     return st;

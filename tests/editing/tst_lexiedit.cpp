@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "core/fieldrules.h"
 #include "core/loader.h"
@@ -31,6 +32,7 @@ using namespace lexi;
 using namespace lexitest;
 
 Q_DECLARE_METATYPE(lexi::MsgAnswer)
+Q_DECLARE_METATYPE(lexi::EditCue)
 
 namespace {
 
@@ -102,12 +104,11 @@ class TestLexiEdit : public QObject {
 
     void load(const QByteArray& bytes) {
         gItems = ParseGlossary(bytes).items;
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
     }
-    void open(int cue, int row = -1) {
-        gEditCue = cue;
+    void open(EditCue cue, int row = -1) {
         main->selectedRow = row;
-        editor = std::make_unique<LexiEdit>(nullptr);
+        editor = std::make_unique<LexiEdit>(cue, nullptr);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
         editor->activateWindow();
@@ -218,7 +219,7 @@ private Q_SLOTS:
     // ---- the three modes ----
 
     void reviseFillsTheFields() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QCOMPARE(editor->windowTitle(), QStringLiteral(" REVISE THIS TERM"));
         QCOMPARE(text(0), QStringLiteral("ALPHA PARTICLE"));
         QCOMPARE(text(1), QStringLiteral("A helium nucleus; braces {{as written}} stay."));
@@ -245,7 +246,7 @@ private Q_SLOTS:
     }
 
     void composeStartsEmpty() {
-        open(1);
+        open(EditCue::Compose);
         QCOMPARE(editor->windowTitle(), QStringLiteral(" COMPOSE A TERM"));
         for (int n = 0; n < kFieldCount; ++n) QCOMPARE(text(n), QString());
         for (QPushButton* b : editor->cmdUndo) QCOMPARE(b->text(), QStringLiteral("Clear"));
@@ -255,7 +256,7 @@ private Q_SLOTS:
     }
 
     void deleteShowsTheItemOnly() {
-        open(2, kAlphaRow);
+        open(EditCue::Delete, kAlphaRow);
         QCOMPARE(editor->windowTitle(), QStringLiteral(" DELETE THIS TERM"));
         QCOMPARE(ui::ToColorValue(editor->palette().color(QPalette::Window)), ui::kRed);
         QCOMPARE(editor->cmdAcceptDelete->text(), QStringLiteral("&Delete"));
@@ -286,7 +287,7 @@ private Q_SLOTS:
     // Activations after the first (a message box, the seek dialog, another program) leave
     // everything as the owner left it.
     void setUpRunsOncePerOpening() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         replaceTerm(QStringLiteral("ALPHA RAYS"));
         editor->hide();
         editor->show();
@@ -342,7 +343,7 @@ private Q_SLOTS:
         QFETCH(QString, storedDefinition);
         gEditSwitches[2] = permitLower;
         const Items before = Snapshot();
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QCOMPARE(editor->chkPermitLowerCase->isChecked(), permitLower);
         if (!term.isEmpty()) replaceTerm(term);
         if (!addition.isEmpty()) appendToDefinition(addition);
@@ -372,7 +373,7 @@ private Q_SLOTS:
 
     void compose() {
         const int count = int(gItems.size());
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("omega"));
         QTest::keyClicks(editor->txtDefine, QStringLiteral("The end."));
         QTest::keyClicks(editor->txtXRef[1], QStringLiteral("Alpha"));
@@ -412,7 +413,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, focus);
         const Items before = Snapshot();
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, term);
         QTest::keyClicks(editor->txtDefine, definition);
         platform->expect(message, QStringLiteral("LEXIVORN"), MsgButtons::Ok, MsgIcon::None);
@@ -441,7 +442,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(int, selected);
         const Items before = Snapshot();
-        open(2, row);
+        open(EditCue::Delete, row);
         expectDeleting(term, MsgAnswer(answer));
         editor->cmdAcceptDelete->click();
         QVERIFY(closed());
@@ -459,7 +460,7 @@ private Q_SLOTS:
     // In delete mode a key in a box sends the owner to Withdraw; Enter there deletes nothing.
     void deleteModeKeysInBoxes() {
         const Items before = Snapshot();
-        open(2, kAlphaRow);
+        open(EditCue::Delete, kAlphaRow);
         QTest::keyClick(editor->txtTerm, Qt::Key_Return);
         QTest::keyClick(editor->txtDefine, Qt::Key_F4);
         QTest::keyClick(editor->txtXRef[0], Qt::Key_A);
@@ -493,7 +494,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, closes);
         const Items before = Snapshot();
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         if (changed) {
             appendToDefinition(QStringLiteral(" x"));
             QTest::keyClicks(editor->txtXRef[2], QStringLiteral("new"));
@@ -518,37 +519,37 @@ private Q_SLOTS:
     // ---- refusals ----
 
     void openingRefused_data() {
-        QTest::addColumn<int>("cue");
+        QTest::addColumn<EditCue>("cue");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("glossary");  // "full", "one" or the fixture
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         const QString noRow = QStringLiteral("NO TERM IS SELECTED.\r\n\r\n");
         QTest::newRow("compose with 32,767 items")
-            << 1 << 0 << "full"
+            << EditCue::Compose << 0 << "full"
             << "CANNOT COMPOSE A TERM: THE GLOSSARY HOLDS 32767 ITEMS, AS MANY AS IT CAN HOLD.\r\n\r\n"
                "Delete an item before composing a new one."
             << " COMPOSE A TERM";
-        QTest::newRow("delete the only item") << 2 << 0 << "one"
+        QTest::newRow("delete the only item") << EditCue::Delete << 0 << "one"
                                               << "CANNOT DELETE THE ONLY ITEM OF THE GLOSSARY.\r\n\r\nA "
                                                  "glossary keeps at least one item.  Compose "
                                                  "another item first, or revise this one."
                                               << " DELETE THIS TERM";
         QTest::newRow("revise, no row")
-            << 0 << -1 << ""
+            << EditCue::Revise << -1 << ""
             << noRow + "Select the term to revise in the list of terms, then press Revise again."
             << " REVISE THIS TERM";
         QTest::newRow("revise, row beyond the list")
-            << 0 << 6 << ""
+            << EditCue::Revise << 6 << ""
             << noRow + "Select the term to revise in the list of terms, then press Revise again."
             << " REVISE THIS TERM";
         QTest::newRow("delete, no row")
-            << 2 << -1 << ""
+            << EditCue::Delete << -1 << ""
             << noRow + "Select the term to delete in the list of terms, then press Delete again."
             << " DELETE THIS TERM";
     }
     void openingRefused() {
-        QFETCH(int, cue);
+        QFETCH(EditCue, cue);
         QFETCH(int, row);
         QFETCH(QString, glossary);
         QFETCH(QString, message);
@@ -559,12 +560,11 @@ private Q_SLOTS:
             gItems.resize(1);
             for (int i = 1; i <= kMaxItems; ++i)
                 gItems.push_back(GlossaryItem{QStringLiteral("D."), QStringLiteral(" T%1").arg(i), 0});
-            RebuildLists(1);
+            RebuildLists(OnRebuild::KeepEditor);
         }
         const Items before = Snapshot();
-        gEditCue = cue;
         main->selectedRow = row;
-        editor = std::make_unique<LexiEdit>(nullptr);
+        editor = std::make_unique<LexiEdit>(cue, nullptr);
         platform->expect(message, title, MsgButtons::Ok, MsgIcon::Stop);
         QCOMPARE(editor->exec(), int(QDialog::Rejected));
         QVERIFY(!editor->setUpDone());
@@ -575,8 +575,7 @@ private Q_SLOTS:
 
     // A cue that names no mode closes the editor at once, asking nothing.
     void unknownCueWithdraws() {
-        gEditCue = 7;
-        editor = std::make_unique<LexiEdit>(nullptr);
+        editor = std::make_unique<LexiEdit>(EditCue(7), nullptr);
         QCOMPARE(editor->exec(), int(QDialog::Rejected));
         QVERIFY(platform->shown.isEmpty());
     }
@@ -601,7 +600,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(int, field);
         const Items before = Snapshot();
-        open(0, row);
+        open(EditCue::Revise, row);
         if (action.startsWith(QStringLiteral("term "))) {
             replaceTerm(action.mid(5));
         } else if (action.startsWith(QStringLiteral("set term "))) {
@@ -640,28 +639,28 @@ private Q_SLOTS:
 
     // A term equal to another item's (letter case aside) is asked about, No being the default.
     void duplicateTerm_data() {
-        QTest::addColumn<int>("cue");
+        QTest::addColumn<EditCue>("cue");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("answer");
-        QTest::newRow("compose, Yes") << 1 << -1 << int(MsgAnswer::Yes);
-        QTest::newRow("compose, No") << 1 << -1 << int(MsgAnswer::No);
-        QTest::newRow("rename, Yes") << 0 << kEpsilonRow << int(MsgAnswer::Yes);
-        QTest::newRow("rename, No") << 0 << kEpsilonRow << int(MsgAnswer::No);
+        QTest::newRow("compose, Yes") << EditCue::Compose << -1 << int(MsgAnswer::Yes);
+        QTest::newRow("compose, No") << EditCue::Compose << -1 << int(MsgAnswer::No);
+        QTest::newRow("rename, Yes") << EditCue::Revise << kEpsilonRow << int(MsgAnswer::Yes);
+        QTest::newRow("rename, No") << EditCue::Revise << kEpsilonRow << int(MsgAnswer::No);
     }
     void duplicateTerm() {
-        QFETCH(int, cue);
+        QFETCH(EditCue, cue);
         QFETCH(int, row);
         QFETCH(int, answer);
         const Items before = Snapshot();
         open(cue, row);
-        if (cue == 1) {
+        if (cue == EditCue::Compose) {
             QTest::keyClicks(editor->txtTerm, QStringLiteral("gamma ray"));
             QTest::keyClicks(editor->txtDefine, QStringLiteral("Another meaning."));
         } else {
             replaceTerm(QStringLiteral("Gamma Ray"));
         }
         expectDuplicate(QStringLiteral("GAMMA RAY"), MsgAnswer(answer));
-        if (cue == 0 && MsgAnswer(answer) == MsgAnswer::Yes)
+        if (cue == EditCue::Revise && MsgAnswer(answer) == MsgAnswer::Yes)
             expectEditing(QStringLiteral("EPSILON"), MsgAnswer::Yes);
         editor->cmdAcceptDelete->click();
         if (MsgAnswer(answer) == MsgAnswer::No) {
@@ -672,9 +671,9 @@ private Q_SLOTS:
         }
         // The two GAMMA RAY items stand together, the older one first: rows 4 and 5 after a
         // compose, rows 3 and 4 after EPSILON became GAMMA RAY.
-        const int own = cue == 1 ? 5 : 4;
+        const int own = cue == EditCue::Compose ? 5 : 4;
         QCOMPARE(RowTexts().mid(own - 1, 2), (QStringList{" GAMMA RAY", " GAMMA RAY"}));
-        const int item = cue == 1 ? int(gItems.size()) - 1 : kEpsilonItem;
+        const int item = cue == EditCue::Compose ? int(gItems.size()) - 1 : kEpsilonItem;
         QCOMPARE(gItems[item].Term, QStringLiteral(" GAMMA RAY"));
         // The item itself is selected, not the first of the equal terms.
         QCOMPARE(gItems[item].Row, own);
@@ -684,7 +683,7 @@ private Q_SLOTS:
     // Only the letter case of the term changed: it is the same term, nothing is asked.
     void caseOnlyChangeIsNoDuplicate() {
         gEditSwitches[2] = true;
-        open(0, kEpsilonRow);
+        open(EditCue::Revise, kEpsilonRow);
         replaceTerm(QStringLiteral("Epsilon"));
         editor->cmdAcceptDelete->click();
         QCOMPARE(gItems[kEpsilonItem].Term, QStringLiteral(" Epsilon"));
@@ -699,7 +698,7 @@ private Q_SLOTS:
                            "shown, and dropped if this revision is accepted: 'epsilon'.\r\n\r\n"
                            "Withdraw to leave the item as it is."),
             QStringLiteral("CROSS-REFERENCE EDITOR"), MsgButtons::Ok, MsgIcon::Exclamation);
-        open(0, kDeltaRow);
+        open(EditCue::Revise, kDeltaRow);
         QTRY_COMPARE(platform->pending(), 0);
         QCOMPARE((QStringList{text(2), text(3), text(4), text(5)}),
                  (QStringList{"alpha", "beta", "gamma", "delta"}));
@@ -710,7 +709,7 @@ private Q_SLOTS:
     }
 
     void fifthCrossReferenceNotAnnouncedInDeleteMode() {
-        open(2, kDeltaRow);
+        open(EditCue::Delete, kDeltaRow);
         QTest::qWait(20);
         QVERIFY(platform->shown.isEmpty());
         QCOMPARE(text(5), QStringLiteral("delta"));
@@ -749,7 +748,7 @@ private Q_SLOTS:
         QFETCH(QString, result);
         QFETCH(QString, message);
         gEditSwitches[2] = permitLower;
-        open(1);
+        open(EditCue::Compose);
         if (!message.isEmpty())
             platform->expect(message, FieldEditorTitle(field), MsgButtons::Ok, MsgIcon::Exclamation);
         TypeText(editor->fieldBox(field), typed);
@@ -768,7 +767,7 @@ private Q_SLOTS:
     void enterKeys() {
         QFETCH(int, modifiers);
         QFETCH(bool, accepted);
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("omega"));
         QTest::keyClicks(editor->txtDefine, QStringLiteral("Line one"));
         const Qt::Key key =
@@ -824,7 +823,7 @@ private Q_SLOTS:
         QFETCH(QString, pasted);
         QFETCH(QString, result);
         QFETCH(QString, message);
-        open(1);
+        open(EditCue::Compose);
         QGuiApplication::clipboard()->setText(pasted);
         if (QGuiApplication::clipboard()->text() != pasted) QSKIP("no clipboard on this platform");
         if (!message.isEmpty())
@@ -864,9 +863,9 @@ private Q_SLOTS:
         const QString term(termLength, u'T');
         const QString xref(xrefLength, u'x');
         gItems.push_back(GlossaryItem{QStringLiteral("Long. {") + xref + u'}', u' ' + term, 0});
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         const int item = int(gItems.size()) - 1;
-        open(0, gItems[item].Row);
+        open(EditCue::Revise, gItems[item].Row);
         QCOMPARE(text(0), term);
         QCOMPARE(text(2), xref);
         editor->txtTerm->end(false);
@@ -883,7 +882,7 @@ private Q_SLOTS:
     }
 
     void limitsOfNewText() {
-        open(1);
+        open(EditCue::Compose);
         editor->PasteText(kTermField, QString(300, u'a'));
         QCOMPARE(text(0), QString(255, u'A'));
         QCOMPARE(platform->beeps, 1);
@@ -896,7 +895,7 @@ private Q_SLOTS:
     // ---- change tracking, Undo and Clear ----
 
     void typingBackDisablesUndo() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         editor->txtTerm->end(false);
         QTest::keyClick(editor->txtTerm, Qt::Key_S);
         QVERIFY(editor->cmdUndo[0]->isEnabled());
@@ -912,7 +911,7 @@ private Q_SLOTS:
     }
 
     void undoAndUndoAll() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         replaceTerm(QStringLiteral("OMEGA"));
         appendToDefinition(QStringLiteral(" More."));
         editor->txtXRef[0]->clear();
@@ -932,7 +931,7 @@ private Q_SLOTS:
     }
 
     void clearInCompose() {
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("omega"));
         QTest::keyClicks(editor->txtXRef[3], QStringLiteral("ref"));
         editor->cmdUndo[5]->click();
@@ -958,8 +957,8 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, forced);
         gItems[kEpsilonItem].Term = u' ' + stored;
-        RebuildLists(1);
-        open(0, gItems[kEpsilonItem].Row);
+        RebuildLists(OnRebuild::KeepEditor);
+        open(EditCue::Revise, gItems[kEpsilonItem].Row);
         QVERIFY(editor->cmdForceUC->isEnabled());
         editor->cmdForceUC->click();
         QCOMPARE(text(0), forced);
@@ -1016,7 +1015,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, result);
         QFETCH(QString, message);
-        open(1);
+        open(EditCue::Compose);
         QWidget* box = editor->fieldBox(field);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Q);
@@ -1042,7 +1041,7 @@ private Q_SLOTS:
     void commandKeysStillAct() {
         QFETCH(QString, keys);
         QFETCH(QString, result);
-        open(0, kEpsilonRow);
+        open(EditCue::Revise, kEpsilonRow);
         editor->txtTerm->end(false);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("st"));
         QCOMPARE(text(0), QStringLiteral("EPSILONST"));
@@ -1082,7 +1081,7 @@ private Q_SLOTS:
         QFETCH(QString, pasted);
         QFETCH(QString, selected);
         QFETCH(QString, afterDelete);
-        open(1);
+        open(EditCue::Compose);
         if (field != kTermField) editor->PasteText(kTermField, QStringLiteral("T"));
         if (field != kDefinitionField) editor->PasteText(kDefinitionField, QStringLiteral("D"));
         editor->fieldBox(field)->setFocus();
@@ -1109,7 +1108,7 @@ private Q_SLOTS:
 
     void switches() {
         gEditSwitches = {true, true, false};
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QVERIFY(editor->chkParenWarning->isChecked());
         QVERIFY(!editor->chkPermitLowerCase->isChecked());
         editor->txtDefine->setFocus();
@@ -1134,7 +1133,7 @@ private Q_SLOTS:
     void bracesKeys() {
         QFETCH(int, key);
         QFETCH(QString, result);
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         // The key works from any control and replaces the selection of the definition.
         QTextCursor c = editor->txtDefine->textCursor();
         c.setPosition(2);
@@ -1148,7 +1147,7 @@ private Q_SLOTS:
     }
 
     void bracesButtonsFollowTheFocus() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QVERIFY(!editor->cmdBraces[0]->isEnabled());
         editor->txtDefine->setFocus();
         editor->txtDefine->moveCursor(QTextCursor::End);
@@ -1165,7 +1164,7 @@ private Q_SLOTS:
 
     void parenthesesOnLeavingAField() {
         gEditSwitches[0] = true;
-        open(1);
+        open(EditCue::Compose);
         editor->txtDefine->setFocus();
         QTest::keyClicks(editor->txtDefine, QStringLiteral("Speech (TEL) path"));
         expectAcronym(kDefinitionField, QStringLiteral("TEL"), MsgAnswer::No);
@@ -1181,7 +1180,7 @@ private Q_SLOTS:
     // Enter accepts from inside the box: its parentheses are looked at before the item is stored.
     void parenthesesOnAccept() {
         gEditSwitches[0] = true;
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("omega"));
         editor->txtDefine->setFocus();
         QTest::keyClicks(editor->txtDefine, QStringLiteral("Ends (OM) here (XY)"));
@@ -1207,7 +1206,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         gEditSwitches[0] = true;
         const QString definition = QStringLiteral("Integrated Services Digital Network (ISDN) service.");
-        open(1);
+        open(EditCue::Compose);
         QTest::keyClicks(editor->txtTerm, QStringLiteral("isdn"));
         editor->txtDefine->setFocus();
         QTest::keyClicks(editor->txtDefine, definition);
@@ -1243,7 +1242,7 @@ private Q_SLOTS:
     }
 
     void parenthesesWarningOff() {
-        open(1);
+        open(EditCue::Compose);
         editor->txtDefine->setFocus();
         QTest::keyClicks(editor->txtDefine, QStringLiteral("Speech (TEL) path"));
         QTest::keyClick(editor->txtDefine, Qt::Key_Tab);
@@ -1254,12 +1253,12 @@ private Q_SLOTS:
     // ---- Seek and Help ----
 
     void seekReplacesTheReference() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QString sought;
         OnNextModal([&sought](QWidget* w) {
             auto* seek = qobject_cast<LexiSeek*>(w);
             QVERIFY(seek);
-            sought = gMsg;
+            sought = seek->sought();
             seek->cmdChanges[1]->click();  // Down: from BETA DECAY to Delta function
             seek->cmdChanges[2]->click();  // Replace
         });
@@ -1274,7 +1273,7 @@ private Q_SLOTS:
     }
 
     void seekWithdrawnLeavesTheReference() {
-        open(0, kBetaRow);
+        open(EditCue::Revise, kBetaRow);
         OnNextModal([](QWidget* w) {
             auto* seek = qobject_cast<LexiSeek*>(w);
             QVERIFY(seek);
@@ -1286,19 +1285,19 @@ private Q_SLOTS:
     }
 
     void help() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QString caption;
-        int cue = -1;
+        std::optional<HelpOpener> opener;
         OnNextModal([&](QWidget* w) {
             auto* h = qobject_cast<LexiHelp*>(w);
             QVERIFY(h);
             caption = editor->cmdHelp->text();
-            cue = h->cue();
+            opener = h->opener();
             h->cmdClose->click();
         });
         editor->cmdHelp->click();
         QCOMPARE(caption, QStringLiteral("WAIT"));
-        QCOMPARE(cue, 1);
+        QVERIFY(opener == HelpOpener::Editor);
         QCOMPARE(editor->cmdHelp->text(), QStringLiteral("&Help"));
         QVERIFY(!platform->busy);
         QVERIFY(!closed());
@@ -1307,16 +1306,16 @@ private Q_SLOTS:
     // ---- closing by the lists ----
 
     void rebuildingTheListsClosesTheEditor() {
-        open(0, kAlphaRow);
+        open(EditCue::Revise, kAlphaRow);
         QVERIFY(editorWindow() == editor.get());
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         QVERIFY(!closed());
-        RebuildLists(0);
+        RebuildLists(OnRebuild::CloseEditor);
         QVERIFY(closed());
         QVERIFY(platform->shown.isEmpty());
         editor.reset();
         QVERIFY(editorWindow() == nullptr);
-        RebuildLists(0);  // no editor: nothing to close
+        RebuildLists(OnRebuild::CloseEditor);  // no editor: nothing to close
     }
 };
 

@@ -22,6 +22,7 @@ using namespace lexi;
 using namespace lexitest;
 
 Q_DECLARE_METATYPE(lexi::MsgAnswer)
+Q_DECLARE_METATYPE(lexi::HelpOpener)
 
 namespace {
 const QString kHelpFile = QStringLiteral("SAMPLE.HLP");
@@ -39,9 +40,8 @@ class TestLexiHelp : public QObject {
     std::unique_ptr<FakePrintService> printer;
     std::unique_ptr<LexiHelp> window;
 
-    void open(int cue) {
-        gK = cue;
-        window = std::make_unique<LexiHelp>();
+    void open(HelpOpener opener) {
+        window = std::make_unique<LexiHelp>(opener);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     QString shown() const { return window->txtHelp->toPlainText(); }
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     void fromTheMenu() {
         platform->setBusyPointer(true);  // as the Help menu leaves it
-        open(0);
+        open(HelpOpener::Menu);
         QCOMPARE(window->windowTitle(), kCaption);
         QCOMPARE(shown(), kShown);
         QVERIFY(window->txtHelp->isReadOnly());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(platform->processEventsCalls >= 1);
         QVERIFY(!platform->busy);
         QCOMPARE(platform->beeps, 0);
-        QVERIFY(gOk);
+        QVERIFY(window->helpShown());
         // "LOADING HELP" sits over the middle of the help box.
         const QRect box = window->txtHelp->geometry(), loading = window->txtLoading->geometry();
         QVERIFY(qAbs(box.center().x() - loading.center().x()) <= 1);
@@ -112,7 +112,7 @@ private Q_SLOTS:
     }
 
     void fromTheEditor() {
-        open(1);
+        open(HelpOpener::Editor);
         QCOMPARE(window->windowTitle(), kCaption);
         QCOMPARE(shown(), kShown);
         QVERIFY(window->cmdPrint->isHidden());
@@ -126,23 +126,22 @@ private Q_SLOTS:
     // From the menu the viewer is an ordinary window, which a window manager lets other
     // windows cover; from the editor it is the editor's modal dialog and stays above it.
     void kindOfWindow_data() {
-        QTest::addColumn<int>("cue");
+        QTest::addColumn<HelpOpener>("opener");
         QTest::addColumn<bool>("modal");
-        QTest::newRow("from the menu") << 0 << false;
-        QTest::newRow("from the editor") << 1 << true;
+        QTest::newRow("from the menu") << HelpOpener::Menu << false;
+        QTest::newRow("from the editor") << HelpOpener::Editor << true;
     }
     void kindOfWindow() {
-        QFETCH(int, cue);
+        QFETCH(HelpOpener, opener);
         QFETCH(bool, modal);
-        QWidget opener;
-        opener.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&opener));
-        gK = cue;
-        LexiHelp help(cue == 1 ? &opener : nullptr);
+        QWidget openerWindow;
+        openerWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&openerWindow));
+        LexiHelp help(opener, opener == HelpOpener::Editor ? &openerWindow : nullptr);
         QCOMPARE(help.windowType(), modal ? Qt::Dialog : Qt::Window);
         QCOMPARE(help.isModal(), modal);
         QVERIFY(help.windowHandle());
-        QCOMPARE(help.windowHandle()->transientParent(), modal ? opener.windowHandle() : nullptr);
+        QCOMPARE(help.windowHandle()->transientParent(), modal ? openerWindow.windowHandle() : nullptr);
         help.close();
     }
 
@@ -153,8 +152,7 @@ private Q_SLOTS:
     }
     void closeAndEscape() {
         QFETCH(bool, escape);
-        gK = 0;
-        auto* help = new LexiHelp();
+        auto* help = new LexiHelp(HelpOpener::Menu);
         help->setAttribute(Qt::WA_DeleteOnClose);  // as the main window opens it
         QPointer<LexiHelp> alive(help);
         QVERIFY(QTest::qWaitForWindowExposed(help));
@@ -166,18 +164,18 @@ private Q_SLOTS:
     }
 
     void missingFile_data() {
-        QTest::addColumn<int>("cue");
-        QTest::newRow("from the menu") << 0;
-        QTest::newRow("from the editor") << 1;
+        QTest::addColumn<HelpOpener>("opener");
+        QTest::newRow("from the menu") << HelpOpener::Menu;
+        QTest::newRow("from the editor") << HelpOpener::Editor;
     }
     void missingFile() {
-        QFETCH(int, cue);
+        QFETCH(HelpOpener, opener);
         dir->remove(kHelpFile);
-        open(cue);
+        open(opener);
         QCOMPARE(shown(), kNotFound);
         QCOMPARE(platform->beeps, 1);
         QVERIFY(platform->log.contains(QStringLiteral("beep")));
-        QVERIFY(!gOk);
+        QVERIFY(!window->helpShown());
         QVERIFY(!platform->busy);
     }
 
@@ -189,7 +187,7 @@ private Q_SLOTS:
     void printingNeedsAYes() {
         QFETCH(MsgAnswer, answer);
         gPrefs[0][1] = 4 | 16;
-        open(0);
+        open(HelpOpener::Menu);
         expectReady(answer);
         window->cmdPrint->click();
         QVERIFY(printer->documents.isEmpty());
@@ -199,7 +197,7 @@ private Q_SLOTS:
 
     void printsOnYes() {
         gPrefs[0][1] = 4;
-        open(0);
+        open(HelpOpener::Menu);
         expectReady(MsgAnswer::Yes);
         window->cmdPrint->click();
         QCOMPARE(printer->documents.size(), 1);
@@ -219,7 +217,7 @@ private Q_SLOTS:
 
     void printsWithoutAskingWhenConfirmationIsOff() {
         gPrefs[0][1] = 16;
-        open(0);
+        open(HelpOpener::Menu);
         window->cmdPrint->click();
         QCOMPARE(printer->documents.size(), 1);
         QVERIFY(printer->documents.last()->ended);
@@ -228,7 +226,7 @@ private Q_SLOTS:
 
     void failedPrintIsReportedAndTheTextStays() {
         printer->outcome = PrintOutcome::Failed;
-        open(0);
+        open(HelpOpener::Menu);
         platform->expect(QStringLiteral("Unable to print.  Nothing was sent to the printer."),
                          QStringLiteral("  PRINT"), MsgButtons::Ok, MsgIcon::Exclamation);
         window->cmdPrint->click();
@@ -238,18 +236,17 @@ private Q_SLOTS:
     }
 
     void printOfAFileRemovedSinceLoading() {
-        open(0);
+        open(HelpOpener::Menu);
         dir->remove(kHelpFile);
-        window->cmdPrint->click();
+        QVERIFY(!window->ReadHelpFile(HelpTarget::Printer));  // as Print does without its question
         QVERIFY(printer->lastLines().isEmpty());
         QCOMPARE(shown(), kNotFound);
         QCOMPARE(platform->beeps, 1);
-        QVERIFY(!gOk);
     }
 
     void unusableHelpFileName() {
         gGlossaries[1].HelpFile = QStringLiteral("../SAMPLE.HLP");
-        open(1);
+        open(HelpOpener::Editor);
         QCOMPARE(shown(), QStringLiteral(" ERROR:-  help file ../SAMPLE.HLP not found."));
         QCOMPARE(platform->beeps, 1);
     }

@@ -607,7 +607,7 @@ void TestLexiPref::hiddenLoadTouchesNoRow() {
     QVERIFY(pref->isHidden());
     QCOMPARE(ticks(), QStringLiteral("x.x.xxxxx"));  // the factory state
     for (int r = 0; r < 4; ++r) QCOMPARE(Bytes(gPrefs[std::size_t(r)]), Bytes(before[std::size_t(r)]));
-    ProcessPreferences(0);
+    ProcessPreferences(PrefsCue::Change);
     QCOMPARE(Bytes(gPrefs[0]), Bytes(Row({229, 22, 3, 1, 2})));
     QVERIFY(!gPrefsOpen);
     QVERIFY(gone());

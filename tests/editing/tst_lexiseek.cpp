@@ -46,10 +46,8 @@ class TestLexiSeek : public QObject {
         Lists().listAcronym.clear();
         FillLists(false);
     }
-    void open(const QString& sought, int editCue = 0) {
-        gMsg = sought;
-        gEditCue = editCue;
-        seek = std::make_unique<LexiSeek>();
+    void open(const QString& sought, EditCue editCue = EditCue::Revise) {
+        seek = std::make_unique<LexiSeek>(sought, editCue);
         seek->show();
         QVERIFY(QTest::qWaitForWindowExposed(seek.get()));
     }
@@ -82,8 +80,7 @@ private Q_SLOTS:
     }
 
     void captionsAndColoursAtLoad() {
-        gMsg = QStringLiteral("beta");
-        seek = std::make_unique<LexiSeek>();
+        seek = std::make_unique<LexiSeek>(QStringLiteral("beta"), EditCue::Revise);
         QCOMPARE(seek->windowTitle(), QStringLiteral("SEEK"));
         QCOMPARE(seek->lblSought->text(), QStringLiteral("CROSS-REFERENCE SOUGHT"));
         QCOMPARE(seek->lblFound->text(), QStringLiteral("TERM AND DEFINITION FOUND"));
@@ -201,20 +198,18 @@ private Q_SLOTS:
         open(sought);
         for (int k = 0; k < qAbs(moves); ++k) QTest::mouseClick(moves < 0 ? up() : down(), Qt::LeftButton);
         QTest::mouseClick(paste(), Qt::LeftButton);
-        QCOMPARE(gMsg, result);
+        QCOMPARE(seek->chosenTerm(), result);
         QVERIFY(!seek->isVisible());
         QCOMPARE(seek->result(), int(QDialog::Accepted));
     }
 
     // Run as the editor runs it.
     void modalPasteReturnsAccepted() {
-        gMsg = QStringLiteral("delta");
-        gEditCue = 0;
-        LexiSeek dialog;
+        LexiSeek dialog(QStringLiteral("delta"), EditCue::Revise);
         QTimer::singleShot(0, &dialog,
                            [&dialog] { QTest::mouseClick(dialog.cmdChanges[2], Qt::LeftButton); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QCOMPARE(gMsg, QStringLiteral("delta function"));
+        QCOMPARE(dialog.chosenTerm(), QStringLiteral("delta function"));
     }
 
     void everyOtherWayOutLeavesTheReference_data() {
@@ -247,19 +242,19 @@ private Q_SLOTS:
             QTest::keyClick(seek.get(), Qt::Key_Escape);
         else
             seek->close();
-        QVERIFY(gMsg.isEmpty());
+        QVERIFY(seek->chosenTerm().isEmpty());
         QVERIFY(!seek->isVisible());
         QCOMPARE(seek->result(), int(QDialog::Rejected));
     }
 
     void deleteModeIsAViewer() {
-        open(QStringLiteral("delta"), 2);
+        open(QStringLiteral("delta"), EditCue::Delete);
         QCOMPARE(term(), QStringLiteral(" DELTA FUNCTION"));
         QCOMPARE(seek->txtSought->text(), QStringLiteral(" delta"));
         QCOMPARE(seek->cmdVar->text(), QStringLiteral("&Close"));
         for (QPushButton* b : seek->cmdChanges) QVERIFY(!b->isVisible());
         QTest::keyClick(seek.get(), Qt::Key_Return);
-        QVERIFY(gMsg.isEmpty());
+        QVERIFY(seek->chosenTerm().isEmpty());
         QVERIFY(!seek->isVisible());
     }
 

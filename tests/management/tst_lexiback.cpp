@@ -72,7 +72,7 @@ class TestLexiBack : public QObject {
         gGlossaryLoaded = true;
         gPrefs[0] = gPrefs[1] = kPrefs;
         gItems = ParseGlossary(items).items;
-        RebuildLists(1);
+        RebuildLists(OnRebuild::KeepEditor);
         gRevisionsPending = pending;
     }
     void open() {

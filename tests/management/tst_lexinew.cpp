@@ -86,10 +86,7 @@ class TestLexiNew : public QObject {
 
     std::unique_ptr<CoreEnv> env;
 
-    std::unique_ptr<LexiNew> open(int mode) {
-        gK = mode;
-        return std::make_unique<LexiNew>();
-    }
+    std::unique_ptr<LexiNew> open(WizardMode mode) { return std::make_unique<LexiNew>(mode); }
     // The five boxes as leaving them leaves them.
     static void fill(LexiNew& w, const QString& identity, const QString& title, const QString& data,
                      const QString& help, const QString& ini) {
@@ -141,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, paste);
         QFETCH(QString, shown);
         QFETCH(bool, beeped);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         QLineEdit* b = w->txtBox[std::size_t(box)];
         b->clear();
         if (paste == 1) {
@@ -199,7 +196,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, shown);
         gGlossaryLoaded = true;
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QWidget* b = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
@@ -254,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         gGlossaryLoaded = true;
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QWidget* b = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
@@ -286,7 +283,7 @@ private Q_SLOTS:
     }
 
     void leavingAndEnteringTheFileBoxes() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         QLineEdit* data = w->txtBox[2];
         QLineEdit* ini = w->txtBox[4];
         QTest::keyClicks(data, QStringLiteral("lumberjk"));
@@ -315,7 +312,7 @@ private Q_SLOTS:
     }
 
     void buttonsFollowTheBoxes() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->ButtonsOnOff();
         QVERIFY(!w->cmdProcess->isEnabled());
         QVERIFY(!w->cmdDefault->isEnabled());
@@ -507,7 +504,7 @@ private Q_SLOTS:
         const QStringList before = Listing(env->dir);
         const auto entries = gGlossaries.size();
 
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         fill(*w, boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]);
         const auto icon = buttons == int(MsgButtons::Ok) ? MsgIcon::Stop : MsgIcon::Question;
@@ -532,7 +529,7 @@ private Q_SLOTS:
     }
     void createThroughTheWindow() {
         QFETCH(bool, ownHelp);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
         w->txtBox[1]->clear();
@@ -590,7 +587,7 @@ private Q_SLOTS:
         gCurGlos = index;
         const GlossaryEntry before = gGlossaries[index];
 
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         QCOMPARE(w->windowTitle(), QStringLiteral("  ") + before.Title);
         QCOMPARE(w->txtBox[4]->text(), index == 0 ? gDefaultIniFile : QStringLiteral("OLDJARG.INI"));
         QVERIFY(!w->txtBox[2]->isEnabled());
@@ -635,7 +632,7 @@ private Q_SLOTS:
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtBox[0]->setText(QStringLiteral("R&D Terms"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
@@ -658,7 +655,7 @@ private Q_SLOTS:
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         if (change) {
             w->txtBox[0]->setText(QStringLiteral("Renamed"));
@@ -682,7 +679,7 @@ private Q_SLOTS:
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         env->dir.makeSubdirectory(QStringLiteral("OLDJARG.INI"));
         const QStringList before = Listing(env->dir);
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         w->txtBox[0]->setText(QStringLiteral("Renamed"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
@@ -721,7 +718,7 @@ private Q_SLOTS:
         }
         const QVector<GlossaryEntry> entries = gGlossaries;
         const QStringList before = Listing(env->dir);
-        auto w = open(creating ? 0 : -1);
+        auto w = open(creating ? WizardMode::Create : WizardMode::EditCurrent);
         w->show();
         if (creating)
             fill(*w, QStringLiteral("Lumberjack Jargon"), typed, QStringLiteral("LUMBERJK.TXT"),
@@ -760,7 +757,7 @@ private Q_SLOTS:
         gGlossaries[1].Current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtBox[0]->setText(QStringLiteral("Renamed"));
         w->txtBox[3]->setText(QStringLiteral("NEWHELP.TXT"));
         env->platform.expect(
@@ -803,7 +800,7 @@ private Q_SLOTS:
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
         const QString own = gGlossaries[index].MenuName;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         w->txtBox[0]->setText(identity);
         w->txtBox[1]->setText(QStringLiteral("SOME TITLE"));
@@ -834,7 +831,7 @@ private Q_SLOTS:
         gGlossaries[1].Current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->txtCredits->setPlainText(QStringLiteral("New credits"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
@@ -909,7 +906,7 @@ private Q_SLOTS:
         if (situation == "old jargon") gGlossaries << OldJargonEntry();
         ModalBoxPlatform modal(env->platform);
         if (realBox) SetPlatform(&modal);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -945,7 +942,7 @@ private Q_SLOTS:
     void aQuestionOnTheWayKeepsTheExtensions() {
         ModalBoxPlatform modal(env->platform);
         SetPlatform(&modal);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -1021,7 +1018,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, character);
         QFETCH(QString, shown);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QWidget* target = box == 5 ? static_cast<QWidget*>(w->txtCredits) : w->txtBox[std::size_t(box)];
         const auto read = [&] {
@@ -1072,7 +1069,7 @@ private Q_SLOTS:
     void processRefusesCharactersOutsideTheSet() {
         QFETCH(int, box);
         const QStringList before = Listing(env->dir);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         fill(*w, "Lumberjack Jargon", "LUMBERJACK GLOSSARY", "LUMBERJK.TXT", "LEXIHELP.TXT", "LUMBERJK.INI");
         const QString bad = QString::fromUtf16(u"Ca\u0219");
@@ -1127,7 +1124,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QString, after);
         QFETCH(bool, beeped);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setPlainText(before);
@@ -1161,7 +1158,7 @@ private Q_SLOTS:
     // The middle button pastes the selection of X11 through the same rules, at the place
     // clicked; where the platform has no such selection it pastes nothing.
     void middleClickIntoTheCredits() {
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setPlainText(QStringLiteral("Credits"));
@@ -1182,7 +1179,7 @@ private Q_SLOTS:
         gGlossaries[0].Current = false;
         gGlossaries[1].Current = true;
         gCurGlos = 1;
-        auto w = open(-1);
+        auto w = open(WizardMode::EditCurrent);
         w->show();
         QPlainTextEdit* c = w->txtCredits;
         c->setFocus();
@@ -1235,7 +1232,7 @@ private Q_SLOTS:
             gRevisionsPending = true;
         }
         const QStringList before = Listing(env->dir);
-        auto w = open(0);
+        auto w = open(WizardMode::Create);
         w->show();
         bool ended = false;
         try {

@@ -292,10 +292,9 @@ void CoreDefault(Run& r) {
     gDefaultDataExists = true;
 }
 
-void OpenWizard(Run& r, int mode) {
+void OpenWizard(Run& r, WizardMode mode) {
     r.entries = int(gGlossaries.size());
-    gK = mode;
-    r.wizard = std::make_unique<LexiNew>();
+    r.wizard = std::make_unique<LexiNew>(mode);
     r.wizard->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.wizard.get()));
 }
@@ -329,7 +328,7 @@ void EditOldJargon(Run& r, bool helpOnDisk) {
                 IniFile(GlossaryIni(QStringLiteral("OLDJARG"), QStringLiteral("Old jargon"),
                                     QStringLiteral("OLD JARGON"))));
     if (helpOnDisk) r.dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-    OpenWizard(r, -1);
+    OpenWizard(r, WizardMode::EditCurrent);
     r.wizard->txtBox[0]->setText(QStringLiteral("Renamed"));
 }
 
@@ -359,7 +358,7 @@ void OpenBackup(Run& r, bool pending) {
     gGlossaryLoaded = true;
     gPrefs[0] = gPrefs[1] = kPrefs;
     gItems = ParseGlossary(kInMemory).items;
-    RebuildLists(1);
+    RebuildLists(OnRebuild::KeepEditor);
     gRevisionsPending = pending;
     r.back = std::make_unique<LexiBack>(nullptr);
     r.back->show();
@@ -718,7 +717,7 @@ QVector<Path> Paths() {
             CoreDefault(r);
             // Asked at the start to create a glossary: the request stands until one exists.
             gCreateFirst = !ownHelp;
-            OpenWizard(r, 0);
+            OpenWizard(r, WizardMode::Create);
             FillNewGlossary(r, ownHelp);
         };
         p.writes = [ownHelp](Run&) {

@@ -175,7 +175,7 @@ void ReviseDefinition(const QString& term, const QString& definition) {
     while (item < lexi::gItems.size() && lexi::gItems[item].Term != u' ' + term) ++item;
     QVERIFY(item < lexi::gItems.size());
     lexi::gItems[item].Definition = definition;
-    lexi::RebuildLists(0);
+    lexi::RebuildLists(lexi::OnRebuild::CloseEditor);
     lexi::gRevisionsPending = true;
 }
 

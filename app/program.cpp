@@ -1,9 +1,11 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include "browser/lexildng.h"
 #include "browser/lexivorn.h"
+#include "commandline.h"
 #include "core/files.h"
 #include "core/instance.h"
 #include "core/ports.h"
@@ -18,12 +20,20 @@
 namespace lexi {
 
 int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) {
+    // --help, --version and a mistyped option are answered before anything else, without a
+    // display: a window system is not needed for them.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    if (const int code = AnswerCommandLine(ReadCommandLine(given)); code >= 0) return code;
+
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.
     ui::EndSignals endSignals;
 
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("LEXIVORN"));
+    // The desktop entry's name: a Wayland desktop finds the icon and the menu entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lexivorn.LexiVorn"));
     ui::InstallFontSubstitutes();
 
     ui::QtPlatform platform;
@@ -41,14 +51,20 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
         if (window) window->EndUnattended();
     });
 
-    const QString appDir = ProgramDirectory(QCoreApplication::applicationDirPath());
+    // The program's own folder when it holds its files (portable), the user's data directory
+    // when the program is installed, or the folder that LEXIVORN_DATA_DIR names.
+    const ProgramPlace place = ChooseProgramPlace(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LEXIVORN_DATA_DIR"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lexivorn"));
+    if (!MakeProgramDirectory(place.dir)) EndProgram();
+    const QString appDir = place.dir;
     InstanceLock lock(appDir);
     const bool lockHeld = RefuseSecondInstance(lock);
     platform.setEndHandler([&lock] { lock.release(); });
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    PrepareStart(appDir, args.join(u' '), lockHeld);
+    PrepareStart(appDir, args.join(u' '), lockHeld, place.shippedDir);
     if (lockHeld) GuardWritesWith(lock);
 
     auto* splash = new LexiLdng;

@@ -1,6 +1,13 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "files.h"
@@ -46,6 +53,88 @@ QString ProgramDirectory(const QString& programFileDir) {
     QString dir = QDir::fromNativeSeparators(programFileDir);
     if (!dir.endsWith(u'/')) dir += u'/';
     return dir;
+}
+
+bool HoldsProgramFiles(const QString& dir) {
+    const QString base = ProgramDirectory(dir);
+    for (const QString& name : {gDefaultDataFile, gDefaultIniFile, gDefaultHelpFile, gDefaultCreditsFile})
+        if (QFileInfo(base + name).isFile()) return true;
+    return false;
+}
+
+bool IsWritableFolder(const QString& dir) {
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.constData(), W_OK) == 0;
+}
+
+ProgramPlace ChooseProgramPlace(const QString& programFileDir, const QString& dataDirVariable,
+                                const QString& userDataDir) {
+    const bool holdsFiles = HoldsProgramFiles(programFileDir);
+    const QString shipped =
+        holdsFiles ? ProgramDirectory(QDir::cleanPath(programFileDir))
+                   : ProgramDirectory(QDir::cleanPath(programFileDir + QStringLiteral("/../share/lexivorn")));
+    if (!dataDirVariable.isEmpty())
+        return {ProgramDirectory(QDir::cleanPath(QDir::current().absoluteFilePath(dataDirVariable))),
+                shipped};
+    if (holdsFiles && IsWritableFolder(programFileDir)) return {ProgramDirectory(programFileDir), QString()};
+    return {ProgramDirectory(QDir::cleanPath(userDataDir)), shipped};
+}
+
+bool MakeProgramDirectory(const QString& dir) {
+    const QString path = QDir::cleanPath(dir);
+    QString made;
+    QString reason;
+    for (const QString& part : path.split(u'/')) {
+        made += part;
+        if (!made.isEmpty()) {
+            const QByteArray native = QFile::encodeName(made);
+            struct stat st {};
+            if (::stat(native.constData(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) {
+                    reason = made + QStringLiteral(" is a file, not a folder");
+                    break;
+                }
+            } else if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+                reason = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+        }
+        made += u'/';
+    }
+    if (reason.isEmpty()) return true;
+    Beep();
+    MsgBox(QStringLiteral("The folder ") + ProgramDirectory(path) +
+               QStringLiteral(" for the glossaries cannot be made: ") + reason + QStringLiteral(".") + gCRLF +
+               gCRLF +
+               QStringLiteral(
+                   "Set LEXIVORN_DATA_DIR to a folder that can be written, and start the program again."),
+           QStringLiteral(" NO FOLDER FOR THE GLOSSARIES"), MsgButtons::Ok, MsgIcon::Stop);
+    return false;
+}
+
+void SeedProgramDirectory(const QString& shippedDir) {
+    const QDir target(gAppDir);
+    for (const QString& name :
+         target.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (name != InstanceLock::fileName() && !IsTemporaryWriteFile(name)) return;
+    const QString source = ProgramDirectory(shippedDir);
+    QStringList failed;
+    for (const QString& name : QDir(source).entryList(QDir::Files, QDir::Name)) {
+        // Only a name the program can use as a path; and never over a file that came
+        // in the meantime.
+        if (!IsUsableFileName(name) || FileExists(name)) continue;
+        QFile in(source + name);
+        if (!in.open(QIODevice::ReadOnly) || !WriteAppFile(name, in.readAll())) failed << name;
+    }
+    if (failed.isEmpty()) return;
+    Beep();
+    MsgBox(QStringLiteral("These files that come with the program could not be copied into the folder ") +
+               gAppDir + QStringLiteral(": ") + failed.join(QStringLiteral(", ")) + QStringLiteral(".") +
+               gCRLF + gCRLF +
+               QStringLiteral("The folder is full or cannot be written.  The program starts without them."),
+           QStringLiteral(" FILES NOT COPIED"), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 namespace {
@@ -129,7 +218,8 @@ void DiscoverGlossaries() {
     }
 }
 
-void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld) {
+void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld,
+                  const QString& seedFrom) {
     // 1, 7, 9: ResetState gives the arrays, constants and start values.
     ResetState();
     gStartDir = QDir::currentPath();
@@ -139,6 +229,8 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine, boo
     // With the instance lock held no other copy is writing in here: what a killed or crashed
     // run left half-written can go.
     if (lockHeld) RemoveLeftoverTemporaryFiles();
+    // Only with the lock: two copies starting at once must not both copy.
+    if (lockHeld && !seedFrom.isEmpty()) SeedProgramDirectory(seedFrom);
     gReadOnlyMode = !lockHeld;
     if (!lockHeld)
         MsgBox(

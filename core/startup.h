@@ -24,11 +24,50 @@ bool CommandLineHasAuthorCode(const QString& commandLine);
 // The program directory with exactly one trailing "/".
 QString ProgramDirectory(const QString& programFileDir);
 
+// Where the program keeps its files, and where it finds the files it ships with.
+struct ProgramPlace {
+    QString dir;  // the program directory, ending in "/"
+    // The folder whose files seed the program directory when that is empty or missing;
+    // empty when the program directory is the program file's own (nothing to seed).
+    QString shippedDir;
+};
+
+// A folder holds the program's files when it holds the default glossary's data file, its
+// initialization file, the program's help file or the credits file.
+bool HoldsProgramFiles(const QString& dir);
+
+// A folder the program may keep its files in: a write bit is set and the system lets this
+// user write there. The bits count for root too, for whom the system allows nearly anything.
+bool IsWritableFolder(const QString& dir);
+
+// The program directory for a program file in programFileDir:
+// - dataDirVariable (LEXIVORN_DATA_DIR), when it is set, relative to the current directory;
+// - otherwise programFileDir itself, when it holds the program's files and is writable: a
+//   folder the program was built or copied into (portable);
+// - otherwise userDataDir, the user's data directory (installed, as in /usr/bin, which is
+//   never used even where the process could write it).
+// Away from programFileDir the shipped files are those of programFileDir when it holds
+// them, or else those of ../share/lexivorn beside it, wherever the package was unpacked.
+ProgramPlace ChooseProgramPlace(const QString& programFileDir, const QString& dataDirVariable,
+                                const QString& userDataDir);
+
+// Makes the program directory when it is missing, every folder made with mode 0700 (the
+// glossaries and settings are the user's own). When it cannot, says so and returns false.
+bool MakeProgramDirectory(const QString& dir);
+
+// When the program directory (gAppDir) is empty (the instance lock and temporaries of the
+// writer apart), copies every file of shippedDir into it through the atomic writer, never
+// over a file that is there. A file that cannot be copied is named in a message; the others
+// are copied all the same.
+void SeedProgramDirectory(const QString& shippedDir);
+
 // Sets up the shared state, reads the default initialization file, discovers the other
 // glossaries of the program directory and chooses the one to show. The instance check and
 // the windows are the caller's. Without the instance lock (lockHeld false) the program says
 // so and runs for reading only: with no lock nothing keeps a second copy from writing too.
-void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld = true);
+// With the lock held, an empty program directory is first seeded from seedFrom, when given.
+void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld = true,
+                  const QString& seedFrom = QString());
 
 // Reads the default initialization file into entry 0 (or gives it the defaults) and returns
 // the name of the glossary that was open last.

@@ -18,7 +18,7 @@ cmake --build "$build" -j"$jobs"
 # Unoptimized, so that the second build is quick; the checks do not depend on optimization.
 started=$SECONDS
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizers" \
+cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizers" -DLEXI_PACKAGE_TEST=OFF \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$asan" -j"$jobs"
 # Leaks are looked for at the end of every test program; tests/lsan.supp names the few that

@@ -1,0 +1,94 @@
+#include "commandline.h"
+
+#include <cstdio>
+
+#ifndef LEXI_VERSION
+#error "LEXI_VERSION must give the program's version"
+#endif
+
+namespace lexi {
+
+namespace {
+
+// The options that QGuiApplication and QApplication read themselves, by their names without
+// the leading dashes; the first ones take a value, as the next argument or after "=".
+const QStringList kQtOptionsWithValue{QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+                                      QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+                                      QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+                                      QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+                                      QStringLiteral("display"),         QStringLiteral("name"),
+                                      QStringLiteral("geometry"),        QStringLiteral("style"),
+                                      QStringLiteral("stylesheet"),      QStringLiteral("qmljsdebugger")};
+const QStringList kQtFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                           QStringLiteral("dograb"), QStringLiteral("sync")};
+
+}  // namespace
+
+CommandLineRequest ReadCommandLine(const QStringList& arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QStringLiteral("--")) break;
+        if (a.size() < 2 || !a.startsWith(u'-')) continue;
+        if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
+            return {CommandLineRequest::Kind::Help, {}};
+        if (a == QStringLiteral("--version")) return {CommandLineRequest::Kind::Version, {}};
+        const QString bare = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const qsizetype equals = bare.indexOf(u'=');
+        const QString name = equals < 0 ? bare : bare.left(equals);
+        if (kQtOptionsWithValue.contains(name)) {
+            if (equals < 0) ++i;  // the value is the next argument
+            continue;
+        }
+        if (equals < 0 && kQtFlags.contains(name)) continue;
+        return {CommandLineRequest::Kind::UnknownOption, a};
+    }
+    return {};
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage: lexivorn [OPTION]... [AUTHOR-CODE]\n"
+        "Reads glossaries (terms, definitions, acronyms and cross-references) and lets their\n"
+        "owner edit them.\n"
+        "\n"
+        "  --help     print this help and exit\n"
+        "  --version  print the version and exit\n"
+        "\n"
+        "The author code, anywhere on the command line, turns on author mode. Qt's own\n"
+        "options (-platform, -style, -display, ...) are passed on to Qt.\n"
+        "\n"
+        "Environment:\n"
+        "  LEXIVORN_AUTHOR_CODE  the author code (three capital letters)\n"
+        "  LEXIVORN_DATA_DIR     the folder of the glossaries, used instead of the data directory\n"
+        "\n"
+        "The glossaries live in the program's own folder when that holds them and can be\n"
+        "written; otherwise in $XDG_DATA_HOME/lexivorn (~/.local/share/lexivorn), which the\n"
+        "first start fills with the default glossary. See lexivorn(1).\n");
+}
+
+QString VersionText() { return QStringLiteral("lexivorn " LEXI_VERSION "\n"); }
+
+int AnswerCommandLine(const CommandLineRequest& request) {
+    switch (request.kind) {
+        case CommandLineRequest::Kind::Run:
+            return -1;
+        case CommandLineRequest::Kind::Help:
+            std::fputs(UsageText().toLocal8Bit().constData(), stdout);
+            std::fflush(stdout);
+            return 0;
+        case CommandLineRequest::Kind::Version:
+            std::fputs(VersionText().toLocal8Bit().constData(), stdout);
+            std::fflush(stdout);
+            return 0;
+        case CommandLineRequest::Kind::UnknownOption:
+            std::fputs(("lexivorn: unknown option '" + request.option + "'\n" + UsageText())
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            std::fflush(stderr);
+            return 2;
+    }
+    return 2;
+}
+
+}  // namespace lexi

@@ -1,0 +1,30 @@
+#pragma once
+// The command line as any Unix program reads it: --help and --version answer and end the run
+// before a window exists; any other option the program does not know is refused. Bare words
+// are left to the program, where the author code is looked for.
+
+#include <QString>
+#include <QStringList>
+
+namespace lexi {
+
+struct CommandLineRequest {
+    enum class Kind { Run, Help, Version, UnknownOption };
+    Kind kind = Kind::Run;
+    QString option;  // the refused option, for UnknownOption
+};
+
+// What the arguments (without the program's name) ask for; the first option that is
+// --help, --version or unknown decides. Qt's own options (-platform NAME, -style=NAME, ...)
+// are passed over, with their values, for QApplication to take; "--" ends the options.
+CommandLineRequest ReadCommandLine(const QStringList& arguments);
+
+QString UsageText();
+QString VersionText();
+
+// Prints the answer to a request other than Run and returns the exit code: 0 after the help
+// or the version on standard output, 2 after a one-line error and the usage on standard error.
+// Returns -1 for Run, printing nothing.
+int AnswerCommandLine(const CommandLineRequest& request);
+
+}  // namespace lexi

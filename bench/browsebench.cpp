@@ -23,6 +23,7 @@
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/ports.h"
+#include "core/recovery.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "editing/lexiedit.h"
@@ -162,6 +163,16 @@ int main(int argc, char** argv) {
             e->txtDefine->setPlainText(e->txtDefine->toPlainText() + QStringLiteral(" Revised %1.").arg(k));
         }));
     }
+    // The same revises with no journal kept, for what the journal's append and sync add.
+    std::vector<double> reviseUnjournaled;
+    lexi::DropJournalWriter();
+    for (int k = 0; k < kEdits; ++k) {
+        w.listTerms->setSelectedRow((k + 1) * editRows / (kEdits + 2));
+        w.showCurrentTerm();
+        reviseUnjournaled.push_back(TimedAccept(w, 0, [k](lexi::LexiEdit* e) {
+            e->txtDefine->setPlainText(e->txtDefine->toPlainText() + QStringLiteral(" Again %1.").arg(k));
+        }));
+    }
     // The glossary is full (32,767 items, as many as it can hold): fifty deletes in a row make
     // room for the fifty composes in a row.
     auto inARow = [&w](int button, const std::function<void(lexi::LexiEdit*, int)>& fill, int* accepted) {
@@ -202,6 +213,7 @@ int main(int argc, char** argv) {
     row("LoadGlossary (for the ratio)", loadMs, "ms");
     row("RebuildLists", rebuildMs, "ms");
     row("Accept of a revise, to the redisplayed term", revise, "ms");
+    row("Accept of a revise, no journal kept", reviseUnjournaled, "ms");
     row("Accept of a compose, to the redisplayed term", compose, "ms");
     row("Accept of a delete, to the redisplayed term", remove, "ms");
     std::printf("| %d deletes in a row | %.0f ms in all | %.1f ms each | %d accepted |\n", kComposesInARow,

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/model.h"
 #include "core/prefs.h"
+#include "core/recovery.h"
 #include "core/writer.h"
 #include "editing/lexiedit.h"
 #include "lexivorn.h"
@@ -67,6 +68,7 @@ void LexiVorn::GlosEdit() {
     mState.MarkEnabledSave = {};
     closeBindWindow();
     ClearBookmarks();
+    StartJournal(gGlossaries[gCurGlos].DataFile);
     gEditMode = true;
     cmdVar->setText(QStringLiteral("&Finished"));
     hideMenusForEditing();
@@ -234,6 +236,7 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     switch (outcome) {
         case SaveOutcome::Saved:
             gRevisionsPending = false;
+            EndJournal(dataFile);
             break;
         case SaveOutcome::NothingToSave:
             MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."),
@@ -275,6 +278,9 @@ bool LexiVorn::RewriteGlossary(RevisionsCue cue) {
         return false;
     }
     const bool yes = answer == MsgAnswer::Yes;
+    // No at the last chance lets the revisions go, and their journal with them.
+    if (lastChance && answer == MsgAnswer::No && gCurGlos >= 0 && gCurGlos < gGlossaries.size())
+        EndJournal(gGlossaries[gCurGlos].DataFile);
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();

@@ -6,6 +6,7 @@
 #include "files.h"
 #include "loader.h"
 #include "ports.h"
+#include "recovery.h"
 #include "text.h"
 
 namespace lexi {
@@ -154,8 +155,9 @@ bool ReloadRestoredGlossary(const QString& dataFile, const QString& backupFile) 
     // The load takes the preferences from the entry; those in force may have changed since
     // it was last saved.
     gGlossaries[gCurGlos].Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
-    // What memory holds now goes, and the file's items take its place.
+    // What memory holds now goes, and the file's items take its place; so does its journal.
     gRevisionsPending = false;
+    EndJournal(dataFile);
     if (GlossaryHost* host = glossaryHost()) host->reloadGlossary();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "model.h"
 #include "ports.h"
 #include "prefs.h"
+#include "recovery.h"
 #include "text.h"
 
 namespace lexi {
@@ -104,6 +105,7 @@ bool emptyModelAndWindow(LoadingView* w) {
     // would have the glossary loaded now rewritten for nothing.
     gGlossaryLoaded = false;
     gRevisionsPending = false;
+    DropJournalWriter();
     const bool timerWasOn = w && w->timerEnabled();
     if (w) w->setTimerEnabled(false);
     L.listAcronym.clear();
@@ -276,6 +278,9 @@ void LoadGlossary() {
     const GlossaryEntry& entry = gGlossaries[file->glossary];
     takeOverPreferences(entry);
     readItems(file->name, entry);
+    // Edits accepted and not saved when the program last ended are offered before the lists
+    // are filled, so that the glossary is shown with them.
+    OfferJournal(entry.DataFile, entry.Title);
     buildListsAndBookmarks(entry);
     showLoaded(w, entry, timerWasOn);
     gGlossaryLoaded = true;

@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "model.h"
+#include "recovery.h"
 
 namespace lexi {
 
@@ -51,6 +52,7 @@ void ResetState() {
     gEditMode = false;
     gPrefsOpen = false;
     gRevisionsPending = false;
+    DropJournalWriter();
     gKeepDoubleBraces = false;
     gFormForeColor = gFormBackColor = gDefBackColor = 0;
     gVersion = QStringLiteral("Version 4.0");

@@ -17,6 +17,7 @@
 #include "core/itemchanges.h"
 #include "core/model.h"
 #include "core/prefs.h"
+#include "core/recovery.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/xref.h"
@@ -750,7 +751,7 @@ void LexiEdit::AcceptPressed() {
                 return;
             }
         }
-        ReviseItem(gItems, mItem, draft);
+        if (!changeRecorded(AcceptRevision(gItems, mItem, draft))) return;
         RebuildLists(OnRebuild::CloseEditor);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].Row);
@@ -768,7 +769,8 @@ void LexiEdit::AcceptPressed() {
         txtTerm->setFocus();
         return;
     }
-    const int item = ComposeItem(gItems, draft);
+    int item = 0;
+    if (!changeRecorded(AcceptComposition(gItems, draft, &item))) return;
     RebuildLists(OnRebuild::CloseEditor);
     finishChange(gItems[item].Row);
 }
@@ -787,9 +789,18 @@ void LexiEdit::acceptDelete() {
         WithdrawPressed();
         return;
     }
-    DeleteItem(gItems, mItem);
+    if (!changeRecorded(AcceptDeletion(gItems, mItem))) return;
     RebuildLists(OnRebuild::CloseEditor);
     finishChange(RowAfterDeleting(mRow));
+}
+
+bool LexiEdit::changeRecorded(const QString& refusal) {
+    if (refusal.isEmpty()) return true;
+    // The editor stays open with the fields as they are, so that nothing typed is lost.
+    Beep();
+    MsgBox(refusal, QStringLiteral(" JOURNAL WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
+    txtTerm->setFocus();
+    return false;
 }
 
 void LexiEdit::finishChange(int row) {

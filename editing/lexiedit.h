@@ -118,6 +118,8 @@ private:
     void focusProblem(int field, int position, int length);
     bool confirmDuplicateTerm(const QString& term);
     void acceptDelete();
+    // False, after saying why, when the change was refused (refusal is not empty).
+    bool changeRecorded(const QString& refusal);
     void finishChange(int row);
     void closeNow(int result);
 

@@ -14,6 +14,7 @@
 #include "core/model.h"
 #include "core/ports.h"
 #include "core/prefs.h"
+#include "core/recovery.h"
 #include "core/state.h"
 #include "ui/look.h"
 #include "ui/placement.h"
@@ -501,7 +502,10 @@ bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
             case SaveOutcome::Saved:
                 written = true;
                 // Only a written data file holds the revisions.
-                if (isDataFile) gRevisionsPending = false;
+                if (isDataFile) {
+                    gRevisionsPending = false;
+                    EndJournal(name);
+                }
                 break;
             case SaveOutcome::NothingToSave:
                 MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."), kNothingToSave);

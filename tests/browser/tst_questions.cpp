@@ -20,6 +20,7 @@
 
 #include "browser/lexivorn.h"
 #include "core/fieldrules.h"
+#include "core/journal.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/printing.h"
@@ -173,6 +174,8 @@ private Q_SLOTS:
             << QStringLiteral(" HELP FILENAME") << yesNo << MsgAnswer::No;
         QTest::newRow("wizard: assign the default help")
             << QStringLiteral("  EDITING OTHER WORDS") << yesNo << MsgAnswer::Cancel;
+        // Yes applies the edits and leaves them pending: Esc must not throw them away.
+        QTest::newRow("recover unsaved edits") << QStringLiteral(" %T") << yesNo << MsgAnswer::Yes;
     }
     void escapeAnswers() {
         QFETCH(QString, title);
@@ -294,6 +297,21 @@ private Q_SLOTS:
                 QCOMPARE(gGlossaries.size(), 1);
             }
             QCOMPARE(files(), before);
+        } else if (row == "recover unsaved edits") {
+            // A journal of the data file as a session killed after an Accept left it.
+            QVector<GlossaryItem> items = ParseGlossary(data).items;
+            int alphabet = -1;
+            for (int i = 1; i < items.size(); ++i)
+                if (items[i].Term == QStringLiteral(" ALPHABET")) alphabet = i;
+            QVERIFY(alphabet > 0);
+            JournalWriter writer(*HeaderForDataFile(QStringLiteral("KORMATEX.TXT")));
+            QCOMPARE(writer.append(ReviseEntry(items, alphabet, QStringLiteral(" ALPHABET"),
+                                               QStringLiteral("Letters. {alpha}"))),
+                     JournalWrite::Written);
+            start();
+            QVERIFY(gRevisionsPending);
+            QCOMPARE(gItems[alphabet].Definition, QStringLiteral("Letters. {alpha}"));
+            QVERIFY(dir->exists(QStringLiteral("KORMATEX.TXJ")));
         } else {
             QFAIL("a row without its scene");
         }

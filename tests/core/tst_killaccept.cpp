@@ -137,16 +137,18 @@ void TestKillAccept::killedWhileAcceptingLosesNoAcceptedEdit() {
         platform.asked.clear();
         OfferJournal(kData, QStringLiteral("LOOP"));
         const QStringList got = Texts(gItems);
-        int recovered = -1;
-        if (got == Texts(AfterEdits(before, reported)))
-            recovered = reported;
-        else if (got == Texts(AfterEdits(before, reported + 1)))
-            recovered = reported + 1;  // synced, its report cut off by the kill
+        // How many edits the question offered: those whose Accept returned, or one more whose
+        // entry was synced and whose report the kill cut off. The count comes from the question
+        // and not from the items alone, since an edit can leave the texts as an earlier one did
+        // (a revise repeating what a revise of an earlier run wrote).
+        QVERIFY2(platform.asked.size() <= 1, qPrintable(where + platform.asked.join(u'|')));
+        const int offered = platform.asked.isEmpty() ? 0 : platform.asked[0].section(u' ', 0, 0).toInt();
         QVERIFY2(
-            recovered >= 0,
-            qPrintable(
-                where +
-                QStringLiteral("the items are not those of %1 or %2 edits").arg(reported).arg(reported + 1)));
+            offered == reported || offered == reported + 1,
+            qPrintable(where + QStringLiteral("%1 edits reported, %2 offered").arg(reported).arg(offered)));
+        QVERIFY2(got == Texts(AfterEdits(before, offered)),
+                 qPrintable(where + QStringLiteral("the items are not those of %1 edits").arg(offered)));
+        const int recovered = offered;
         if (recovered > 0) {
             QCOMPARE(platform.asked.size(), 1);
             QVERIFY2(platform.asked[0].startsWith(QString::number(recovered) +

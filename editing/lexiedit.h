@@ -35,10 +35,10 @@ public:
 
     // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM";
     // empty for a value that names no mode.
-    static QString ModeCaption(EditCue cue);
+    static QString modeCaption(EditCue cue);
     // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The
     // refusal is titled with the mode's caption.
-    static QString OpeningRefusal(EditCue cue);
+    static QString openingRefusal(EditCue cue);
 
     // Refuses (beep, stop-icon message) and returns Rejected without showing the window when
     // the mode cannot be opened: compose with a full glossary, delete of the only item, revise
@@ -49,21 +49,21 @@ public:
     void closeEditor() override;
 
     // The buttons, as pressing them does.
-    void UndoPressed(int n);
-    void UndoAllPressed();
-    void ForceUpperCasePressed();
-    void BracesPressed(int button);
-    void SeekPressed(int k);
-    void AcceptPressed();
-    void WithdrawPressed();
-    void HelpPressed();
+    void undoPressed(int n);
+    void undoAllPressed();
+    void forceUpperCasePressed();
+    void bracesPressed(int button);
+    void seekPressed(int k);
+    void acceptPressed();
+    void withdrawPressed();
+    void helpPressed();
     // Esc and the title bar's close button: Withdraw.
     void reject() override;
 
     // Pastes text into field n (0 term, 1 definition, 2..5 cross-references) at its caret,
     // replacing the selection, through the field's rules. Every way of pasting comes here.
-    void PasteText(int n, const QString& text);
-    // The context menu of field n, whose Paste goes through PasteText.
+    void pasteText(int n, const QString& text);
+    // The context menu of field n, whose Paste goes through pasteText.
     QMenu* createContextMenu(int n);
     // The parentheses question for field n, as run when the field loses the focus. False when
     // the owner put a question aside with Esc: the text stays as it was.

@@ -1,3 +1,6 @@
+// The main window's layout, the load of its first glossary, the activation work, the keys it
+// claims, the timer, closing and the end on a signal.
+
 #include "lexivorn.h"
 
 #include <QAction>

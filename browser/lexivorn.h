@@ -1,10 +1,11 @@
 #pragma once
-// LexiVorn, the main window: the glossary browser. Its handlers are spread over several
-// files by area: lexivorn.cpp (layout, load, activation, keys, timer, closing),
-// lexivorn_search.cpp (lists, search boxes, Home, focus), lexivorn_display.cpp (definition,
-// heading, F-keys, printing the displayed term), lexivorn_bookmarks.cpp (bookmark buttons,
-// markers, the bookmarked-terms window) and lexivorn_menus.cpp (the menu bar, the about view,
-// quitting).
+// LexiVorn, the main window: the glossary browser. Its handlers are spread over seven files
+// by area: lexivorn.cpp (layout, load, activation, keys, timer, closing and the end on a
+// signal), lexivorn_search.cpp (lists, search boxes, Home, focus), lexivorn_display.cpp
+// (definition, heading, F-keys, printing the displayed term), lexivorn_bookmarks.cpp (bookmark
+// buttons, markers, the bookmarked-terms window), lexivorn_editmode.cpp (edit mode and the
+// alphabetized save), lexivorn_delete.cpp (deleting the back-up or the glossary) and
+// lexivorn_menus.cpp (the menu bar, the about view, quitting, help and preferences).
 
 #include <QHash>
 #include <QMainWindow>

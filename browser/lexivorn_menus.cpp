@@ -1,4 +1,5 @@
-// The menu bar of the main window, the about view and quitting.
+// The menu bar of the main window, the about view, quitting, the help viewer and the
+// preferences dialog.
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 // LexiEdit, the term editor: revises the item of the selected row of the terms list, composes a
 // new item or deletes the selected one: the main window creates it with its mode (EditCue) and
-// runs it with exec(). An
-// accepted change alters gItems, rebuilds the lists (which closes the editor), selects the
-// item's row, sets gRevisionsPending and redisplays the term; the editor never writes a file.
+// runs it with exec(). An accepted change alters gItems, rebuilds the lists (which closes the
+// editor), selects the item's row, sets gRevisionsPending and redisplays the term; the editor
+// never writes a file.
 //
 // The keystroke rules of the boxes (letter case, braces, the typing limits), pasting, the
 // braces buttons and the parentheses question come from core/fieldrules.h; every way text

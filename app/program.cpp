@@ -48,7 +48,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     endSignals.listen([&](int) {
         platform.setUnattended(true);
         endAsked = true;
-        if (window) window->EndUnattended();
+        if (window) window->endUnattended();
     });
 
     // The program's own folder when it holds its files (portable), the user's data directory
@@ -76,7 +76,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     window->show();
     window->raise();
     window->activateWindow();
-    if (endAsked) window->EndUnattended();
+    if (endAsked) window->endUnattended();
     if (whenShown) whenShown(window);
     const int code = app.exec();
     SetWriteGuard({});

@@ -12,7 +12,7 @@ class LexiVorn;
 // not return; what is returned is the event loop's code when it ends some other way.
 // whenShown, when given, is called once the main window has been shown, before events run.
 // SIGTERM, SIGHUP and SIGINT end the program through the main window's close path without a
-// question (LexiVorn::EndUnattended).
+// question (LexiVorn::endUnattended).
 int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown = {});
 
 }  // namespace lexi

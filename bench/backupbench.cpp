@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer t;
         t.start();
-        w.ProcessPressed();
+        w.processPressed();
         return t.nsecsElapsed() / 1e6;
     };
     auto blockCopy = [&]() -> double {

@@ -153,9 +153,9 @@ LoadTimes LoadOnce(const QString& appDir, const QString& name) {
 double LoadGlossaryOnce(const QString& appDir, const QString& name) {
     FreshState(appDir);
     lexi::GlossaryEntry e = lexi::DefaultEntry();
-    e.DataFile = name;
-    e.BackupFile = QFileInfo(name).completeBaseName() + QStringLiteral(".TX$");
-    e.Current = true;
+    e.dataFile = name;
+    e.backupFile = QFileInfo(name).completeBaseName() + QStringLiteral(".TX$");
+    e.current = true;
     lexi::gGlossaries = {e};
     lexi::gCurGlos = 0;
     QElapsedTimer clock;
@@ -244,7 +244,7 @@ SearchFigures BenchTermSearch() {
     sessions.reserve(kSearchSessions);
     long steps = 0;
     for (int k = 0; k < kSearchSessions; ++k) {
-        const QString term = lexi::LTrimSpaces(lexi::gItems[1 + rnd(items)].Term);
+        const QString term = lexi::LTrimSpaces(lexi::gItems[1 + rnd(items)].term);
         const int len = std::min<int>(1 + rnd(6), int(term.size()));
         QVector<QString> typed;
         for (int c = 1; c <= len; ++c) typed.push_back(lexi::FoldUpper(QStringView(term).left(c)));
@@ -257,15 +257,15 @@ SearchFigures BenchTermSearch() {
     std::vector<int> found(static_cast<size_t>(steps));
     for (int pass = 0; pass < kSearchPasses; ++pass) {
         lexi::ListSearchState st;
-        st.Hi = st.LastTop = upper;
+        st.hi = st.lastTop = upper;
         size_t at = 0;
         QElapsedTimer clock;
         clock.start();
         for (const QVector<QString>& typed : sessions) {
             for (int c = 0; c < typed.size(); ++c)
                 found[at++] = lexi::FindInList(lexi::kTermsList, st, typed[c], c + 1, upper);
-            st.Lo = 0;
-            st.Hi = st.LastTop;
+            st.lo = 0;
+            st.hi = st.lastTop;
         }
         passes.push_back(double(clock.nsecsElapsed()) / 1e3 / double(steps));
     }
@@ -280,7 +280,7 @@ SearchFigures BenchTermSearch() {
     std::vector<double> stepUs(static_cast<size_t>(steps), 1e300);
     for (int pass = 0; pass < 3; ++pass) {
         lexi::ListSearchState st;
-        st.Hi = st.LastTop = upper;
+        st.hi = st.lastTop = upper;
         size_t k = 0;
         QElapsedTimer clock;
         for (const QVector<QString>& typed : sessions) {
@@ -289,8 +289,8 @@ SearchFigures BenchTermSearch() {
                 lexi::FindInList(lexi::kTermsList, st, typed[c], c + 1, upper);
                 stepUs[k] = std::min(stepUs[k], double(clock.nsecsElapsed()) / 1e3);
             }
-            st.Lo = 0;
-            st.Hi = st.LastTop;
+            st.lo = 0;
+            st.hi = st.lastTop;
         }
     }
     double firstSum = 0, laterSum = 0;
@@ -317,7 +317,7 @@ SearchFigures BenchXRefLookup() {
     QVector<QString> texts;
     QVector<int> lengths;
     for (int i = 1; i < lexi::gItems.size(); ++i) {
-        for (const QString& ref : lexi::RemoveCrossReferences(lexi::gItems[i].Definition).refs) {
+        for (const QString& ref : lexi::RemoveCrossReferences(lexi::gItems[i].definition).refs) {
             texts.push_back(lexi::FoldUpper(lexi::TrimSpaces(ref)));
             lengths.push_back(int(ref.size()));
         }
@@ -492,8 +492,8 @@ int main(int argc, char** argv) {
     std::printf("  file:    %s (%s)\n", qPrintable(path), qPrintable(origin));
     std::printf("           %lld bytes, %d items, %d term rows, %d acronym rows, %d cross-reference rows\n",
                 static_cast<long long>(fileBytes), items, termRows, acronymRows, xrefRows);
-    std::printf("           gStats: %d terms, %d acronyms, %d cross-references\n\n", stats.Terms,
-                stats.Acronyms, stats.XRefs);
+    std::printf("           gStats: %d terms, %d acronyms, %d cross-references\n\n", stats.terms,
+                stats.acronyms, stats.xRefs);
     std::printf("  %-34s %12s %12s  %s\n", "measure", "best", "median", "note");
     Row("load into the lists", Num(load.best, 1, "ms"), Num(load.median, 1, "ms"),
         QStringLiteral("%1 runs: read, parse, acronyms, fill").arg(kLoadRuns));

@@ -64,9 +64,9 @@ double TimedAccept(lexi::LexiVorn& w, int button, const std::function<void(lexi:
         fill(editor);
         accepted = true;
         t.start();
-        editor->AcceptPressed();
+        editor->acceptPressed();
     });
-    w.MarkButtonPressed(button);
+    w.markButtonPressed(button);
     const double ms = accepted ? t.nsecsElapsed() / 1e6 : -1;
     if (!accepted) std::fprintf(stderr, "lexi_browsebench: the term editor did not open\n");
     return ms;
@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
     for (int k = 0; k < kBookmarks; ++k) {
         w.listTerms->setSelectedRow(int(qint64(k) * rows / kBookmarks));
         w.showCurrentTerm();
-        w.MarkButtonPressed(2);
+        w.markButtonPressed(2);
     }
     if (int(lexi::gBookmarks.size()) - 1 != kBookmarks) return 1;
 
-    // Gather: the window is loaded and filled (FillGathered) as Gather does before showing it.
+    // Gather: the window is loaded and filled (fillGathered) as Gather does before showing it.
     std::vector<double> gather;
     for (int k = 0; k < kGathers; ++k) {
         QElapsedTimer t;
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
 
     // The program has painted its window long before the first tick; so has the bench.
-    w.RefreshBookmarks();
+    w.refreshBookmarks();
     w.picMarkers->repaint();
     // Ticks with a repaint due: the displayed row is the selected one.
     std::vector<double> tick, paint, both;
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         w.listTerms->setTopRow((k * 37) % rows);
         QElapsedTimer t;
         t.start();
-        w.RefreshBookmarks();
+        w.refreshBookmarks();
         tick.push_back(t.nsecsElapsed() / 1e3);
         t.restart();
         w.picMarkers->repaint();
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         lexi::LoadGlossary();
         loadMs.push_back(t.nsecsElapsed() / 1e6);
     }
-    w.GlosEdit();
+    w.glosEdit();
     for (int k = 0; k < kEdits; ++k) {
         QElapsedTimer t;
         t.start();

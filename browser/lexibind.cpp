@@ -73,7 +73,7 @@ LexiBind::LexiBind(QWidget* mainWindow) : QDialog(mainWindow) {
     setTabOrder(cmdClose, cmdWithdraw);
 
     if (mainWindow) ui::placeOver(this, mainWindow, {1, 2}, ui::Measure::ClientAreas);
-    FillGathered();
+    fillGathered();
 }
 
 LexiBind::~LexiBind() {
@@ -83,7 +83,7 @@ LexiBind::~LexiBind() {
     gShowExtractedNote = false;
 }
 
-void LexiBind::FillGathered() {
+void LexiBind::fillGathered() {
     mText = GatherBookmarks();
     mGathered = gBookmarks.mid(1);
     QString shown = mText;

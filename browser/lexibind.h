@@ -19,7 +19,7 @@ public:
     ~LexiBind() override;
 
     // Rebuilds lstGathered and the text from the bookmarks.
-    void FillGathered();
+    void fillGathered();
     // The text as gathered (lines end in CR LF).
     const QString& gatheredText() const { return mText; }
     // The bookmarks the text was gathered from (pointer left out).

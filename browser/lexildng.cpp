@@ -24,7 +24,7 @@ LexiLdng::LexiLdng() {
     ui::placeOnScreen(this, QGuiApplication::primaryScreen(), {2, 5});
     // The glossary being loaded is named; without one the label keeps its own text.
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size())
-        lblTGLoading->setText(gGlossaries[gCurGlos].Title + QStringLiteral(" IS LOADING"));
+        lblTGLoading->setText(gGlossaries[gCurGlos].title + QStringLiteral(" IS LOADING"));
     setCursor(Qt::WaitCursor);
 }
 

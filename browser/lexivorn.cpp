@@ -1,3 +1,6 @@
+// The main window's layout, the load of its first glossary, the activation work, the keys it
+// claims, the timer, closing and the end on a signal.
+
 #include "lexivorn.h"
 
 #include <QAction>
@@ -87,7 +90,7 @@ LexiVorn::LexiVorn() {
     connectBookmarks();
     connect(cmdPrint, &QPushButton::clicked, this, &LexiVorn::onPrintTerm);
     Timer1.setInterval(50);
-    connect(&Timer1, &QTimer::timeout, this, &LexiVorn::TimerTick);
+    connect(&Timer1, &QTimer::timeout, this, &LexiVorn::timerTick);
     SetMainWindow(this);
     loadWindow();
 }
@@ -273,7 +276,7 @@ bool LexiVorn::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && mBusyDepth == 0 &&
         (!mFirstActivationDone || mActivationPending)) {
         mActivationPending = false;
-        OnActivate();
+        onActivate();
     }
     return QMainWindow::event(e);
 }
@@ -282,11 +285,11 @@ void LexiVorn::dialogClosed() {
     mActivationPending = true;
     if (isActiveWindow() && mBusyDepth == 0) {
         mActivationPending = false;
-        OnActivate();
+        onActivate();
     }
 }
 
-void LexiVorn::OnActivate() {
+void LexiVorn::onActivate() {
     if (gEditMode || gPrefsOpen) return;
     // The "is loading" window closes itself when the main window first becomes active.
     const bool firstActivation = !mFirstActivationDone;
@@ -344,7 +347,7 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Shortcut: {
             // A button's access key acts as a click does: the button takes the focus first, so
-            // the box that had it is left (and emptied, and remembered for RestoreFocus), and
+            // the box that had it is left (and emptied, and remembered for restoreFocus), and
             // the click runs at once, before the next key typed could go anywhere else.
             auto* b = qobject_cast<QPushButton*>(watched);
             if (b && b->window() == this && b->isEnabled() &&
@@ -415,16 +418,16 @@ bool LexiVorn::handleWindowKey(QKeyEvent* e) {
     }
 }
 
-void LexiVorn::TimerTick() {
+void LexiVorn::timerTick() {
     if (gPrefsOpen) return;
     if (!isActiveWindow()) return;
-    RefreshBookmarks();
+    refreshBookmarks();
     if (!txtTemporary->isHidden()) {
         if (gInstructTicks > 0) {
             if (gEditMode) {
                 txtTemporary->setVisible(false);
                 gInstructTicks = 0;
-            } else if (gInstructTicks == mState.InstructLimit) {
+            } else if (gInstructTicks == mState.instructLimit) {
                 ui::SetForeground(lblInstruct, gFormForeColor);
                 txtTemporary->setVisible(false);
                 gInstructTicks = 0;
@@ -433,7 +436,7 @@ void LexiVorn::TimerTick() {
                 ++gInstructTicks;
             }
         } else {
-            mState.InstructLimit = (!lblInstruct->isHidden() && (gPrefs[0][1] & 3) == 0) ? 45 : 20;
+            mState.instructLimit = (!lblInstruct->isHidden() && (gPrefs[0][1] & 3) == 0) ? 45 : 20;
             gInstructTicks = 1;
         }
     }
@@ -475,10 +478,10 @@ void LexiVorn::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    UnloadWindow();
+    unloadWindow();
 }
 
-void LexiVorn::UnloadWindow() {
+void LexiVorn::unloadWindow() {
     if (mUnloading) return;
     mUnloading = true;
     UpdatePrefsTrailer();
@@ -486,7 +489,7 @@ void LexiVorn::UnloadWindow() {
     EndProgram();
 }
 
-void LexiVorn::EndUnattended() {
+void LexiVorn::endUnattended() {
     if (mEndingUnattended) return;
     mEndingUnattended = true;
     continueUnattendedEnd();
@@ -512,7 +515,7 @@ void LexiVorn::continueUnattendedEnd() {
     // since losing them is worse, and the file is written whole or not at all.
     if (gEditMode) CopyPrefRow(0, 3);
     if (gRevisionsPending && gCurGlos >= 0 && gCurGlos < gGlossaries.size()) saveRevisions();
-    UnloadWindow();
+    unloadWindow();
 }
 
 // ---- the parts the core sees ----
@@ -543,7 +546,7 @@ void LexiVorn::selectTermRow(int row) { listTerms->setSelectedRow(row); }
 void LexiVorn::setMarkButtonEnabled(int index, bool enabled) { cmdMark[index]->setEnabled(enabled); }
 void LexiVorn::showBlueHeading(const QString& text) {
     ui::SetForeground(lblDefinition, ui::kBlue);
-    ShowHeading(text);
+    showHeading(text);
 }
 void LexiVorn::restoreHeadingColour() { ui::SetForeground(lblDefinition, gFormForeColor); }
 void LexiVorn::focusTermSearch() { txtSearchTerm->setFocus(); }
@@ -552,9 +555,9 @@ void LexiVorn::clearAllBookmarks() {
     // The rows are about to move: the bookmarks go before the lists are refilled, and the
     // term is displayed again once they are.
     gBookmarks = {0};
-    for (RowInfo& r : gTermRows) r.Marked = false;
+    for (RowInfo& r : gTermRows) r.marked = false;
     for (QPushButton* b : cmdMark) b->setEnabled(false);
-    mState.ForceRedisplay = true;
+    mState.forceRedisplay = true;
 }
 void LexiVorn::clearFKeyTexts() {
     for (QLineEdit* t : txtFKey) t->clear();
@@ -574,7 +577,7 @@ void LexiVorn::showEditModeInstruction() {
     lblInstruct->setVisible(true);
 }
 void LexiVorn::closePreferencesWindow() {
-    if (mPref) mPref->Unload();
+    if (mPref) mPref->unload();
 }
 
 }  // namespace lexi

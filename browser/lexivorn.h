@@ -1,10 +1,11 @@
 #pragma once
-// LexiVorn, the main window: the glossary browser. Its handlers are spread over several
-// files by area: lexivorn.cpp (layout, load, activation, keys, timer, closing),
-// lexivorn_search.cpp (lists, search boxes, Home, focus), lexivorn_display.cpp (definition,
-// heading, F-keys, printing the displayed term), lexivorn_bookmarks.cpp (bookmark buttons,
-// markers, the bookmarked-terms window) and lexivorn_menus.cpp (the menu bar, the about view,
-// quitting).
+// LexiVorn, the main window: the glossary browser. Its handlers are spread over seven files
+// by area: lexivorn.cpp (layout, load, activation, keys, timer, closing and the end on a
+// signal), lexivorn_search.cpp (lists, search boxes, Home, focus), lexivorn_display.cpp
+// (definition, heading, F-keys, printing the displayed term), lexivorn_bookmarks.cpp (bookmark
+// buttons, markers, the bookmarked-terms window), lexivorn_editmode.cpp (edit mode and the
+// alphabetized save), lexivorn_delete.cpp (deleting the back-up or the glossary) and
+// lexivorn_menus.cpp (the menu bar, the about view, quitting, help and preferences).
 
 #include <QHash>
 #include <QMainWindow>
@@ -41,16 +42,16 @@ enum class RevisionsCue {
 
 // The main window's own state.
 struct BrowserState {
-    int ShownRow = 0;                       // the row of listTerms whose term is shown
-    int LastTopRow = 0;                     // the top row of listTerms when the markers were last drawn
-    bool ForceRedisplay = false;            // the next tick redraws the markers and bookmark buttons
-    std::array<bool, 4> MarkEnabledSave{};  // the bookmark buttons as edit mode found them
-    QString SavedHeading;
-    QString SavedDefinition;
-    int GatheredCount = 0;
-    int InstructLimit = 20;
-    ListSearchState TermSearch;
-    ListSearchState AcronymSearch;
+    int shownRow = 0;                       // the row of listTerms whose term is shown
+    int lastTopRow = 0;                     // the top row of listTerms when the markers were last drawn
+    bool forceRedisplay = false;            // the next tick redraws the markers and bookmark buttons
+    std::array<bool, 4> markEnabledSave{};  // the bookmark buttons as edit mode found them
+    QString savedHeading;
+    QString savedDefinition;
+    int gatheredCount = 0;
+    int instructLimit = 20;
+    ListSearchState termSearch;
+    ListSearchState acronymSearch;
 };
 
 class LexiVorn : public QMainWindow,
@@ -66,46 +67,46 @@ public:
     ~LexiVorn() override;
 
     // Public operations for the other windows.
-    void ShowFKeyText(int n);
+    void showFKeyText(int n);
     // Enters edit mode (refused, with the reason, for a glossary that must not be written back).
-    void GlosEdit();
+    void glosEdit();
     // Asks whether to save the revisions and writes the glossary alphabetized. False when the
     // answer was yes and the save failed, or (at the last chance) when the question was put
     // aside with Esc: the revisions exist only in memory then, and the glossary must not go
     // (after a failed save at the last chance the window is left as saving left it, for the
     // caller to resume).
-    bool RewriteGlossary(RevisionsCue cue = RevisionsCue::EditingEnded);
+    bool rewriteGlossary(RevisionsCue cue = RevisionsCue::EditingEnded);
 
-    void ShowHeading(const QString& text);
-    void ClearBookmarks();
+    void showHeading(const QString& text);
+    void clearBookmarks();
     // Toggles the about view (the glossary's statistics and credits).
-    void ShowAbout();
-    void RestoreFocus();
+    void showAbout();
+    void restoreFocus();
 
     // The close path: preference trailer, settings, end of the program.
-    void UnloadWindow();
+    void unloadWindow();
     // The end asked for from outside (a signal: a logout, a closed terminal, Ctrl+C), when
     // nobody is there to answer a question: the close path without its question, pending
     // revisions saved as they are. Work under way that lets events run in its middle (a
     // save, a load, a back-up copy) is finished first; the end then follows within 50 ms.
     // Windows that are open (the term editor, a message box) do not stop it. Message boxes
     // must not wait for an answer by then (the platform's unattended mode).
-    void EndUnattended();
+    void endUnattended();
     // The activation work: at the first activation, and when the main window becomes active
     // again after one of the program's own windows has closed (never after a message box, and
     // never while a glossary is being loaded or saved). Does nothing in edit mode or while the
     // Preferences window is open.
-    void OnActivate();
+    void onActivate();
     // One of the program's own windows has closed: the next activation does the activation
     // work (at once when the main window is already active).
     void dialogClosed();
-    void TimerTick();
+    void timerTick();
     // Part of every tick: markers, bookmark buttons, the Clear bookmarks menu, LexiBind.
-    void RefreshBookmarks();
+    void refreshBookmarks();
     // A bookmark button (0 Back, 1 Forward, 2 Mark/Unmark, 3 Gather) was pressed.
-    void MarkButtonPressed(int index);
+    void markButtonPressed(int index);
     // What is done before a menu drops down: the items that depend on the glossary's files.
-    void PrepareMenus();
+    void prepareMenus();
     void greyWritingItems();
 
     BrowserState& state() { return mState; }
@@ -265,7 +266,7 @@ private:
     // False when they could not be saved, or when the owner put the question aside with Esc:
     // the glossary then stays, with its revisions, and the window is shown as before.
     bool offerPendingRevisions();
-    // The saving part of RewriteGlossary, once the answer is yes: writes the current glossary
+    // The saving part of rewriteGlossary, once the answer is yes: writes the current glossary
     // alphabetized, the window showing that it is saving; a failure is said in a message box,
     // with keptOpen's line that the glossary stays open, or keptForLater's that the revisions
     // are kept to be saved later. False when the save failed.

@@ -42,7 +42,7 @@ protected:
         for (int r = mList->topRow(); r >= 0 && r < rows; ++r) {
             const QRect row = mList->visualRect(model->index(r, 0));
             if (row.top() >= view.bottom() || !row.isValid()) break;
-            if (r >= gTermRows.size() || !gTermRows[r].Marked) continue;
+            if (r >= gTermRows.size() || !gTermRows[r].marked) continue;
             const QPoint at = mList->viewport()->mapTo(parentWidget(), row.topLeft()) - pos();
             p.drawText(QRect(0, at.y(), width(), row.height()), Qt::AlignCenter, QStringLiteral("\u00BB"));
         }
@@ -59,7 +59,7 @@ void ShowItem(QAction* a, bool shown) {
     a->setEnabled(shown);
 }
 
-bool RowMarked(int row) { return row >= 0 && row < gTermRows.size() && gTermRows[row].Marked; }
+bool RowMarked(int row) { return row >= 0 && row < gTermRows.size() && gTermRows[row].marked; }
 
 // Rows of the list that are at least partly in view, from its top row.
 int RowsInView(const ui::SortedListView* list) {
@@ -79,10 +79,10 @@ void LexiVorn::connectBookmarks() {
     connect(listTerms->verticalScrollBar(), &QScrollBar::valueChanged, picMarkers,
             [this] { picMarkers->update(); });
     for (int k = 0; k < 4; ++k)
-        connect(cmdMark[k], &QPushButton::clicked, this, [this, k] { MarkButtonPressed(k); });
+        connect(cmdMark[k], &QPushButton::clicked, this, [this, k] { markButtonPressed(k); });
 }
 
-void LexiVorn::MarkButtonPressed(int index) {
+void LexiVorn::markButtonPressed(int index) {
     if (gEditMode) {
         if (index > 2) return;
         withdrawAbout();
@@ -105,12 +105,12 @@ void LexiVorn::MarkButtonPressed(int index) {
         case 2: {
             const int row = listTerms->selectedRow();
             if (row < 0 || row >= gTermRows.size()) return;
-            if (!gTermRows[row].Marked) {
+            if (!gTermRows[row].marked) {
                 ++count;
                 gBookmarks.push_back(row);
                 gBookmarks[0] = count;
                 cmdMark[0]->setEnabled(true);
-                gTermRows[row].Marked = true;
+                gTermRows[row].marked = true;
             } else {
                 const int i = int(gBookmarks.indexOf(row, 1));
                 // A marked row that is not among the bookmarks would be a fault elsewhere;
@@ -121,12 +121,12 @@ void LexiVorn::MarkButtonPressed(int index) {
                 --count;
                 gBookmarks[0] = i > count ? count : i;
                 cmdMark[2]->setText(QStringLiteral("&Mark"));
-                gTermRows[row].Marked = false;
+                gTermRows[row].marked = false;
                 goToCurrent = false;
                 unmarked = true;
             }
-            mState.ForceRedisplay = true;
-            RestoreFocus();
+            mState.forceRedisplay = true;
+            restoreFocus();
             break;
         }
         case 3:
@@ -160,27 +160,27 @@ void LexiVorn::closeBindWindow() {
     gShowExtractedNote = false;
 }
 
-void LexiVorn::ClearBookmarks() {
-    for (RowInfo& r : gTermRows) r.Marked = false;
+void LexiVorn::clearBookmarks() {
+    for (RowInfo& r : gTermRows) r.marked = false;
     for (QPushButton* b : cmdMark) b->setEnabled(false);
     gBookmarks = {0};
-    mState.ForceRedisplay = true;
+    mState.forceRedisplay = true;
     showCurrentTerm();
 }
 
-void LexiVorn::RefreshBookmarks() {
+void LexiVorn::refreshBookmarks() {
     const int count = int(gBookmarks.size()) - 1;
     const int pointer = gBookmarks[0];
     const int sel = listTerms->selectedRow();
     const int top = listTerms->topRow();
     const int inView = RowsInView(listTerms);
     const bool selInView = sel >= top && sel < top + inView;
-    if (!((count > 0 && top != mState.LastTopRow) || sel == mState.ShownRow || mState.ForceRedisplay)) {
+    if (!((count > 0 && top != mState.lastTopRow) || sel == mState.shownRow || mState.forceRedisplay)) {
         if (gEditMode) cmdHome->setEnabled(selInView);
         return;
     }
-    mState.LastTopRow = top;
-    mState.ForceRedisplay = false;
+    mState.lastTopRow = top;
+    mState.forceRedisplay = false;
     picMarkers->update();
     const bool selMarked = RowMarked(sel);
     if (selInView && selMarked) cmdMark[2]->setEnabled(true);
@@ -189,13 +189,13 @@ void LexiVorn::RefreshBookmarks() {
         cmdHome->setEnabled(!selInView);
     } else if (selInView && selMarked && pointer == 1) {
         cmdMark[0]->setEnabled(false);
-    } else if (selInView && sel == mState.ShownRow) {
+    } else if (selInView && sel == mState.shownRow) {
         cmdMark[2]->setEnabled(true);
     } else if (!selInView && selMarked) {
         cmdMark[0]->setEnabled(true);
         cmdMark[2]->setEnabled(false);
         if (pointer == 1) cmdHome->setEnabled(true);
-    } else if (!selInView && sel == mState.ShownRow) {
+    } else if (!selInView && sel == mState.shownRow) {
         cmdMark[2]->setEnabled(false);
         if (pointer < 2) cmdHome->setEnabled(true);
     }
@@ -215,10 +215,10 @@ void LexiVorn::RefreshBookmarks() {
                  !std::equal(g.begin(), g.end(), gBookmarks.begin() + 1, gBookmarks.end()))
             // Compared by content, not by count: unmarking one term and marking another
             // keeps the count and changes the text.
-            mBind->FillGathered();
+            mBind->fillGathered();
     }
     if (!gEditMode) cmdMark[3]->setEnabled(count >= 2);
-    mState.GatheredCount = count;
+    mState.gatheredCount = count;
 }
 
 }  // namespace lexi

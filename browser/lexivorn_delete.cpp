@@ -93,7 +93,7 @@ void LexiVorn::onDeleteGlossary() {
             const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
             OpenGlossary(next, int(gGlossaries.size()) - 1);
         }
-        mState.ForceRedisplay = true;
+        mState.forceRedisplay = true;
         return;
     }
     BuildGlossaryMenu();
@@ -102,7 +102,7 @@ void LexiVorn::onDeleteGlossary() {
 
 void LexiVorn::openNewGlossaryWizard() {
     LexiNew::run(this, WizardMode::Create);
-    mState.ForceRedisplay = true;
+    mState.forceRedisplay = true;
     dialogClosed();
 }
 

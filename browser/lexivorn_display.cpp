@@ -39,14 +39,14 @@ void LexiVorn::showCurrentTerm() {
     GlossaryLists& L = Lists();
     const int row = listTerms->selectedRow();
     if (row < 0 || row >= L.listTerms.count() || row >= gTermRows.size()) return;
-    mState.ShownRow = row;
+    mState.shownRow = row;
     // Showing a term ends the about view: withdrawing it later must not bring back the text
     // of another term.
     gTempTextFlag = false;
     listTerms->setTopRow(row > 3 ? row - 4 : 0);
-    ShowHeading(LTrimSpaces(L.listTerms.text(row)));
-    const int item = gTermRows[row].Item;
-    QString text = item > 0 && item < gItems.size() ? gItems[item].Definition : QString();
+    showHeading(LTrimSpaces(L.listTerms.text(row)));
+    const int item = gTermRows[row].item;
+    QString text = item > 0 && item < gItems.size() ? gItems[item].definition : QString();
 
     int count = 0;
     if (gCurlyMode < 2) {
@@ -61,7 +61,7 @@ void LexiVorn::showCurrentTerm() {
                 const int found =
                     FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(ref)), int(ref.size()), upper);
                 const int target = L.listXRef.itemData(found);
-                const int targetRow = target > 0 && target < gItems.size() ? gItems[target].Row : 0;
+                const int targetRow = target > 0 && target < gItems.size() ? gItems[target].row : 0;
                 L.listXRefKeys.add(FoldLower(TrimSpaces(L.listXRef.text(found))), targetRow);
                 count = L.listXRefKeys.count();
             }
@@ -69,7 +69,7 @@ void LexiVorn::showCurrentTerm() {
     }
     if (!gKeepDoubleBraces) text = UndoubleBraces(text);
     if (L.listTerms.itemData(row) < 0 && item > 0 && item < gItems.size())
-        text = LTrimSpaces(gItems[item].Term) + QStringLiteral(" - ") + text;
+        text = LTrimSpaces(gItems[item].term) + QStringLiteral(" - ") + text;
     // A definition of any length or shape shows at once: a very long one is cut short with a
     // note, and is printed whole.
     ui::ShowLongText(txtDefinition, text);
@@ -85,14 +85,14 @@ void LexiVorn::showCurrentTerm() {
             cmdFKey[k]->setProperty("tag", on ? QString::number(L.listXRefKeys.itemData(k)) : QString());
         }
         if (count > 0) showFKeyButtons();
-        const bool marked = gTermRows[row].Marked;
+        const bool marked = gTermRows[row].marked;
         cmdMark[2]->setText(marked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
         cmdMark[2]->setEnabled(true);
     }
     cmdHome->setEnabled(false);
 }
 
-void LexiVorn::ShowHeading(const QString& text) {
+void LexiVorn::showHeading(const QString& text) {
     if (text.size() > 55) {
         cmdHome->move(Tw(kHomeAsideLeft), Tw(kHomeAsideTop));
         lblDefinition->setGeometry(lblDefinition->x(), Tw(kHeadingTop - 180), lblDefinition->width(),
@@ -105,7 +105,7 @@ void LexiVorn::ShowHeading(const QString& text) {
     lblDefinition->setText(text);
 }
 
-void LexiVorn::ShowFKeyText(int n) {
+void LexiVorn::showFKeyText(int n) {
     if (n < 0 || n > 3) return;
     gInstructTicks = 0;
     txtTemporary->setVisible(true);
@@ -129,7 +129,7 @@ void LexiVorn::onFKeyPressed(int k) {
 
 void LexiVorn::onFKeyFocus(int k, bool entering) {
     if (entering) {
-        ShowFKeyText(k);
+        showFKeyText(k);
         return;
     }
     txtTemporary->setVisible(false);
@@ -145,7 +145,7 @@ void LexiVorn::onPrintTerm() {
     if (gPrefs[0][1] & 4) {
         const QString shortHeading = heading.size() > 21 ? heading.left(21) + QStringLiteral("...") : heading;
         const bool yes = PrinterReady(QStringLiteral("  Print  '") + shortHeading + QStringLiteral("'"));
-        RestoreFocus();
+        restoreFocus();
         if (!yes) return;
     }
     PrintService* service = printService();

@@ -39,7 +39,7 @@ void SetWindowColour(QWidget* w, std::uint32_t bgr) {
 static QString WhyNotEditable() {
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size() || !gGlossaryLoaded)
         return QStringLiteral("No glossary is loaded, so there is nothing to edit.");
-    const QString path = gAppDir + gGlossaries[gCurGlos].DataFile;
+    const QString path = gAppDir + gGlossaries[gCurGlos].dataFile;
     if (gGlossaryTruncated)
         return QStringLiteral("Glossary file ") + path +
                QStringLiteral(
@@ -52,12 +52,12 @@ static QString WhyNotEditable() {
                    "and the items after it were not loaded.  Saving it from here would delete them, so "
                    "it cannot be edited here until that line is mended with a text editor.");
     // A file its owner made read-only (or a link that names no file) is not replaced.
-    if (const QString why = WriteRefusal(gGlossaries[gCurGlos].DataFile); !why.isEmpty())
+    if (const QString why = WriteRefusal(gGlossaries[gCurGlos].dataFile); !why.isEmpty())
         return why + QStringLiteral("  The glossary cannot be edited.");
     return QString();
 }
 
-void LexiVorn::GlosEdit() {
+void LexiVorn::glosEdit() {
     if (gEditMode) return;
     if (const QString why = WhyNotEditable(); !why.isEmpty()) {
         Beep();
@@ -65,10 +65,10 @@ void LexiVorn::GlosEdit() {
         return;
     }
     // Edit mode starts without bookmarks and without the bookmarked-terms window.
-    mState.MarkEnabledSave = {};
+    mState.markEnabledSave = {};
     closeBindWindow();
-    ClearBookmarks();
-    StartJournal(gGlossaries[gCurGlos].DataFile);
+    clearBookmarks();
+    StartJournal(gGlossaries[gCurGlos].dataFile);
     gEditMode = true;
     cmdVar->setText(QStringLiteral("&Finished"));
     hideMenusForEditing();
@@ -103,7 +103,7 @@ void LexiVorn::showEditingControls() {
     const std::array<QString, 3> captions{QStringLiteral("&Revise"), QStringLiteral("&New"),
                                           QStringLiteral("&Delete")};
     for (int k = 0; k < 3; ++k) {
-        mState.MarkEnabledSave[k] = cmdMark[k]->isEnabled();
+        mState.markEnabledSave[k] = cmdMark[k]->isEnabled();
         cmdMark[k]->setEnabled(true);
         cmdMark[k]->setProperty("tag", cmdMark[k]->text());
         cmdMark[k]->setText(captions[k]);
@@ -129,7 +129,7 @@ void LexiVorn::leaveEditMode() {
     putBrowsingPreferencesBack();
     gEditMode = false;
     if (gRevisionsPending)
-        RewriteGlossary(RevisionsCue::EditingEnded);
+        rewriteGlossary(RevisionsCue::EditingEnded);
     else
         // The term was last shown in edit mode, without F-keys: shown again as browsing
         // shows it, its cross-references on the F-keys.
@@ -142,9 +142,9 @@ void LexiVorn::showBrowsingControls() {
     gInstructTicks = 0;
     for (int k = 0; k < 3; ++k) {
         cmdMark[k]->setText(cmdMark[k]->property("tag").toString());
-        cmdMark[k]->setEnabled(mState.MarkEnabledSave[k]);
+        cmdMark[k]->setEnabled(mState.markEnabledSave[k]);
     }
-    cmdMark[3]->setEnabled(mState.MarkEnabledSave[3]);
+    cmdMark[3]->setEnabled(mState.markEnabledSave[3]);
     cmdMark[3]->setVisible(true);
     SetWindowColour(mClient, gFormBackColor);
     ui::SetForeground(lblBookmarks, gFormForeColor);
@@ -203,7 +203,7 @@ void LexiVorn::setMenuShown(QMenu* menu, bool shown) {
 }
 
 bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
-    const QString dataFile = gGlossaries[gCurGlos].DataFile;
+    const QString dataFile = gGlossaries[gCurGlos].dataFile;
     const QString path = gAppDir + dataFile;
     // The lists stay as they are (the selection is the position saved at the end);
     // the sort for the file is made apart from them.
@@ -257,7 +257,7 @@ bool LexiVorn::saveRevisions(bool keptOpen, bool keptForLater) {
     return outcome == SaveOutcome::Saved || outcome == SaveOutcome::NothingToSave;
 }
 
-bool LexiVorn::RewriteGlossary(RevisionsCue cue) {
+bool LexiVorn::rewriteGlossary(RevisionsCue cue) {
     // What the window shows, to be shown again after the save.
     const int row = listTerms->selectedRow();
     mRowBeforeSave = row;
@@ -280,7 +280,7 @@ bool LexiVorn::RewriteGlossary(RevisionsCue cue) {
     const bool yes = answer == MsgAnswer::Yes;
     // No at the last chance lets the revisions go, and their journal with them.
     if (lastChance && answer == MsgAnswer::No && gCurGlos >= 0 && gCurGlos < gGlossaries.size())
-        EndJournal(gGlossaries[gCurGlos].DataFile);
+        EndJournal(gGlossaries[gCurGlos].dataFile);
     // A glossary that was not loaded whole is never written back: the items not loaded would
     // go (edit mode refuses such a glossary, so there are no revisions of one to save).
     const bool haveEntry = gCurGlos >= 0 && gCurGlos < gGlossaries.size() && WhyNotEditable().isEmpty();

@@ -1,4 +1,5 @@
-// The menu bar of the main window, the about view and quitting.
+// The menu bar of the main window, the about view, quitting, the help viewer and the
+// preferences dialog.
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +45,7 @@ QAction* AddItem(QMenu* menu, const QString& caption, QKeySequence key = {}) {
 QString WhyCaptionNotEditable() {
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return QString();
     const GlossaryEntry& e = gGlossaries[gCurGlos];
-    for (const QString& name : {e.DataFile, gCurGlos == 0 ? gDefaultIniFile : e.IniFile})
+    for (const QString& name : {e.dataFile, gCurGlos == 0 ? gDefaultIniFile : e.iniFile})
         if (const QString why = IsUsableFileName(name) ? WriteRefusal(name) : QString(); !why.isEmpty())
             return why + QStringLiteral("  The names and credits of this glossary cannot be changed.");
     return QString();
@@ -70,7 +71,7 @@ void LexiVorn::buildMenus() {
             LexiBack backup(this);
             backup.exec();
         }
-        mState.ForceRedisplay = true;
+        mState.forceRedisplay = true;
         dialogClosed();
     });
     mnuBarGlosNew = AddItem(glos, QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -84,7 +85,7 @@ void LexiVorn::buildMenus() {
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
     mnuBarGlosEdit[1] =
         AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
-    connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::GlosEdit);
+    connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::glosEdit);
     connect(mnuBarGlosEdit[1], &QAction::triggered, this, [this] {
         if (gReadOnlyMode) return;
         if (const QString why = WhyCaptionNotEditable(); !why.isEmpty()) {
@@ -113,7 +114,7 @@ void LexiVorn::buildMenus() {
     mnuBar[1] = menuBar()->addMenu(QStringLiteral("&Clear bookmarks...   "));
     mnuBarClear = AddItem(mnuBar[1], QStringLiteral("&Clear all bookmarks.       "),
                           QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(mnuBarClear, &QAction::triggered, this, [this] { ClearBookmarks(); });
+    connect(mnuBarClear, &QAction::triggered, this, [this] { clearBookmarks(); });
     // Shown once there are bookmarks (the timer keeps it in step).
     ShowItem(mnuBar[1]->menuAction(), false);
     mnuBarClear->setEnabled(false);
@@ -125,9 +126,9 @@ void LexiVorn::buildMenus() {
     mnuBarHelp[2] =
         AddItem(mnuBar[2], QStringLiteral("&About              "), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(mnuBarHelp[0], &QAction::triggered, this, &LexiVorn::onHelp);
-    connect(mnuBarHelp[2], &QAction::triggered, this, &LexiVorn::ShowAbout);
+    connect(mnuBarHelp[2], &QAction::triggered, this, &LexiVorn::showAbout);
 
-    for (QMenu* m : mnuBar) connect(m, &QMenu::aboutToShow, this, &LexiVorn::PrepareMenus);
+    for (QMenu* m : mnuBar) connect(m, &QMenu::aboutToShow, this, &LexiVorn::prepareMenus);
 }
 
 QAction* LexiVorn::menuShortcut(const QKeySequence& key) const {
@@ -138,14 +139,14 @@ QAction* LexiVorn::menuShortcut(const QKeySequence& key) const {
 }
 
 // Before a menu drops down: the items that depend on the files of the current glossary.
-void LexiVorn::PrepareMenus() {
+void LexiVorn::prepareMenus() {
     bool captionItem = true;
     bool whole = false;
     bool backup = false;
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) {
         const GlossaryEntry& e = gGlossaries[gCurGlos];
-        whole = FileExists(e.DataFile);
-        backup = whole && FileExists(e.BackupFile);
+        whole = FileExists(e.dataFile);
+        backup = whole && FileExists(e.backupFile);
         // The default glossary's names and credits are the author's to change.
         if (gCurGlos == 0) captionItem = gAuthorMode;
     }
@@ -190,7 +191,7 @@ void LexiVorn::setAboutMenuVisible(bool visible) { ShowItem(mnuBarHelp[2], visib
 
 void LexiVorn::onOpenSlot(int slot) {
     // A checkable action flips itself when chosen; its check mark follows the Current flags.
-    mnuBarGlosOpen[slot]->setChecked(slot < gGlossaries.size() && gGlossaries[slot].Current);
+    mnuBarGlosOpen[slot]->setChecked(slot < gGlossaries.size() && gGlossaries[slot].current);
     if (slot == gCurGlos) return;
     // Revisions that could not be saved keep their glossary open: opening another would drop
     // them from memory.
@@ -211,7 +212,7 @@ void LexiVorn::onOpenSlot(int slot) {
         }
         clearFKeyTexts();
         OpenGlossary(slot, int(gGlossaries.size()) - 1);
-        mState.ForceRedisplay = true;
+        mState.forceRedisplay = true;
     }
     platform().setBusyPointer(false);
 }
@@ -241,11 +242,11 @@ void LexiVorn::reloadGlossary() {
         const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
     }
-    mState.ForceRedisplay = true;
+    mState.forceRedisplay = true;
 }
 
 bool LexiVorn::offerPendingRevisions() {
-    return !gRevisionsPending || RewriteGlossary(RevisionsCue::LastChance);
+    return !gRevisionsPending || rewriteGlossary(RevisionsCue::LastChance);
 }
 
 void LexiVorn::onQuit() {
@@ -260,7 +261,7 @@ void LexiVorn::onQuit() {
             yes = sure.exec() == QDialog::Accepted;
         }
         if (!yes) {
-            RestoreFocus();
+            restoreFocus();
             dialogClosed();
             return;
         }
@@ -311,10 +312,10 @@ void LexiVorn::closeHelpWindow() {
 }
 
 void LexiVorn::withdrawAbout() {
-    if (gTempTextFlag) ShowAbout();
+    if (gTempTextFlag) showAbout();
 }
 
-void LexiVorn::ShowAbout() {
+void LexiVorn::showAbout() {
     QString heading = AboutHeading(gStats);
     QFont f = txtTemporary->font();
     f.setBold(false);
@@ -336,20 +337,20 @@ void LexiVorn::ShowAbout() {
         gTempTextFlag = false;
         txtTemporary->setText(gTempText);
         txtTemporary->setCursorPosition(0);
-        ui::ShowLongText(txtDefinition, mState.SavedDefinition);
-        ShowHeading(mState.SavedHeading);
+        ui::ShowLongText(txtDefinition, mState.savedDefinition);
+        showHeading(mState.savedHeading);
         return;
     }
-    if (e.CreditsFile.isEmpty()) {
-        mState.SavedHeading = lblDefinition->text();
-        mState.SavedDefinition = ui::WholeText(txtDefinition);
-        setDefinition(e.CreditsText);
+    if (e.creditsFile.isEmpty()) {
+        mState.savedHeading = lblDefinition->text();
+        mState.savedDefinition = ui::WholeText(txtDefinition);
+        setDefinition(e.creditsText);
         showStrip();
         cmdMark[2]->setEnabled(false);
         gTempTextFlag = true;
-    } else if (std::optional<QString> credits = ReadCreditsFile(e.CreditsFile)) {
-        mState.SavedHeading = lblDefinition->text();
-        mState.SavedDefinition = ui::WholeText(txtDefinition);
+    } else if (std::optional<QString> credits = ReadCreditsFile(e.creditsFile)) {
+        mState.savedHeading = lblDefinition->text();
+        mState.savedDefinition = ui::WholeText(txtDefinition);
         setDefinition(*credits);
         showStrip();
         cmdMark[2]->setEnabled(false);
@@ -357,14 +358,14 @@ void LexiVorn::ShowAbout() {
     } else {
         // Only the message: the term shown stays as it was, heading included.
         Beep();
-        MsgBox(QStringLiteral("Credits file ") + e.CreditsFile +
+        MsgBox(QStringLiteral("Credits file ") + e.creditsFile +
                    QStringLiteral(" not found.  It must be in directory ") + gAppDir +
                    QStringLiteral(" along with this application."),
                QStringLiteral("APPLICATION LEXIVORN.EXE"));
         return;
     }
     // The label shows text as it is; the doubled ampersand stands for one.
-    ShowHeading(heading.replace(QStringLiteral("&&"), QStringLiteral("&")));
+    showHeading(heading.replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 }  // namespace lexi

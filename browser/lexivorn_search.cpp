@@ -44,12 +44,12 @@ void LexiVorn::onSearchTermChanged(const QString& typed) {
     listAcronym->clearSelection();
     const QString text = FoldUpper(LTrimSpaces(typed));
     const int length = int(text.size());
-    ListSearchState& st = mState.TermSearch;
+    ListSearchState& st = mState.termSearch;
     if (length > 0) {
         const int upper = Lists().listTerms.count() - 1;
-        if (upper != st.LastTop) {
+        if (upper != st.lastTop) {
             st = ListSearchState{};
-            st.Hi = st.LastTop = upper;
+            st.hi = st.lastTop = upper;
         }
         const int found = FindInList(kTermsList, st, text, length, upper);
         if (Lists().listTerms.count() == 0) return;
@@ -57,9 +57,9 @@ void LexiVorn::onSearchTermChanged(const QString& typed) {
         showCurrentTerm();
     } else {
         // The next text starts afresh, whatever it is.
-        st.Lo = 0;
-        st.Hi = st.LastTop;
-        st.PrevText.clear();
+        st.lo = 0;
+        st.hi = st.lastTop;
+        st.prevText.clear();
     }
 }
 
@@ -69,20 +69,20 @@ void LexiVorn::onSearchAcronymChanged(const QString& typed) {
     if (gListsBusy) return;
     const QString text = FoldUpper(LTrimSpaces(typed));
     const int length = int(text.size());
-    ListSearchState& st = mState.AcronymSearch;
+    ListSearchState& st = mState.acronymSearch;
     if (length > 0) {
         const SortedList& acr = Lists().listAcronym;
         const int upper = acr.count() - 1;
-        if (upper != st.LastTop) {
+        if (upper != st.lastTop) {
             st = ListSearchState{};
-            st.Hi = st.LastTop = upper;
+            st.hi = st.lastTop = upper;
         }
         if (acr.count() > 0) {
             const int found = FindInList(kAcronymList, st, text, length, upper);
             scrollAcronymTo(found);
             listAcronym->setSelectedRow(found);
             const int item = acr.itemData(found);
-            if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].Row);
+            if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].row);
             showCurrentTerm();
         }
         // What was typed is shown the way the acronyms are written.
@@ -92,9 +92,9 @@ void LexiVorn::onSearchAcronymChanged(const QString& typed) {
         }
     } else {
         // The next text starts afresh, whatever it is.
-        st.Lo = 0;
-        st.Hi = st.LastTop;
-        st.PrevText.clear();
+        st.lo = 0;
+        st.hi = st.lastTop;
+        st.prevText.clear();
     }
 }
 
@@ -130,7 +130,7 @@ void LexiVorn::onTermsActivated() {
     listAcronym->clearSelection();
     const int row = listTerms->selectedRow();
     if (row < 0) return;
-    if (row == mState.ShownRow && cmdMark[2]->isEnabled() && !gEditMode) {
+    if (row == mState.shownRow && cmdMark[2]->isEnabled() && !gEditMode) {
         cmdMark[2]->click();  // Enter on the displayed term toggles its bookmark
         listTerms->setFocus();
         return;
@@ -144,14 +144,14 @@ void LexiVorn::onAcronymActivated() {
     if (row < 0) return;
     scrollAcronymTo(row);
     const int item = Lists().listAcronym.itemData(row);
-    if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].Row);
+    if (item > 0 && item < gItems.size()) listTerms->setSelectedRow(gItems[item].row);
     showCurrentTerm();
 }
 
 // Selecting a row only prepares the bookmark buttons and Home; the definition stays.
 void LexiVorn::onTermsSelected(int i) {
     if (gListsBusy || gEditMode) return;
-    const bool marked = i >= 0 && i < gTermRows.size() && gTermRows[i].Marked;
+    const bool marked = i >= 0 && i < gTermRows.size() && gTermRows[i].marked;
     if (gBookmarks[0] > 0) {
         if (marked) {
             if (gBookmarks[0] == 1) cmdMark[0]->setEnabled(false);
@@ -164,24 +164,24 @@ void LexiVorn::onTermsSelected(int i) {
         }
     } else {
         cmdMark[2]->setEnabled(false);
-        if (i != mState.ShownRow) cmdHome->setEnabled(true);
+        if (i != mState.shownRow) cmdHome->setEnabled(true);
     }
-    if (i == mState.ShownRow && !marked) {
+    if (i == mState.shownRow && !marked) {
         cmdMark[2]->setText(QStringLiteral("&Mark"));
         cmdMark[2]->setEnabled(true);
     }
-    if (i == mState.ShownRow) cmdHome->setEnabled(false);
+    if (i == mState.shownRow) cmdHome->setEnabled(false);
     // The about view shows no term to mark.
     if (gTempTextFlag) cmdMark[2]->setEnabled(false);
 }
 
 void LexiVorn::onHome() {
-    listTerms->setSelectedRow(mState.ShownRow);
+    listTerms->setSelectedRow(mState.shownRow);
     showCurrentTerm();
     listTerms->setFocus();
 }
 
-void LexiVorn::RestoreFocus() {
+void LexiVorn::restoreFocus() {
     // When no list or box has had the focus yet, or the one named cannot take it now (the
     // acronym box of a glossary without acronyms), the terms search box takes it, so that
     // typing searches.

@@ -95,7 +95,7 @@ QString LoadedGlossaryRefusal(const QString& name) {
         QStringLiteral("File ") + path + QStringLiteral(" was not written from the current data: ");
     if (!gGlossaryLoaded || gCurGlos < 0 || gCurGlos >= gGlossaries.size())
         return head + QStringLiteral("no glossary is loaded.");
-    const QString dataPath = gAppDir + gGlossaries[gCurGlos].DataFile;
+    const QString dataPath = gAppDir + gGlossaries[gCurGlos].dataFile;
     if (gGlossaryTruncated)
         return head + QStringLiteral("glossary file ") + dataPath +
                QStringLiteral(
@@ -154,7 +154,7 @@ bool ReloadRestoredGlossary(const QString& dataFile, const QString& backupFile) 
     }
     // The load takes the preferences from the entry; those in force may have changed since
     // it was last saved.
-    gGlossaries[gCurGlos].Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
+    gGlossaries[gCurGlos].prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
     // What memory holds now goes, and the file's items take its place; so does its journal.
     gRevisionsPending = false;
     EndJournal(dataFile);

@@ -92,18 +92,18 @@ QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile) {
 
 GlossaryEntry NewGlossaryEntry(const NewGlossaryNames& n) {
     GlossaryEntry e;
-    e.MenuName = n.identity;
-    e.Title = n.title;
-    e.DataFile = n.dataFile;
-    e.HelpFile = n.helpFile;
-    e.IniFile = n.iniFile;
-    e.CreditsText = n.credits;
-    e.CreditsFile.clear();
-    e.BackupFile.clear();
-    e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), int(gDefaultPrefs.size()));
-    e.Bookmarks = {0};
-    e.Position = -1;
-    e.Current = true;
+    e.menuName = n.identity;
+    e.title = n.title;
+    e.dataFile = n.dataFile;
+    e.helpFile = n.helpFile;
+    e.iniFile = n.iniFile;
+    e.creditsText = n.credits;
+    e.creditsFile.clear();
+    e.backupFile.clear();
+    e.prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), int(gDefaultPrefs.size()));
+    e.bookmarks = {0};
+    e.position = -1;
+    e.current = true;
     return e;
 }
 
@@ -112,18 +112,18 @@ std::optional<QString> GlossaryUsingName(const QString& name, bool allowSharedHe
     const auto shared = [&](const QString& n) { return allowSharedHelp && SameName(n, gDefaultHelpFile); };
     for (int i = 0; i < gGlossaries.size(); ++i) {
         const GlossaryEntry& e = gGlossaries[i];
-        // Entry 0's IniFile names the glossary that was open at the last end, not a file of the
+        // Entry 0's iniFile names the glossary that was open at the last end, not a file of the
         // default glossary's own; that one is gDefaultIniFile.
-        QStringList names{e.DataFile, e.BackupFile, i == 0 ? gDefaultIniFile : e.IniFile, e.HelpFile,
-                          e.CreditsFile};
+        QStringList names{e.dataFile, e.backupFile, i == 0 ? gDefaultIniFile : e.iniFile, e.helpFile,
+                          e.creditsFile};
         // A glossary made by the wizard has no back-up name until one is needed; the name it
         // will get is taken all the same.
-        if (e.BackupFile.isEmpty() && !e.DataFile.isEmpty()) names << DerivedBackupName(e.DataFile);
+        if (e.backupFile.isEmpty() && !e.dataFile.isEmpty()) names << DerivedBackupName(e.dataFile);
         if (i == 0)
             names << gDefaultDataFile << gDefaultBackupFile << gDefaultIniFile << gDefaultHelpFile
                   << gDefaultCreditsFile;
         for (const QString& n : names)
-            if (SameName(n, name) && !shared(name)) return e.MenuName;
+            if (SameName(n, name) && !shared(name)) return e.menuName;
     }
     if (gGlossaries.isEmpty()) {
         for (const QString& n :
@@ -219,13 +219,13 @@ bool CreateGlossary(const NewGlossaryNames& names) {
     GlossaryHost* host = glossaryHost();
     if (host && !host->prepareToReplaceGlossary()) {
         GlossaryEntry later = entry;
-        later.Current = false;
+        later.current = false;
         gGlossaries.push_back(later);
         BuildGlossaryMenu();
         return true;
     }
 
-    for (GlossaryEntry& e : gGlossaries) e.Current = false;
+    for (GlossaryEntry& e : gGlossaries) e.current = false;
     gGlossaries.push_back(entry);
     BuildGlossaryMenu();
     // Whatever was still unsaved belonged to the glossary that the load takes from memory.

@@ -22,10 +22,10 @@ bool NamedByAnother(int index, const QString& name) {
     for (int i = 0; i < gGlossaries.size(); ++i) {
         if (i == index) continue;
         const GlossaryEntry& e = gGlossaries[i];
-        // Entry 0's IniFile names the glossary that was open at the last end, not a file of the
+        // Entry 0's iniFile names the glossary that was open at the last end, not a file of the
         // default glossary's own; that one is gDefaultIniFile.
-        const QString ini = i == 0 ? gDefaultIniFile : e.IniFile;
-        for (const QString& n : {e.DataFile, e.BackupFile, ini, e.HelpFile, e.CreditsFile})
+        const QString ini = i == 0 ? gDefaultIniFile : e.iniFile;
+        for (const QString& n : {e.dataFile, e.backupFile, ini, e.helpFile, e.creditsFile})
             if (!n.isEmpty() && SameName(n, name)) return true;
     }
     return false;
@@ -48,8 +48,8 @@ void MarkShared(int index, const QString& name, const QString& defaultName, cons
 
 std::optional<DeletePlan> AskDeleteBackup(int index) {
     const GlossaryEntry& e = gGlossaries[index];
-    if (!AskYesNo(QStringLiteral("DELETE BACK-UP FILE ") + gAppDir + e.BackupFile + QStringLiteral("?"),
-                  QStringLiteral("DELETE BACK-UP FOR ") + e.Title, MsgIcon::Question))
+    if (!AskYesNo(QStringLiteral("DELETE BACK-UP FILE ") + gAppDir + e.backupFile + QStringLiteral("?"),
+                  QStringLiteral("DELETE BACK-UP FOR ") + e.title, MsgIcon::Question))
         return std::nullopt;
     DeletePlan plan;
     plan.backup = true;
@@ -60,33 +60,33 @@ std::optional<DeletePlan> AskDeleteGlossary(int index, bool backupShown) {
     const GlossaryEntry& e = gGlossaries[index];
     QString text;
     MsgIcon icon = MsgIcon::Question;
-    if (e.DataFile == gDefaultDataFile) {
-        text = QStringLiteral("NOTICE - ") + e.DataFile +
+    if (e.dataFile == gDefaultDataFile) {
+        text = QStringLiteral("NOTICE - ") + e.dataFile +
                QStringLiteral(" IS THE GLOSSARY FOR WHICH THIS WINDOWS' INTERFACE WAS WRITTEN.") + gCRLF +
-               gCRLF + QStringLiteral("EVEN IF YOU DELETE ") + e.DataFile +
+               gCRLF + QStringLiteral("EVEN IF YOU DELETE ") + e.dataFile +
                QStringLiteral(", THIS INTERFACE CAN STILL BE USED TO PRESENT OTHER GLOSSARIES.") + gCRLF +
                gCRLF + QStringLiteral("DELETE ");
         icon = MsgIcon::Exclamation;
     } else {
         text = QStringLiteral("DELETE GLOSSARY ");
     }
-    if (!AskYesNo(text + gAppDir + e.DataFile + QStringLiteral(" FOR SURE?"),
-                  QStringLiteral("  DELETE ") + e.Title + QStringLiteral(" ??"), icon))
+    if (!AskYesNo(text + gAppDir + e.dataFile + QStringLiteral(" FOR SURE?"),
+                  QStringLiteral("  DELETE ") + e.title + QStringLiteral(" ??"), icon))
         return std::nullopt;
     DeletePlan plan;
     // Two glossaries may name one data file (or back-up): the other one still reads it.
-    if (NamedByAnother(index, e.DataFile))
-        plan.sparedShared << QStringLiteral("Glossary - - ") + e.DataFile;
+    if (NamedByAnother(index, e.dataFile))
+        plan.sparedShared << QStringLiteral("Glossary - - ") + e.dataFile;
     else
         plan.data = true;
     if (backupShown) {
-        if (NamedByAnother(index, e.BackupFile))
-            plan.sparedShared << QStringLiteral("Back-up - - ") + e.BackupFile;
+        if (NamedByAnother(index, e.backupFile))
+            plan.sparedShared << QStringLiteral("Back-up - - ") + e.backupFile;
         else
             plan.backup = true;
     }
-    MarkShared(index, e.IniFile, gDefaultIniFile, QStringLiteral("Initializer"), plan.ini, plan);
-    MarkShared(index, e.HelpFile, gDefaultHelpFile, QStringLiteral("Help file"), plan.help, plan);
+    MarkShared(index, e.iniFile, gDefaultIniFile, QStringLiteral("Initializer"), plan.ini, plan);
+    MarkShared(index, e.helpFile, gDefaultHelpFile, QStringLiteral("Help file"), plan.help, plan);
     return plan;
 }
 
@@ -95,10 +95,10 @@ bool ConfirmLastChance(int index, const DeletePlan& plan) {
     QString text = QStringLiteral("LAST CHANCE!") + gCRLF + gCRLF +
                    QStringLiteral("DELETE THE FOLLOWING FILE") +
                    (plan.count() > 1 ? QStringLiteral("S?") : QStringLiteral("?"));
-    if (plan.data) text += gCRLF + kIndent + QStringLiteral("Glossary - - ") + e.DataFile;
-    if (plan.backup) text += gCRLF + kIndent + QStringLiteral("Back-up - - ") + e.BackupFile;
-    if (plan.ini) text += gCRLF + kIndent + QStringLiteral("Initializer - - ") + e.IniFile;
-    if (plan.help) text += gCRLF + kIndent + QStringLiteral("Help file - - ") + e.HelpFile;
+    if (plan.data) text += gCRLF + kIndent + QStringLiteral("Glossary - - ") + e.dataFile;
+    if (plan.backup) text += gCRLF + kIndent + QStringLiteral("Back-up - - ") + e.backupFile;
+    if (plan.ini) text += gCRLF + kIndent + QStringLiteral("Initializer - - ") + e.iniFile;
+    if (plan.help) text += gCRLF + kIndent + QStringLiteral("Help file - - ") + e.helpFile;
     if (!plan.sparedDefault.isEmpty()) {
         text += gCRLF + gCRLF + QStringLiteral("The following default file") +
                 (plan.sparedDefault.size() == 2 ? QStringLiteral("s") : QString()) +
@@ -111,7 +111,7 @@ bool ConfirmLastChance(int index, const DeletePlan& plan) {
                 QStringLiteral(", used by another glossary too, will NOT be deleted:");
         for (const QString& line : plan.sparedShared) text += gCRLF + kIndent + line;
     }
-    return AskYesNo(text, QStringLiteral("  ") + e.Title, MsgIcon::Exclamation);
+    return AskYesNo(text, QStringLiteral("  ") + e.title, MsgIcon::Exclamation);
 }
 
 bool DeleteMarkedFiles(int index, const DeletePlan& plan) {
@@ -123,10 +123,10 @@ bool DeleteMarkedFiles(int index, const DeletePlan& plan) {
                QStringLiteral(" FILE DELETE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     };
-    if (plan.data) dataGone = remove(e.DataFile);
-    if (plan.backup) remove(e.BackupFile);
-    if (plan.ini) remove(e.IniFile);
-    if (plan.help) remove(e.HelpFile);
+    if (plan.data) dataGone = remove(e.dataFile);
+    if (plan.backup) remove(e.backupFile);
+    if (plan.ini) remove(e.iniFile);
+    if (plan.help) remove(e.helpFile);
     return dataGone;
 }
 

@@ -317,7 +317,7 @@ bool IsReadOnlyFile(const QString& name) { return FileExists(name) && IsReadOnly
 void SetWriteGuard(std::function<bool()> guard) { gWriteGuard = std::move(guard); }
 
 void RefreshDefaultDataExists() {
-    if (!gGlossaries.isEmpty()) gDefaultDataExists = FileExists(gGlossaries[0].DataFile);
+    if (!gGlossaries.isEmpty()) gDefaultDataExists = FileExists(gGlossaries[0].dataFile);
 }
 
 namespace {
@@ -325,7 +325,7 @@ namespace {
 struct DefaultDataWatch {
     const QString& name;
     ~DefaultDataWatch() {
-        if (!gGlossaries.isEmpty() && !name.isEmpty() && name == gGlossaries[0].DataFile)
+        if (!gGlossaries.isEmpty() && !name.isEmpty() && name == gGlossaries[0].dataFile)
             RefreshDefaultDataExists();
     }
 };

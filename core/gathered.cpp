@@ -21,11 +21,11 @@ QString GatherBookmarks() {
     for (int k = 1; k < gBookmarks.size(); ++k) {
         const int row = gBookmarks[k];
         if (!terms.validRow(row) || row >= gTermRows.size()) continue;
-        const int item = gTermRows[row].Item;
+        const int item = gTermRows[row].item;
         if (item <= 0 || item >= gItems.size()) continue;
         QString line = LTrimSpaces(terms.text(row));
         if (terms.itemData(row) < 0) {
-            line += QStringLiteral(" << ") + gItems[item].Term;
+            line += QStringLiteral(" << ") + gItems[item].term;
             gShowExtractedNote = true;
         }
         L.lstGathered.append(line + QStringLiteral(" - "), item);
@@ -35,7 +35,7 @@ QString GatherBookmarks() {
     QString text;
     const SortedList& g = L.lstGathered;
     for (int r = 0; r < g.count(); ++r) {
-        QString def = TrimSpaces(gItems[g.itemData(r)].Definition);
+        QString def = TrimSpaces(gItems[g.itemData(r)].definition);
         if (gCurlyMode < 2) def = RemoveCrossReferences(def, true).text;
         def = UndoubleBraces(def);
         text += gCRLF;
@@ -53,9 +53,9 @@ QString FormatCount(int n) {
 }
 
 QString AboutHeading(const Statistics& s) {
-    return QStringLiteral("ABOUT THIS GLOSSARY -- ") + FormatCount(s.Terms) + QStringLiteral(" Terms;  ") +
-           FormatCount(s.Acronyms) + QStringLiteral(" Acronyms, Abbreviations && Dates;  ") +
-           FormatCount(s.XRefs) + QStringLiteral(" Cross-references.");
+    return QStringLiteral("ABOUT THIS GLOSSARY -- ") + FormatCount(s.terms) + QStringLiteral(" Terms;  ") +
+           FormatCount(s.acronyms) + QStringLiteral(" Acronyms, Abbreviations && Dates;  ") +
+           FormatCount(s.xRefs) + QStringLiteral(" Cross-references.");
 }
 
 std::optional<QString> ReadCreditsFile(const QString& name) {

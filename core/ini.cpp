@@ -37,34 +37,34 @@ std::optional<int> ReadInteger(IniReader& in) {
 void ReadIni(IniReader& in, int index) {
     GlossaryEntry& e = gGlossaries[index];
     bool found = false;
-    e.DataFile = TrimSpaces(ReadField(in, found));
-    e.MenuName = ReadField(in, found);
-    e.BackupFile = TrimSpaces(ReadField(in, found));
+    e.dataFile = TrimSpaces(ReadField(in, found));
+    e.menuName = ReadField(in, found);
+    e.backupFile = TrimSpaces(ReadField(in, found));
     ReadField(in, found);  // the version that wrote the file
-    e.Title = ReadField(in, found);
+    e.title = ReadField(in, found);
     QByteArray prefs = ReadFieldBytes(in, found);
     if (!prefs.isEmpty()) {
         // Bit value 8 is clear in every preference byte; the data file trailer relies on it,
         // so a damaged field must not bring a byte with it set into the program.
         prefs.truncate(8);
         for (char& c : prefs) c = char(static_cast<unsigned char>(c) & 0xF7);
-        e.Prefs = prefs;
+        e.prefs = prefs;
     }
-    e.HelpFile = TrimSpaces(ReadField(in, found));
-    e.CreditsFile = TrimSpaces(ReadField(in, found));
-    e.CreditsText = ReadField(in, found);
+    e.helpFile = TrimSpaces(ReadField(in, found));
+    e.creditsFile = TrimSpaces(ReadField(in, found));
+    e.creditsText = ReadField(in, found);
     ReadField(in, found);  // the publisher line
 
     if (in.atEnd() || static_cast<unsigned char>(in.bytes[in.pos]) != kListMark) return;
     ++in.pos;
-    e.Bookmarks.clear();
+    e.bookmarks.clear();
     while (!in.atEnd()) {
         const auto v = ReadInteger(in);
         if (!v || *v < 0) break;
-        e.Bookmarks.push_back(*v);
+        e.bookmarks.push_back(*v);
     }
-    if (e.Bookmarks.isEmpty()) e.Bookmarks.push_back(0);
-    if (const auto pos = ReadInteger(in)) e.Position = *pos;
+    if (e.bookmarks.isEmpty()) e.bookmarks.push_back(0);
+    if (const auto pos = ReadInteger(in)) e.position = *pos;
 }
 
 QString Width12(const QString& s) { return s.left(12).leftJustified(12, u' '); }
@@ -91,28 +91,28 @@ void AppendInteger(QByteArray& out, int v) {
 QByteArray IniFileBytes(int index) {
     const GlossaryEntry& e = gGlossaries[index];
     QByteArray out;
-    out += FieldBytes(Width12(e.IniFile));
-    out += FieldBytes(Width12(e.DataFile));
-    out += FieldBytes(e.MenuName);
-    out += FieldBytes(Width12(e.BackupFile));
+    out += FieldBytes(Width12(e.iniFile));
+    out += FieldBytes(Width12(e.dataFile));
+    out += FieldBytes(e.menuName);
+    out += FieldBytes(Width12(e.backupFile));
     out += FieldBytes(gVersion.toLower());
-    out += FieldBytes(e.Title);
-    QByteArray prefs = e.Prefs;
+    out += FieldBytes(e.title);
+    QByteArray prefs = e.prefs;
     prefs.replace(kFieldEnd, ' ');
     out += prefs;
     out += kFieldEnd;
-    out += FieldBytes(Width12(e.HelpFile));
-    out += FieldBytes(Width12(e.CreditsFile));
-    out += FieldBytes(e.CreditsText);
+    out += FieldBytes(Width12(e.helpFile));
+    out += FieldBytes(Width12(e.creditsFile));
+    out += FieldBytes(e.creditsText);
     out += FieldBytes(gPublisherLine);
     out += char(kListMark);
     if (gPrefs[0][0] & 64) {
-        for (int b : e.Bookmarks) AppendInteger(out, b);
+        for (int b : e.bookmarks) AppendInteger(out, b);
     } else {
         AppendInteger(out, 0);
     }
     AppendInteger(out, -1);
-    AppendInteger(out, e.Position);
+    AppendInteger(out, e.position);
     return out;
 }
 
@@ -126,7 +126,7 @@ static void ReportWriteFailure(const QString& name) {
 }
 
 bool WriteIni(int index) {
-    const QString name = index == 0 ? gDefaultIniFile : gGlossaries[index].IniFile;
+    const QString name = index == 0 ? gDefaultIniFile : gGlossaries[index].iniFile;
     if (WriteAppFile(name, IniFileBytes(index))) return true;
     ReportWriteFailure(name);
     return false;
@@ -170,32 +170,32 @@ void SaveSettings() {
     // written, the default one included: it still describes the last glossary that was open.
     if (!gGlossaryLoaded) return;
     GlossaryEntry& e = gGlossaries[k];
-    e.Prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
+    e.prefs = QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8);
     if (gPrefs[0][0] & 64)
-        e.Bookmarks = gBookmarks;
+        e.bookmarks = gBookmarks;
     else
-        e.Bookmarks = {0};
+        e.bookmarks = {0};
     if (gPrefs[0][0] & 32)
-        e.Position = termSelection() ? termSelection()->selectedTermRow() : -1;
+        e.position = termSelection() ? termSelection()->selectedTermRow() : -1;
     else
-        e.Position = -1;
+        e.position = -1;
 
     if (gReadOnlyMode) return;
     const bool defaultOk = SettingsMayBeWritten(gDefaultIniFile);
-    const bool ownOk = k == 0 || SettingsMayBeWritten(e.IniFile);
+    const bool ownOk = k == 0 || SettingsMayBeWritten(e.iniFile);
     if (FileExists(gDefaultIniFile)) {
         if (k == 0) {
             if (defaultOk) WriteIni(0);
         } else {
-            if (defaultOk) PatchDefaultIniName(e.IniFile);
+            if (defaultOk) PatchDefaultIniName(e.iniFile);
             if (ownOk) WriteIni(k);
         }
     } else {
         // The new default file's field 1 tells the next start which glossary to open: the one
-        // open now. Entry 0's IniFile still names the one open at the last start (or the
+        // open now. Entry 0's iniFile still names the one open at the last start (or the
         // default file), so a glossary created or opened since would be passed over and the
         // next start would report the default data file as missing.
-        if (k > 0) gGlossaries[0].IniFile = e.IniFile;
+        if (k > 0) gGlossaries[0].iniFile = e.iniFile;
         if (defaultOk) WriteIni(0);
         if (k > 0 && ownOk) WriteIni(k);
     }
@@ -210,9 +210,9 @@ void BuildGlossaryMenu() {
         if (menu)
             menu->setGlossarySlot(i,
                                   QStringLiteral("&") + QString::number(i) + QStringLiteral("  ") +
-                                      EscapeAccessKeys(e.MenuName),
-                                  true, e.Current);
-        if (e.Current) gCurGlos = i;
+                                      EscapeAccessKeys(e.menuName),
+                                  true, e.current);
+        if (e.current) gCurGlos = i;
     }
     if (gCurGlos < 0) gCurGlos = last;
     if (!menu) return;
@@ -221,18 +221,18 @@ void BuildGlossaryMenu() {
 }
 
 void OpenGlossary(int index, int lastIndex) {
-    for (int i = 0; i <= lastIndex && i < gGlossaries.size(); ++i) gGlossaries[i].Current = false;
-    gGlossaries[index].Current = true;
+    for (int i = 0; i <= lastIndex && i < gGlossaries.size(); ++i) gGlossaries[i].current = false;
+    gGlossaries[index].current = true;
     BuildGlossaryMenu();
     LoadingView* view = loadingView();
     if (view)
-        view->showBlueHeading(QStringLiteral("Loading ") + gAppDir + gGlossaries[index].DataFile + u'.');
+        view->showBlueHeading(QStringLiteral("Loading ") + gAppDir + gGlossaries[index].dataFile + u'.');
     LoadGlossary();
     if (view) view->restoreHeadingColour();
-    if (gCurGlos == 0) gGlossaries[0].IniFile = gDefaultIniFile;
+    if (gCurGlos == 0) gGlossaries[0].iniFile = gDefaultIniFile;
     gIniExists = FileExists(gDefaultIniFile);
     if (gIniExists && SettingsMayBeWritten(gDefaultIniFile))
-        PatchDefaultIniName(gGlossaries[gCurGlos].IniFile);
+        PatchDefaultIniName(gGlossaries[gCurGlos].iniFile);
     if (TermSelection* terms = termSelection()) {
         terms->showCurrentTerm();
         terms->focusTermSearch();

@@ -53,14 +53,14 @@ bool TermTakenByAnotherItem(QStringView term, int ownItem) {
 }
 
 bool RevisionChangesTerm(const GlossaryItem& item, QStringView term) {
-    return TermKey(item.Term) != FoldUpper(term);
+    return TermKey(item.term) != FoldUpper(term);
 }
 
 bool GlossaryIsFull(const QVector<GlossaryItem>& items) { return items.size() - 1 >= kMaxItems; }
 
 void ReviseItem(QVector<GlossaryItem>& items, int item, const ItemDraft& draft) {
-    items[item].Term = u' ' + draft.term;
-    items[item].Definition = draft.stored;
+    items[item].term = u' ' + draft.term;
+    items[item].definition = draft.stored;
 }
 
 int ComposeItem(QVector<GlossaryItem>& items, const ItemDraft& draft) {

@@ -62,7 +62,7 @@ std::uint64_t Fnv1a64(QByteArrayView bytes) {
 
 namespace {
 
-JournalText TextOf(const GlossaryItem& item) { return {item.Term, item.Definition}; }
+JournalText TextOf(const GlossaryItem& item) { return {item.term, item.definition}; }
 
 JournalEntry Timed(JournalKind kind, JournalChange change) {
     return {kind, QDateTime::currentMSecsSinceEpoch(), {std::move(change)}};
@@ -89,13 +89,13 @@ std::optional<JournalEntry> BatchEntry(const QVector<GlossaryItem>& before,
     JournalEntry e{JournalKind::Batch, QDateTime::currentMSecsSinceEpoch(), {}};
     const int common = int(qMin(before.size(), after.size()));
     for (int i = 1; i < common; ++i) {
-        if (before[i].Term != after[i].Term || before[i].Definition != after[i].Definition)
-            e.Changes.append({i, TextOf(before[i]), TextOf(after[i])});
+        if (before[i].term != after[i].term || before[i].definition != after[i].definition)
+            e.changes.append({i, TextOf(before[i]), TextOf(after[i])});
     }
-    for (int i = common; i < after.size(); ++i) e.Changes.append({i, std::nullopt, TextOf(after[i])});
+    for (int i = common; i < after.size(); ++i) e.changes.append({i, std::nullopt, TextOf(after[i])});
     for (int i = int(before.size()) - 1; i >= common && i >= 1; --i)
-        e.Changes.append({i, TextOf(before[i]), std::nullopt});
-    if (e.Changes.isEmpty()) return std::nullopt;
+        e.changes.append({i, TextOf(before[i]), std::nullopt});
+    if (e.changes.isEmpty()) return std::nullopt;
     return e;
 }
 
@@ -180,17 +180,17 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView bytes) {
     const auto nameLength = in.get<std::uint8_t>();
     const QByteArrayView name = in.take(12);
     JournalHeader h;
-    h.DataSize = in.get<qint64>();
-    h.DataHash = in.get<std::uint64_t>();
-    h.Created = in.get<qint64>();
+    h.dataSize = in.get<qint64>();
+    h.dataHash = in.get<std::uint64_t>();
+    h.created = in.get<qint64>();
     const auto check = in.get<std::uint64_t>();
     if (!in.ok || check != Fnv1a64(bytes.first(48)) || version != kVersion || encoding != kWindows1252 ||
-        nameLength < 1 || nameLength > 12 || h.DataSize < 0)
+        nameLength < 1 || nameLength > 12 || h.dataSize < 0)
         return std::nullopt;
-    h.DataFile = QString::fromLatin1(name.first(nameLength));
+    h.dataFile = QString::fromLatin1(name.first(nameLength));
     for (const char c : name.sliced(nameLength))
         if (c != 0) return std::nullopt;
-    if (!IsUsableFileName(h.DataFile)) return std::nullopt;
+    if (!IsUsableFileName(h.dataFile)) return std::nullopt;
     return h;
 }
 
@@ -198,13 +198,13 @@ std::optional<JournalEntry> ParseBody(QByteArrayView body) {
     Reader in{body};
     JournalEntry e;
     const auto kind = in.get<std::uint8_t>();
-    e.Time = in.get<qint64>();
+    e.time = in.get<qint64>();
     const auto count = in.get<std::uint32_t>();
     if (!in.ok || kind < 1 || kind > 4 || count == 0) return std::nullopt;
-    e.Kind = JournalKind(kind);
+    e.kind = JournalKind(kind);
     // Each change takes at least five bytes, so a count the body cannot hold fails here.
     if (count > std::uint64_t(body.size() - in.pos) / 5) return std::nullopt;
-    e.Changes.reserve(count);
+    e.changes.reserve(count);
     for (std::uint32_t k = 0; k < count; ++k) {
         JournalChange c;
         const auto slot = in.get<std::uint32_t>();
@@ -212,25 +212,25 @@ std::optional<JournalEntry> ParseBody(QByteArrayView body) {
         if (!in.ok || slot < 1 || slot > std::uint32_t(kMaxItems) + 1 || which == 0 ||
             (which & ~(kHasBefore | kHasAfter)) != 0)
             return std::nullopt;
-        c.Slot = int(slot);
+        c.slot = int(slot);
         if (which & kHasBefore) {
             QString term = in.text();
-            c.Before = JournalText{std::move(term), in.text()};
+            c.before = JournalText{std::move(term), in.text()};
         }
         if (which & kHasAfter) {
             QString term = in.text();
-            c.After = JournalText{std::move(term), in.text()};
+            c.after = JournalText{std::move(term), in.text()};
         }
         if (!in.ok) return std::nullopt;
-        e.Changes.append(std::move(c));
+        e.changes.append(std::move(c));
     }
     if (in.pos != body.size()) return std::nullopt;
     // The kinds of the term editor change one item, each in its own way.
-    const JournalChange& first = e.Changes.first();
-    const bool fits = e.Kind == JournalKind::Batch ||
-                      (count == 1 && (e.Kind == JournalKind::Revise    ? first.Before && first.After
-                                      : e.Kind == JournalKind::Compose ? !first.Before && first.After
-                                                                       : first.Before && !first.After));
+    const JournalChange& first = e.changes.first();
+    const bool fits = e.kind == JournalKind::Batch ||
+                      (count == 1 && (e.kind == JournalKind::Revise    ? first.before && first.after
+                                      : e.kind == JournalKind::Compose ? !first.before && first.after
+                                                                       : first.before && !first.after));
     if (!fits) return std::nullopt;
     return e;
 }
@@ -241,29 +241,29 @@ QByteArray HeaderBytes(const JournalHeader& header) {
     QByteArray out(kMagic, 8);
     Put<std::uint16_t>(out, kVersion);
     Put<std::uint8_t>(out, kWindows1252);
-    QByteArray name = header.DataFile.toLatin1().left(12);
+    QByteArray name = header.dataFile.toLatin1().left(12);
     Put<std::uint8_t>(out, std::uint8_t(name.size()));
     name.resize(12, '\0');
     out.append(name);
-    Put<qint64>(out, header.DataSize);
-    Put<std::uint64_t>(out, header.DataHash);
-    Put<qint64>(out, header.Created);
+    Put<qint64>(out, header.dataSize);
+    Put<std::uint64_t>(out, header.dataHash);
+    Put<qint64>(out, header.created);
     Put<std::uint64_t>(out, Fnv1a64(out));
     return out;
 }
 
 QByteArray EntryBytes(const JournalEntry& entry) {
     QByteArray body;
-    Put<std::uint8_t>(body, std::uint8_t(entry.Kind));
-    Put<qint64>(body, entry.Time);
-    Put<std::uint32_t>(body, std::uint32_t(entry.Changes.size()));
-    for (const JournalChange& c : entry.Changes) {
-        Put<std::uint32_t>(body, std::uint32_t(c.Slot));
-        Put<std::uint8_t>(body, std::uint8_t((c.Before ? kHasBefore : 0) | (c.After ? kHasAfter : 0)));
-        for (const auto* t : {&c.Before, &c.After}) {
+    Put<std::uint8_t>(body, std::uint8_t(entry.kind));
+    Put<qint64>(body, entry.time);
+    Put<std::uint32_t>(body, std::uint32_t(entry.changes.size()));
+    for (const JournalChange& c : entry.changes) {
+        Put<std::uint32_t>(body, std::uint32_t(c.slot));
+        Put<std::uint8_t>(body, std::uint8_t((c.before ? kHasBefore : 0) | (c.after ? kHasAfter : 0)));
+        for (const auto* t : {&c.before, &c.after}) {
             if (!*t) continue;
-            PutText(body, (*t)->Term);
-            PutText(body, (*t)->Definition);
+            PutText(body, (*t)->term);
+            PutText(body, (*t)->definition);
         }
     }
     QByteArray out;
@@ -277,30 +277,30 @@ QByteArray EntryBytes(const JournalEntry& entry) {
 
 // ---- Reading ----
 
-QDateTime JournalContents::FirstEditTime() const {
-    if (Entries.isEmpty()) return {};
-    return QDateTime::fromMSecsSinceEpoch(Entries.first().Time);
+QDateTime JournalContents::firstEditTime() const {
+    if (entries.isEmpty()) return {};
+    return QDateTime::fromMSecsSinceEpoch(entries.first().time);
 }
 
 JournalContents ParseJournal(QByteArrayView bytes) {
     JournalContents c;
     if (bytes.size() < kHeaderSize) {
         const QByteArrayView start = bytes.first(qMin<qsizetype>(bytes.size(), 8));
-        c.Status = start == QByteArrayView(kMagic, start.size()) ? JournalStatus::Unfinished
+        c.status = start == QByteArrayView(kMagic, start.size()) ? JournalStatus::Unfinished
                                                                  : JournalStatus::Foreign;
         return c;
     }
     if (bytes.first(8) != QByteArrayView(kMagic, 8)) {
-        c.Status = JournalStatus::Foreign;
+        c.status = JournalStatus::Foreign;
         return c;
     }
     const std::optional<JournalHeader> header = ParseHeader(bytes);
     if (!header) {
-        c.Status = JournalStatus::Damaged;
+        c.status = JournalStatus::Damaged;
         return c;
     }
-    c.Status = JournalStatus::Read;
-    c.Header = *header;
+    c.status = JournalStatus::Read;
+    c.header = *header;
     qsizetype pos = kHeaderSize;
     while (pos < bytes.size()) {
         Reader in{bytes.sliced(pos)};
@@ -308,16 +308,16 @@ JournalContents ParseJournal(QByteArrayView bytes) {
         const auto inverted = in.get<std::uint32_t>();
         const auto check = in.get<std::uint64_t>();
         if (!in.ok) {
-            c.Tail = JournalTail::Torn;
+            c.tail = JournalTail::Torn;
             break;
         }
         if (inverted != ~length) {
-            c.Tail = JournalTail::Damaged;
+            c.tail = JournalTail::Damaged;
             break;
         }
         const QByteArrayView body = in.take(length);
         if (!in.ok) {
-            c.Tail = JournalTail::Torn;
+            c.tail = JournalTail::Torn;
             break;
         }
         std::optional<JournalEntry> entry;
@@ -325,13 +325,13 @@ JournalContents ParseJournal(QByteArrayView bytes) {
         if (!entry) {
             // Later entries were accepted after this one and may depend on it: applying them
             // without it would make items the owner never had.
-            c.Tail = JournalTail::Damaged;
+            c.tail = JournalTail::Damaged;
             break;
         }
-        c.Entries.append(std::move(*entry));
+        c.entries.append(std::move(*entry));
         pos += kEntryPreamble + qsizetype(length);
     }
-    c.GoodLength = pos;
+    c.goodLength = pos;
     return c;
 }
 
@@ -340,12 +340,12 @@ JournalContents ReadJournal(const QString& dataFile) {
     JournalContents c;
     if (name.isEmpty() || !PathTaken(name)) return c;  // Absent
     if (!FileExists(name)) {
-        c.Status = JournalStatus::Foreign;  // a folder, a link to nothing
+        c.status = JournalStatus::Foreign;  // a folder, a link to nothing
         return c;
     }
     const std::optional<QByteArray> bytes = ReadAppFile(name);
     if (!bytes) {
-        c.Status = JournalStatus::Damaged;
+        c.status = JournalStatus::Damaged;
         return c;
     }
     return ParseJournal(*bytes);
@@ -361,12 +361,12 @@ std::optional<JournalHeader> HeaderForDataFile(const QString& dataFile) {
 }
 
 DataFileCheck CheckDataFile(const JournalHeader& header, const QString& dataFile) {
-    if (header.DataFile != dataFile) return DataFileCheck::Other;
+    if (header.dataFile != dataFile) return DataFileCheck::Other;
     if (!FileExists(dataFile)) return DataFileCheck::Changed;
     const qint64 size = QFileInfo(AppPath(dataFile)).size();
-    if (size != header.DataSize) return DataFileCheck::Changed;
+    if (size != header.dataSize) return DataFileCheck::Changed;
     const std::optional<QByteArray> bytes = ReadAppFile(dataFile);
-    if (!bytes || bytes->size() != header.DataSize || Fnv1a64(*bytes) != header.DataHash)
+    if (!bytes || bytes->size() != header.dataSize || Fnv1a64(*bytes) != header.dataHash)
         return DataFileCheck::Changed;
     return DataFileCheck::Belongs;
 }
@@ -376,7 +376,7 @@ DataFileCheck CheckDataFile(const JournalHeader& header, const QString& dataFile
 namespace {
 
 bool Holds(const GlossaryItem& item, const JournalText& text) {
-    return item.Term == text.Term && item.Definition == text.Definition;
+    return item.term == text.term && item.definition == text.definition;
 }
 
 // The item that holds text: the one in slot when it does, else the first that does; -1 when
@@ -394,31 +394,31 @@ ApplyReport ApplyJournal(QVector<GlossaryItem>& items, const QVector<JournalEntr
     ApplyReport report;
     if (items.isEmpty()) items.resize(1);  // element 0 holds nothing
     for (int e = 0; e < entries.size(); ++e) {
-        const QVector<JournalChange>& changes = entries[e].Changes;
+        const QVector<JournalChange>& changes = entries[e].changes;
         for (int k = 0; k < changes.size(); ++k) {
             const JournalChange& c = changes[k];
             bool applied = false;
-            if (c.Before) {
-                const int i = FindItem(items, *c.Before, c.Slot);
-                if (i >= 0 && c.After) {
-                    items[i].Term = c.After->Term;
-                    items[i].Definition = c.After->Definition;
+            if (c.before) {
+                const int i = FindItem(items, *c.before, c.slot);
+                if (i >= 0 && c.after) {
+                    items[i].term = c.after->term;
+                    items[i].definition = c.after->definition;
                     applied = true;
                 } else if (i >= 0) {
                     items.remove(i);
                     applied = true;
                 }
-            } else if (c.After && items.size() - 1 < kMaxItems) {
+            } else if (c.after && items.size() - 1 < kMaxItems) {
                 GlossaryItem item;
-                item.Term = c.After->Term;
-                item.Definition = c.After->Definition;
+                item.term = c.after->term;
+                item.definition = c.after->definition;
                 items.append(std::move(item));
                 applied = true;
             }
             if (applied)
-                ++report.Applied;
+                ++report.applied;
             else
-                report.NotApplied.append({e, k});
+                report.notApplied.append({e, k});
         }
     }
     return report;
@@ -428,14 +428,14 @@ ApplyReport ApplyJournal(QVector<GlossaryItem>& items, const QVector<JournalEntr
 
 JournalWriter::JournalWriter(JournalHeader header) : mHeader(std::move(header)) {}
 
-JournalWriter JournalWriter::Resume(const JournalContents& contents) {
-    JournalWriter w(contents.Header);
-    w.mLength = contents.GoodLength;
+JournalWriter JournalWriter::resume(const JournalContents& contents) {
+    JournalWriter w(contents.header);
+    w.mLength = contents.goodLength;
     return w;
 }
 
 JournalWrite JournalWriter::append(const JournalEntry& entry) {
-    const QString name = JournalFileName(mHeader.DataFile);
+    const QString name = JournalFileName(mHeader.dataFile);
     if (name.isEmpty()) return JournalWrite::Failed;
     const QByteArray bytes = EntryBytes(entry);
     if (mLength < 0) {
@@ -449,8 +449,8 @@ JournalWrite JournalWriter::append(const JournalEntry& entry) {
     if (!FileExists(name) || QFileInfo(AppPath(name)).size() != mLength) return JournalWrite::Mismatch;
     const std::optional<QByteArray> head = ReadAppFile(name, kHeaderSize);
     const std::optional<JournalHeader> onDisk = head ? ParseHeader(*head) : std::nullopt;
-    if (!onDisk || onDisk->DataFile != mHeader.DataFile || onDisk->DataSize != mHeader.DataSize ||
-        onDisk->DataHash != mHeader.DataHash)
+    if (!onDisk || onDisk->dataFile != mHeader.dataFile || onDisk->dataSize != mHeader.dataSize ||
+        onDisk->dataHash != mHeader.dataHash)
         return JournalWrite::Mismatch;
     if (!AppendAppFile(name, bytes, false)) return JournalWrite::Failed;
     mLength += bytes.size();
@@ -477,27 +477,27 @@ bool IsOwnJournal(const QString& name, const QString& dataFile, JournalStatus* s
     if (head)
         c = ParseJournal(*head);
     else
-        c.Status = JournalStatus::Damaged;
-    if (status) *status = c.Status;
-    return c.Status != JournalStatus::Foreign &&
-           (c.Status != JournalStatus::Read || c.Header.DataFile == dataFile);
+        c.status = JournalStatus::Damaged;
+    if (status) *status = c.status;
+    return c.status != JournalStatus::Foreign &&
+           (c.status != JournalStatus::Read || c.header.dataFile == dataFile);
 }
 
 }  // namespace
 
 bool TrimJournal(const QString& dataFile, const JournalContents& contents, QString* keptAs) {
     if (keptAs) keptAs->clear();
-    if (contents.Status != JournalStatus::Read || contents.Tail == JournalTail::None) return true;
+    if (contents.status != JournalStatus::Read || contents.tail == JournalTail::None) return true;
     const QString name = JournalFileName(dataFile);
     const std::optional<QByteArray> bytes = ReadAppFile(name);
     // The file must still be the one that was read.
-    if (!bytes || ParseJournal(*bytes).GoodLength != contents.GoodLength) return false;
-    if (contents.Tail == JournalTail::Damaged) {
+    if (!bytes || ParseJournal(*bytes).goodLength != contents.goodLength) return false;
+    if (contents.tail == JournalTail::Damaged) {
         const QString kept = FreeKeptName(dataFile);
         if (kept.isEmpty() || !WriteAppFile(kept, *bytes)) return false;
         if (keptAs) *keptAs = kept;
     }
-    return WriteAppFile(name, bytes->left(contents.GoodLength));
+    return WriteAppFile(name, bytes->left(contents.goodLength));
 }
 
 bool RemoveJournal(const QString& dataFile) {

@@ -44,35 +44,35 @@ std::uint64_t Fnv1a64(QByteArrayView bytes);
 
 // ---- Entries ----
 
-// An item's two fields as they are in memory: Term with its leading space.
+// An item's two fields as they are in memory: term with its leading space.
 struct JournalText {
-    QString Term;
-    QString Definition;
+    QString term;
+    QString definition;
     bool operator==(const JournalText&) const = default;
 };
 
-// One item's change. Before: the item as it was (none for an item added at the end). After:
-// as it became (none for an item removed). Slot: the item's index when the change was made.
-// The item is found by its term and definition; Slot only chooses among identical items, so
+// One item's change. before: the item as it was (none for an item added at the end). after:
+// as it became (none for an item removed). slot: the item's index when the change was made.
+// The item is found by its term and definition; slot only chooses among identical items, so
 // that applying the entries again puts the items in the order the session had.
 struct JournalChange {
-    int Slot = 0;
-    std::optional<JournalText> Before;
-    std::optional<JournalText> After;
+    int slot = 0;
+    std::optional<JournalText> before;
+    std::optional<JournalText> after;
     bool operator==(const JournalChange&) const = default;
 };
 
 enum class JournalKind : std::uint8_t {
-    Revise = 1,   // one change, with Before and After
-    Compose = 2,  // one change, After only: the item added at the end
-    Delete = 3,   // one change, Before only
+    Revise = 1,   // one change, with before and after
+    Compose = 2,  // one change, after only: the item added at the end
+    Delete = 3,   // one change, before only
     Batch = 4,    // any number of changes, in order: an import, a conversion
 };
 
 struct JournalEntry {
-    JournalKind Kind = JournalKind::Revise;
-    qint64 Time = 0;  // when it was accepted: milliseconds since 1970-01-01 UTC
-    QVector<JournalChange> Changes;
+    JournalKind kind = JournalKind::Revise;
+    qint64 time = 0;  // when it was accepted: milliseconds since 1970-01-01 UTC
+    QVector<JournalChange> changes;
     bool operator==(const JournalEntry&) const = default;
 };
 
@@ -92,10 +92,10 @@ std::optional<JournalEntry> BatchEntry(const QVector<GlossaryItem>& before,
 // ---- The header: which data file the journal belongs to ----
 
 struct JournalHeader {
-    QString DataFile;            // the data file's name
-    qint64 DataSize = 0;         // its size when edit mode began
-    std::uint64_t DataHash = 0;  // Fnv1a64 of its bytes then
-    qint64 Created = 0;          // when the header was made: milliseconds since 1970-01-01 UTC
+    QString dataFile;            // the data file's name
+    qint64 dataSize = 0;         // its size when edit mode began
+    std::uint64_t dataHash = 0;  // Fnv1a64 of its bytes then
+    qint64 created = 0;          // when the header was made: milliseconds since 1970-01-01 UTC
     bool operator==(const JournalHeader&) const = default;
 };
 
@@ -128,14 +128,14 @@ enum class JournalTail {
 };
 
 struct JournalContents {
-    JournalStatus Status = JournalStatus::Absent;
-    JournalHeader Header;
-    QVector<JournalEntry> Entries;  // the good entries, in order
-    JournalTail Tail = JournalTail::None;
-    qint64 GoodLength = 0;  // bytes of the header and the good entries
+    JournalStatus status = JournalStatus::Absent;
+    JournalHeader header;
+    QVector<JournalEntry> entries;  // the good entries, in order
+    JournalTail tail = JournalTail::None;
+    qint64 goodLength = 0;  // bytes of the header and the good entries
 
     // The time of the first entry, which the recovery question shows; invalid without entries.
-    QDateTime FirstEditTime() const;
+    QDateTime firstEditTime() const;
 };
 
 // Any bytes at all: a damaged or foreign file gives a status, never a crash or a wrong entry.
@@ -149,11 +149,11 @@ QByteArray EntryBytes(const JournalEntry& entry);
 // ---- Applying ----
 
 struct ApplyReport {
-    int Applied = 0;  // changes applied
+    int applied = 0;  // changes applied
     // Changes that no longer applied, as (entry index, change index): the item to revise or
     // to delete is not among the items, or an item to add would go past kMaxItems. Such a
     // change is left out and the next one applied.
-    QVector<std::pair<int, int>> NotApplied;
+    QVector<std::pair<int, int>> notApplied;
 };
 
 // Applies the entries in order to items (items[0] holds nothing). A revised item keeps its
@@ -172,7 +172,7 @@ enum class JournalWrite {
                // failed: the journal is as it was before
 };
 
-// Appends the entries of one run of pending revisions to the journal of header.DataFile: one
+// Appends the entries of one run of pending revisions to the journal of header.dataFile: one
 // writer from the first accepted edit until the journal is removed. The journal is made with
 // its header on the first entry and never appended to by a writer that did not make it (or
 // resume it): the file must be there with the length the last append left.
@@ -181,7 +181,7 @@ public:
     explicit JournalWriter(JournalHeader header);
     // Carries on with a journal read at start-up whose entries were applied again, once
     // TrimJournal has cut off a torn or damaged tail.
-    static JournalWriter Resume(const JournalContents& contents);
+    static JournalWriter resume(const JournalContents& contents);
 
     JournalWrite append(const JournalEntry& entry);
     const JournalHeader& header() const { return mHeader; }

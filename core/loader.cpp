@@ -70,8 +70,8 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
         }
         GlossaryItem item;
         const QByteArrayView term = TrimmedBytes(line.first(p));
-        item.Term = QStringLiteral(" ") + DecodeCp1252(term);
-        item.Definition = DecodeCp1252(TrimmedBytes(line.sliced(p + 3)));
+        item.term = QStringLiteral(" ") + DecodeCp1252(term);
+        item.definition = DecodeCp1252(TrimmedBytes(line.sliced(p + 3)));
         out.items.push_back(std::move(item));
     }
     return out;
@@ -122,8 +122,8 @@ bool emptyModelAndWindow(LoadingView* w) {
 // nullopt, with gCreateFirst set; a refusal ends the program.
 std::optional<FileToRead> chooseFileToRead() {
     int candidate = gCurGlos;
-    const QString dataName = gGlossaries[candidate].DataFile;
-    const QString backupName = gGlossaries[candidate].BackupFile;
+    const QString dataName = gGlossaries[candidate].dataFile;
+    const QString backupName = gGlossaries[candidate].backupFile;
     if (FileExists(dataName)) return FileToRead{dataName, candidate, false};
     if (FileExists(backupName)) {
         Beep();
@@ -136,7 +136,7 @@ std::optional<FileToRead> chooseFileToRead() {
     }
     bool switched = false;
     if (gPrevGlos >= 0 && gPrevGlos != candidate && gPrevGlos < gGlossaries.size() &&
-        FileExists(gGlossaries[gPrevGlos].DataFile)) {
+        FileExists(gGlossaries[gPrevGlos].dataFile)) {
         candidate = gPrevGlos;
         switched = true;
     }
@@ -144,7 +144,7 @@ std::optional<FileToRead> chooseFileToRead() {
         // The last glossary with a data file is taken.
         for (int i = 0; i < gGlossaries.size(); ++i) {
             if (i == gCurGlos || i == gPrevGlos) continue;
-            if (FileExists(gGlossaries[i].DataFile)) {
+            if (FileExists(gGlossaries[i].dataFile)) {
                 candidate = i;
                 switched = true;
             }
@@ -152,10 +152,10 @@ std::optional<FileToRead> chooseFileToRead() {
     }
     if (switched) {
         MsgBox(dataName + QStringLiteral(" not found.  Its backup file was not found.  Loading ") +
-                   gGlossaries[candidate].DataFile + QStringLiteral(" instead."),
+                   gGlossaries[candidate].dataFile + QStringLiteral(" instead."),
                kAppTitle2, MsgButtons::Ok, MsgIcon::Information);
         gCurGlos = candidate;
-        return FileToRead{gGlossaries[candidate].DataFile, candidate, false};
+        return FileToRead{gGlossaries[candidate].dataFile, candidate, false};
     }
     // Esc declines, as No does: there is no glossary whose work could be lost.
     if (MsgBox(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"), kAppTitle2, MsgButtons::YesNo,
@@ -171,7 +171,7 @@ std::optional<FileToRead> chooseFileToRead() {
 // loaded.
 void takeOverPreferences(const GlossaryEntry& entry) {
     for (int k = 0; k < 8; ++k)
-        gPrefs[0][k] = k < entry.Prefs.size() ? static_cast<std::uint8_t>(entry.Prefs[k]) : 32;
+        gPrefs[0][k] = k < entry.prefs.size() ? static_cast<std::uint8_t>(entry.prefs[k]) : 32;
     gCurlyMode = CurlyModeFromPrefs();
     for (int k = 0; k < 3; ++k) gEditSwitches[k] = (gPrefs[0][2] >> k) & 1;
     CopyPrefRow(1, 0);
@@ -197,7 +197,7 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
     gGlossaryStoppedEarly = parsed.stoppedEarly;
 
     if (gItems.size() <= 1) {
-        MsgBox(QStringLiteral("Found no glossary items in file ") + entry.DataFile +
+        MsgBox(QStringLiteral("Found no glossary items in file ") + entry.dataFile +
                    QStringLiteral(".  Press any key to quit."),
                kLoadingTitle, MsgButtons::Ok, MsgIcon::Stop);
         EndProgram();
@@ -225,7 +225,7 @@ void buildListsAndBookmarks(const GlossaryEntry& entry) {
     // The saved bookmarks name rows of listTerms, which melded acronyms make longer than the
     // list of items, so they are checked against the rows once the lists are filled
     // (FillLists with bookmark marking on).
-    gBookmarks = entry.Bookmarks.isEmpty() ? QVector<int>{0} : entry.Bookmarks;
+    gBookmarks = entry.bookmarks.isEmpty() ? QVector<int>{0} : entry.bookmarks;
 
     // The lists are filled now, also when the main window held them busy while it was being
     // built (it lets them go at its first activation otherwise).
@@ -253,8 +253,8 @@ void enableBookmarkButtons(LoadingView* w, TermSelection* terms) {
 void showLoaded(LoadingView* w, const GlossaryEntry& entry, bool timerWasOn) {
     GlossaryMenu* menu = glossaryMenu();
     TermSelection* terms = termSelection();
-    if (menu) menu->setCaption(QStringLiteral("  ") + entry.Title);
-    gSavedPosition = entry.Position;
+    if (menu) menu->setCaption(QStringLiteral("  ") + entry.title);
+    gSavedPosition = entry.position;
     if (terms) {
         const int rows = Lists().listTerms.count();
         const int row = (gSavedPosition < 0 || gSavedPosition > rows - 1) ? rows / 2 : gSavedPosition;
@@ -263,7 +263,7 @@ void showLoaded(LoadingView* w, const GlossaryEntry& entry, bool timerWasOn) {
     }
     if (w && timerWasOn) w->setTimerEnabled(true);
     enableBookmarkButtons(w, terms);
-    if (menu) menu->setAboutMenuVisible(!(entry.CreditsFile.isEmpty() && entry.CreditsText.isEmpty()));
+    if (menu) menu->setAboutMenuVisible(!(entry.creditsFile.isEmpty() && entry.creditsText.isEmpty()));
 }
 }  // namespace
 
@@ -280,7 +280,7 @@ void LoadGlossary() {
     readItems(file->name, entry);
     // Edits accepted and not saved when the program last ended are offered before the lists
     // are filled, so that the glossary is shown with them.
-    OfferJournal(entry.DataFile, entry.Title);
+    OfferJournal(entry.dataFile, entry.title);
     buildListsAndBookmarks(entry);
     showLoaded(w, entry, timerWasOn);
     gGlossaryLoaded = true;

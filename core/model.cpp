@@ -42,8 +42,8 @@ void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item)
 }
 
 void ExtractAllAcronyms() {
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].Term, gTermAcronyms, i);
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].Definition, gDefAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].term, gTermAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].definition, gDefAcronyms, i);
 }
 
 int CountCrossReferences(const QString& definition) {
@@ -112,7 +112,7 @@ void FillLists(bool markBookmarks) {
     // definition comes after an equal one taken from a term.
     Entries terms;
     terms.reserve(n);
-    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].Term, i));
+    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].term, i));
     SortedList::sortEntries(terms);
 
     const unsigned b0 = gPrefs[0][0];
@@ -120,7 +120,7 @@ void FillLists(bool markBookmarks) {
         Entries out;
         out.reserve(from.size());
         for (int k = 1; k < from.size(); ++k)
-            out.push_back(SortedList::makeEntry(from[k].Text, negate ? -from[k].Item : from[k].Item));
+            out.push_back(SortedList::makeEntry(from[k].text, negate ? -from[k].item : from[k].item));
         SortedList::sortEntries(out);
         return out;
     };
@@ -144,14 +144,14 @@ void FillLists(bool markBookmarks) {
     gTermRows = QVector<RowInfo>(rows);
     for (int r = 0; r < rows; ++r) {
         const int v = L.listTerms.itemData(r);
-        gTermRows[r].Item = v < 0 ? -v : v;
-        if (v > 0 && v < gItems.size()) gItems[v].Row = r;
+        gTermRows[r].item = v < 0 ? -v : v;
+        if (v > 0 && v < gItems.size()) gItems[v].row = r;
     }
     if (markBookmarks) {
         // The bookmarks come from a file: only those that name a row of this list are kept.
         gBookmarks = BookmarksOnRows(gBookmarks, rows);
         if (gIniExists)
-            for (int k = 1; k < gBookmarks.size(); ++k) gTermRows[gBookmarks[k]].Marked = true;
+            for (int k = 1; k < gBookmarks.size(); ++k) gTermRows[gBookmarks[k]].marked = true;
     }
 
     if (ListsLayout* layout = listsLayout()) {
@@ -164,10 +164,10 @@ void FillLists(bool markBookmarks) {
         }
     }
 
-    gStats.Terms = n;
-    gStats.XRefs = 0;
-    for (int i = 1; i <= n; ++i) gStats.XRefs += CountCrossReferences(gItems[i].Definition);
-    gStats.Acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
+    gStats.terms = n;
+    gStats.xRefs = 0;
+    for (int i = 1; i <= n; ++i) gStats.xRefs += CountCrossReferences(gItems[i].definition);
+    gStats.acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
 }
 
 void RebuildLists(OnRebuild editor) {

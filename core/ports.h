@@ -1,9 +1,11 @@
 #pragma once
 // What the core needs from its surroundings, as small interfaces: the platform services
-// (message boxes, the beep, the pointer, one pass over pending events, ending the program),
-// the main window's controls that the shared procedures act on (one interface for each kind
-// of client) and the open term editor. The windows implement them; the core tests implement
-// them with fakes that record what was asked.
+// (message boxes with the answer Esc gives each, the beep, the pointer, one pass over pending
+// events, ending the program), the main window's parts that the shared procedures act on (one
+// interface for each kind of client: the lists' layout, the term selection, the loading view,
+// the Glossary menu, the preferences' view, the glossary host) and the open term editor; where
+// each is installed, and the shorthands MsgBox, Beep and EndProgram. The windows implement
+// them; the core tests implement them with fakes that record what was asked.
 
 #include <QString>
 #include <cstddef>

@@ -53,7 +53,7 @@ bool JournalKept() { return Writer().has_value(); }
 
 QString RecordAcceptedChange(const JournalEntry& entry) {
     if (!Writer()) return QString();
-    const QString journal = JournalFileName(Writer()->header().DataFile);
+    const QString journal = JournalFileName(Writer()->header().dataFile);
     const QString tail =
         gCRLF + gCRLF +
         QStringLiteral(
@@ -100,7 +100,7 @@ QString AcceptDeletion(QVector<GlossaryItem>& items, int item) {
 }
 
 void EndJournal(const QString& dataFile) {
-    const QString name = Writer() ? Writer()->header().DataFile : dataFile;
+    const QString name = Writer() ? Writer()->header().dataFile : dataFile;
     Writer().reset();
     RemoveJournal(name);
     if (name != dataFile) RemoveJournal(dataFile);
@@ -118,9 +118,9 @@ void OfferJournal(const QString& dataFile, const QString& title) {
     const JournalContents contents = ReadJournal(dataFile);
     const QString journal = JournalFileName(dataFile);
     const QString boxTitle = QStringLiteral(" ") + title;
-    const bool nothingToRecover = contents.Status == JournalStatus::Unfinished ||
-                                  (contents.Status == JournalStatus::Read && contents.Entries.isEmpty());
-    switch (contents.Status) {
+    const bool nothingToRecover = contents.status == JournalStatus::Unfinished ||
+                                  (contents.status == JournalStatus::Read && contents.entries.isEmpty());
+    switch (contents.status) {
         case JournalStatus::Absent:
         case JournalStatus::Foreign:
             return;
@@ -129,8 +129,8 @@ void OfferJournal(const QString& dataFile, const QString& title) {
         case JournalStatus::Read:
             break;
     }
-    if (contents.Status == JournalStatus::Read &&
-        CheckDataFile(contents.Header, dataFile) == DataFileCheck::Other)
+    if (contents.status == JournalStatus::Read &&
+        CheckDataFile(contents.header, dataFile) == DataFileCheck::Other)
         return;  // another data file's journal, of the same name
     if (gReadOnlyMode) {
         // Nothing may be written or moved: the journal waits for a copy that holds the lock.
@@ -149,7 +149,7 @@ void OfferJournal(const QString& dataFile, const QString& title) {
         RemoveJournal(dataFile);
         return;
     }
-    if (contents.Status == JournalStatus::Damaged) {
+    if (contents.status == JournalStatus::Damaged) {
         const QString kept = KeepJournalAside(dataFile);
         MsgBox(QStringLiteral("Journal file ") + PathOf(journal) +
                    QStringLiteral(" of edits that were not saved is damaged, so none of its edits could be "
@@ -158,9 +158,9 @@ void OfferJournal(const QString& dataFile, const QString& title) {
                boxTitle, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    const int count = int(contents.Entries.size());
-    const QDateTime first = contents.FirstEditTime().toLocalTime();
-    if (CheckDataFile(contents.Header, dataFile) == DataFileCheck::Changed) {
+    const int count = int(contents.entries.size());
+    const QDateTime first = contents.firstEditTime().toLocalTime();
+    if (CheckDataFile(contents.header, dataFile) == DataFileCheck::Changed) {
         const QString kept = KeepJournalAside(dataFile);
         MsgBox(QStringLiteral("Journal file ") + PathOf(journal) + QStringLiteral(" holds ") +
                    EditsText(count) + QStringLiteral(" made on ") + DateText(first) + QStringLiteral(" at ") +
@@ -184,7 +184,7 @@ void OfferJournal(const QString& dataFile, const QString& title) {
     QString notes;
     QString trimmedAside;
     if (TrimJournal(dataFile, contents, &trimmedAside)) {
-        Writer().emplace(JournalWriter::Resume(contents));
+        Writer().emplace(JournalWriter::resume(contents));
         if (!trimmedAside.isEmpty())
             notes += QStringLiteral(
                          "The end of the journal was damaged, and the edits in it were lost; the "
@@ -199,11 +199,11 @@ void OfferJournal(const QString& dataFile, const QString& title) {
                      "from now on are not recorded until the glossary is saved.  ") +
                  KeptText(journal, kept);
     }
-    const ApplyReport report = ApplyJournal(gItems, contents.Entries);
+    const ApplyReport report = ApplyJournal(gItems, contents.entries);
     gRevisionsPending = true;
-    if (!report.NotApplied.isEmpty()) {
-        notes = QString::number(report.NotApplied.size()) +
-                (report.NotApplied.size() == 1 ? QStringLiteral(" change") : QStringLiteral(" changes")) +
+    if (!report.notApplied.isEmpty()) {
+        notes = QString::number(report.notApplied.size()) +
+                (report.notApplied.size() == 1 ? QStringLiteral(" change") : QStringLiteral(" changes")) +
                 QStringLiteral(
                     " could not be applied: the item it changes is not in the glossary, or the "
                     "glossary is full.") +

@@ -39,11 +39,11 @@ int FindInList(ListMode mode, ListSearchState& st, const QString& text, int comp
         // A longer text cannot match before the row of a text it begins with; a longer text
         // that does not begin with the previous one (a letter typed or replaced before the
         // end) may sort anywhere.
-        const bool extends = compareLength > st.PrevLength && QStringView(text).startsWith(st.PrevText);
-        low = extends ? st.Lo : 0;
-        if (compareLength >= st.PrevLength) st.Hi = upperBound;
-        st.PrevLength = compareLength;
-        st.PrevText = text;
+        const bool extends = compareLength > st.prevLength && QStringView(text).startsWith(st.prevText);
+        low = extends ? st.lo : 0;
+        if (compareLength >= st.prevLength) st.hi = upperBound;
+        st.prevLength = compareLength;
+        st.prevText = text;
     }
     int high = upperBound;
     low = qBound(0, low, high);
@@ -74,8 +74,8 @@ int FindInList(ListMode mode, ListSearchState& st, const QString& text, int comp
         }
     } while (high - low >= 2);
     if (mode != kXRefList) {
-        st.Lo = mid;
-        st.Hi = high;
+        st.lo = mid;
+        st.hi = high;
     }
     return mid;
 }

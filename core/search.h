@@ -9,14 +9,14 @@ class SortedList;
 
 // The incremental-search state of one search box.
 struct ListSearchState {
-    int Lo = 0;
-    int Hi = 0;
-    int LastTop = 0;
-    int PrevLength = 0;
-    // The text of the previous step. Lo bounds the next search only when the new text
+    int lo = 0;
+    int hi = 0;
+    int lastTop = 0;
+    int prevLength = 0;
+    // The text of the previous step. lo bounds the next search only when the new text
     // extends this one: after an edit in the middle or a replaced selection a longer text
     // can sort before the previous row.
-    QString PrevText;
+    QString prevText;
 };
 
 enum ListMode { kTermsList = 0, kAcronymList = 1, kXRefList = 2 };

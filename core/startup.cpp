@@ -144,11 +144,11 @@ constexpr qint64 kMaxIniBytes = 1 << 20;
 // A default glossary whose initialization file is damaged still opens on its own files.
 void RepairDefaultEntry(GlossaryEntry& e) {
     const GlossaryEntry d = DefaultEntry();
-    if (!IsUsableFileName(e.DataFile)) e.DataFile = d.DataFile;
-    if (!IsUsableFileName(e.BackupFile)) e.BackupFile = d.BackupFile;
-    if (!IsUsableFileName(e.HelpFile)) e.HelpFile = d.HelpFile;
-    if (e.MenuName.isEmpty()) e.MenuName = d.MenuName;
-    if (e.Title.isEmpty()) e.Title = d.Title;
+    if (!IsUsableFileName(e.dataFile)) e.dataFile = d.dataFile;
+    if (!IsUsableFileName(e.backupFile)) e.backupFile = d.backupFile;
+    if (!IsUsableFileName(e.helpFile)) e.helpFile = d.helpFile;
+    if (e.menuName.isEmpty()) e.menuName = d.menuName;
+    if (e.title.isEmpty()) e.title = d.title;
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ QString ReadDefaultIni() {
     } else {
         gGlossaries[0] = DefaultEntry();
     }
-    gGlossaries[0].IniFile = lastOpened;
+    gGlossaries[0].iniFile = lastOpened;
     return lastOpened;
 }
 
@@ -202,17 +202,17 @@ QStringList GlossaryIniFilesOnDisk() {
 void DiscoverGlossaries() {
     for (const QString& name : IniFileNames()) {
         if (gGlossaries.size() >= kMaxGlossaries) break;
-        // Entry 0's IniFile names the glossary open last, not a file of its own.
+        // Entry 0's iniFile names the glossary open last, not a file of its own.
         bool known = false;
-        for (int i = 1; i < gGlossaries.size() && !known; ++i) known = gGlossaries[i].IniFile == name;
+        for (int i = 1; i < gGlossaries.size() && !known; ++i) known = gGlossaries[i].iniFile == name;
         if (known) continue;
         std::optional<IniReader> in = GlossaryIni(name);
         if (!in) continue;
         GlossaryEntry e;
-        e.IniFile = name;
-        e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
-        e.Bookmarks = {0};
-        e.Position = -1;
+        e.iniFile = name;
+        e.prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
+        e.bookmarks = {0};
+        e.position = -1;
         gGlossaries.push_back(e);
         ReadIni(*in, int(gGlossaries.size()) - 1);
     }
@@ -248,13 +248,13 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine, boo
     const QString lastOpened = ReadDefaultIni();
     DiscoverGlossaries();
     for (int i = int(gGlossaries.size()) - 1; i >= 0; --i) {
-        if (gGlossaries[i].IniFile == lastOpened) {
+        if (gGlossaries[i].iniFile == lastOpened) {
             gCurGlos = i;
-            gGlossaries[i].Current = true;
+            gGlossaries[i].current = true;
             break;
         }
     }
-    gDefaultDataExists = FileExists(gGlossaries[0].DataFile);
+    gDefaultDataExists = FileExists(gGlossaries[0].dataFile);
 }
 
 }  // namespace lexi

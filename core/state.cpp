@@ -13,17 +13,17 @@ QString AuthorCode() {
 
 GlossaryEntry DefaultEntry() {
     GlossaryEntry e;
-    e.BackupFile = gDefaultBackupFile;
-    e.CreditsFile = gDefaultCreditsFile;
-    e.DataFile = gDefaultDataFile;
-    e.MenuName = gDefaultMenuName;
-    e.Title = gDefaultTitle;
-    e.HelpFile = gDefaultHelpFile;
-    e.IniFile = gDefaultIniFile;
-    e.Prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
-    e.Bookmarks = {0};
-    e.Position = 0;
-    e.Current = false;
+    e.backupFile = gDefaultBackupFile;
+    e.creditsFile = gDefaultCreditsFile;
+    e.dataFile = gDefaultDataFile;
+    e.menuName = gDefaultMenuName;
+    e.title = gDefaultTitle;
+    e.helpFile = gDefaultHelpFile;
+    e.iniFile = gDefaultIniFile;
+    e.prefs = QByteArray(reinterpret_cast<const char*>(gDefaultPrefs.data()), 8);
+    e.bookmarks = {0};
+    e.position = 0;
+    e.current = false;
     return e;
 }
 

@@ -14,40 +14,40 @@ namespace lexi {
 
 // One known glossary: everything about it except its items.
 struct GlossaryEntry {
-    QString BackupFile;
-    QVector<int> Bookmarks{0};  // element 0: bookmark pointer; 1..: bookmarked rows
-    QString CreditsFile;
-    QString CreditsText;
-    QString DataFile;
-    QString MenuName;
-    QString Title;
-    QString HelpFile;
-    QString IniFile;
-    int Position = 0;
-    bool Current = false;
-    QByteArray Prefs;  // eight preference bytes
+    QString backupFile;
+    QVector<int> bookmarks{0};  // element 0: bookmark pointer; 1..: bookmarked rows
+    QString creditsFile;
+    QString creditsText;
+    QString dataFile;
+    QString menuName;
+    QString title;
+    QString helpFile;
+    QString iniFile;
+    int position = 0;
+    bool current = false;
+    QByteArray prefs;  // eight preference bytes
 };
 
 struct GlossaryItem {
-    QString Definition;
-    QString Term;  // one space, then the trimmed term text
-    int Row = 0;
+    QString definition;
+    QString term;  // one space, then the trimmed term text
+    int row = 0;
 };
 
 struct AcronymRef {
-    QString Text;  // one space, then the acronym in upper case
-    int Item = 0;
+    QString text;  // one space, then the acronym in upper case
+    int item = 0;
 };
 
 struct RowInfo {
-    bool Marked = false;
-    int Item = 0;
+    bool marked = false;
+    int item = 0;
 };
 
 struct Statistics {
-    int Acronyms = 0;
-    int Terms = 0;
-    int XRefs = 0;
+    int acronyms = 0;
+    int terms = 0;
+    int xRefs = 0;
 };
 
 using PrefRow = std::array<std::uint8_t, 8>;

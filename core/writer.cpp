@@ -21,7 +21,7 @@ QVector<SortedList::Entry> SortedTerms(const QVector<GlossaryItem>& items) {
     QVector<SortedList::Entry> order;
     order.reserve(items.size());
     for (int i = 1; i < items.size(); ++i)
-        order.push_back(SortedList::makeEntry(TrimSpaces(items[i].Term), i));
+        order.push_back(SortedList::makeEntry(TrimSpaces(items[i].term), i));
     SortedList::sortEntries(order);
     return order;
 }
@@ -37,7 +37,7 @@ bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
     for (const SortedList::Entry& e : order) {
         text += e.text;
         text += QStringLiteral(" - ");
-        text += TrimSpaces(items[e.data].Definition);
+        text += TrimSpaces(items[e.data].definition);
         text += QStringLiteral("\r\n");
         if (text.size() >= kWriteChunk && !flush()) return false;
     }
@@ -92,7 +92,7 @@ void UpdatePrefsTrailer() {
     if (!gGlossaryLoaded || gReadOnlyMode) return;
     PackEditSwitches(gPrefs[0]);
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
-    const QString name = gGlossaries[gCurGlos].DataFile;
+    const QString name = gGlossaries[gCurGlos].dataFile;
     if (!FileExists(name)) return;
     qint64 size = 0;
     const auto tail = ReadAppFileTail(name, 9, &size);

@@ -67,7 +67,7 @@ int SelectedItem(int* rowOut) {
     const int row = terms ? terms->selectedTermRow() : -1;
     if (rowOut) *rowOut = row;
     if (row < 0 || row >= gTermRows.size() || !Lists().listTerms.validRow(row)) return 0;
-    const int item = gTermRows[row].Item;
+    const int item = gTermRows[row].item;
     return item >= 1 && item < gItems.size() ? item : 0;
 }
 
@@ -215,29 +215,29 @@ void LexiEdit::buildControls() {
     for (int k = 0; k < 4; ++k) {
         connect(txtXRef[k], &QLineEdit::textChanged, this,
                 [this, k] { onFieldChanged(kFirstXRefField + k); });
-        connect(cmdSeek[k], &QPushButton::clicked, this, [this, k] { SeekPressed(k); });
+        connect(cmdSeek[k], &QPushButton::clicked, this, [this, k] { seekPressed(k); });
     }
     for (int n = 0; n < kFieldCount; ++n)
-        connect(cmdUndo[n], &QPushButton::clicked, this, [this, n] { UndoPressed(n); });
+        connect(cmdUndo[n], &QPushButton::clicked, this, [this, n] { undoPressed(n); });
     // Text enters a box only through its field's rules.
     auto rule = [this](int n) {
         return [this, n](const QString& text, ui::TextEntry how) {
             if (how == ui::TextEntry::Typed)
                 applyTyped(n, text);
             else
-                PasteText(n, text);
+                pasteText(n, text);
         };
     };
     txtTerm->setEntryRule(rule(kTermField));
     txtDefine->setEntryRule(rule(kDefinitionField));
     for (int k = 0; k < 4; ++k) txtXRef[k]->setEntryRule(rule(kFirstXRefField + k));
     for (int b = 0; b < 2; ++b)
-        connect(cmdBraces[b], &QPushButton::clicked, this, [this, b] { BracesPressed(b); });
-    connect(cmdUndoAll, &QPushButton::clicked, this, &LexiEdit::UndoAllPressed);
-    connect(cmdForceUC, &QPushButton::clicked, this, &LexiEdit::ForceUpperCasePressed);
-    connect(cmdAcceptDelete, &QPushButton::clicked, this, &LexiEdit::AcceptPressed);
-    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiEdit::WithdrawPressed);
-    connect(cmdHelp, &QPushButton::clicked, this, &LexiEdit::HelpPressed);
+        connect(cmdBraces[b], &QPushButton::clicked, this, [this, b] { bracesPressed(b); });
+    connect(cmdUndoAll, &QPushButton::clicked, this, &LexiEdit::undoAllPressed);
+    connect(cmdForceUC, &QPushButton::clicked, this, &LexiEdit::forceUpperCasePressed);
+    connect(cmdAcceptDelete, &QPushButton::clicked, this, &LexiEdit::acceptPressed);
+    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiEdit::withdrawPressed);
+    connect(cmdHelp, &QPushButton::clicked, this, &LexiEdit::helpPressed);
     connect(chkParenWarning, &QCheckBox::clicked, this, [this](bool ticked) { onSwitchClicked(0, ticked); });
     connect(chkPermitLowerCase, &QCheckBox::clicked, this,
             [this](bool ticked) { onSwitchClicked(2, ticked); });
@@ -251,7 +251,7 @@ void LexiEdit::placeOverMainWindow() { ui::placeOver(this, parentWidget(), {1, 3
 
 // ---- opening ----
 
-QString LexiEdit::ModeCaption(EditCue cue) {
+QString LexiEdit::modeCaption(EditCue cue) {
     switch (cue) {
         case EditCue::Revise:
             return QStringLiteral(" REVISE THIS TERM");
@@ -265,7 +265,7 @@ QString LexiEdit::ModeCaption(EditCue cue) {
     return QString();
 }
 
-QString LexiEdit::OpeningRefusal(EditCue cue) {
+QString LexiEdit::openingRefusal(EditCue cue) {
     const int items = int(gItems.size()) - 1;
     if (cue == EditCue::Compose) {
         if (items < kMaxItems) return QString();
@@ -289,15 +289,15 @@ QString LexiEdit::OpeningRefusal(EditCue cue) {
 }
 
 int LexiEdit::exec() {
-    if (ModeCaption(mCue).isEmpty()) {
+    if (modeCaption(mCue).isEmpty()) {
         // No mode to open in: the editor leaves at once, as Withdraw does with nothing changed.
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }
-    const QString refusal = OpeningRefusal(mCue);
+    const QString refusal = openingRefusal(mCue);
     if (!refusal.isEmpty()) {
         Beep();
-        MsgBox(refusal, ModeCaption(mCue), MsgButtons::Ok, MsgIcon::Stop);
+        MsgBox(refusal, modeCaption(mCue), MsgButtons::Ok, MsgIcon::Stop);
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
     }
@@ -315,7 +315,7 @@ void LexiEdit::showEvent(QShowEvent* e) {
 void LexiEdit::setUp() {
     mLoading = true;
     mParenChecked.fill(false);
-    setWindowTitle(ModeCaption(mCue));
+    setWindowTitle(modeCaption(mCue));
     switch (mCue) {
         case EditCue::Revise:
             for (int k = 0; k < 4; ++k)
@@ -390,12 +390,12 @@ void LexiEdit::setUpDeleteMode() {
 void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);
     if (mItem == 0) return;  // refused at opening; nothing to show
-    const QString t = TrimSpaces(gItems[mItem].Term);
+    const QString t = TrimSpaces(gItems[mItem].term);
     if (mCue == EditCue::Revise && HasLowerCase(t)) cmdForceUC->setEnabled(true);
     txtTerm->setText(t);
     txtTerm->setCursorPosition(0);
     mStart[kTermField] = t;
-    const SplitDefinition split = SplitStoredDefinition(gItems[mItem].Definition);
+    const SplitDefinition split = SplitStoredDefinition(gItems[mItem].definition);
     txtDefine->setPlainText(split.text);
     mStart[kDefinitionField] = split.text;
     for (int k = 0; k < split.xrefs.size(); ++k) {
@@ -482,7 +482,7 @@ void LexiEdit::applyTyped(int n, const QString& typed) {
     applyEdit(n, FilterTypedText(n, typed, boxState(n), CurrentFieldSwitches(mInsertingBraces)));
 }
 
-void LexiEdit::PasteText(int n, const QString& text) {
+void LexiEdit::pasteText(int n, const QString& text) {
     if (!fieldBox(n) || mCue == EditCue::Delete || text.isEmpty()) return;
     applyEdit(n, FilterPastedText(n, text, boxState(n), CurrentFieldSwitches(mInsertingBraces)));
 }
@@ -523,7 +523,7 @@ bool LexiEdit::eventFilter(QObject* watched, QEvent* event) {
             // F4 and F5 press the braces buttons wherever the focus is.
             const int b = BracesButtonForKey(ke->key(), mCue);
             if (b >= 0) {
-                BracesPressed(b);
+                bracesPressed(b);
                 return true;
             }
             break;
@@ -575,7 +575,7 @@ void LexiEdit::onFieldChanged(int n) {
     cmdAcceptDelete->setEnabled(true);
 }
 
-void LexiEdit::UndoPressed(int n) {
+void LexiEdit::undoPressed(int n) {
     if (mLoading || n < 0 || n >= kFieldCount) return;
     mUndoing = true;
     if (cmdUndo[n]->isEnabled()) {
@@ -595,12 +595,12 @@ void LexiEdit::UndoPressed(int n) {
     mUndoing = false;
 }
 
-void LexiEdit::UndoAllPressed() {
+void LexiEdit::undoAllPressed() {
     for (int n = 0; n < kFieldCount; ++n)
-        if (cmdUndo[n]->isEnabled()) UndoPressed(n);
+        if (cmdUndo[n]->isEnabled()) undoPressed(n);
 }
 
-void LexiEdit::ForceUpperCasePressed() {
+void LexiEdit::forceUpperCasePressed() {
     txtTerm->setText(ForceUpperCase(txtTerm->text()));
     txtTerm->setFocus();
     cmdForceUC->setEnabled(false);
@@ -614,7 +614,7 @@ void LexiEdit::onSwitchClicked(int element, bool ticked) {
 
 // ---- braces, parentheses, seek, help ----
 
-void LexiEdit::BracesPressed(int button) {
+void LexiEdit::bracesPressed(int button) {
     if (mCue == EditCue::Delete || button < 0 || button > 1) return;
     mInsertingBraces = true;
     txtDefine->setFocus();
@@ -633,7 +633,7 @@ bool LexiEdit::askAboutParentheses(int n) {
     return !r.withdrawn;
 }
 
-void LexiEdit::SeekPressed(int k) {
+void LexiEdit::seekPressed(int k) {
     if (k < 0 || k >= kMaxXRefs) return;
     const QString s = TrimSpaces(txtXRef[k]->text());
     if (s.isEmpty()) {
@@ -648,7 +648,7 @@ void LexiEdit::SeekPressed(int k) {
         txtXRef[k]->setFocus();
 }
 
-void LexiEdit::HelpPressed() {
+void LexiEdit::helpPressed() {
     platform().setBusyPointer(true);
     cmdHelp->setText(QStringLiteral("WAIT"));
     {
@@ -694,7 +694,7 @@ bool LexiEdit::confirmDuplicateTerm(const QString& term) {
     return a == MsgAnswer::Yes;
 }
 
-void LexiEdit::AcceptPressed() {
+void LexiEdit::acceptPressed() {
     if (!cmdAcceptDelete->isEnabled() || mClosing) return;
     if (mCue == EditCue::Delete) {
         acceptDelete();
@@ -731,7 +731,7 @@ void LexiEdit::AcceptPressed() {
     if (mCue == EditCue::Revise) {
         if (mItem < 1 || mItem >= gItems.size()) return;
         if (RevisionChangesTerm(gItems[mItem], draft.term)) {
-            const QString o = TermKey(gItems[mItem].Term);
+            const QString o = TermKey(gItems[mItem].term);
             if (!confirmDuplicateTerm(draft.term)) {
                 txtTerm->setFocus();
                 return;
@@ -747,21 +747,21 @@ void LexiEdit::AcceptPressed() {
                 MsgAnswer::No, MsgAnswer::Cancel);
             if (a == MsgAnswer::Cancel) return;
             if (a != MsgAnswer::Yes) {
-                WithdrawPressed();
+                withdrawPressed();
                 return;
             }
         }
         if (!changeRecorded(AcceptRevision(gItems, mItem, draft))) return;
         RebuildLists(OnRebuild::CloseEditor);
         // The item's own row: with equal terms, the first of them is another item.
-        finishChange(gItems[mItem].Row);
+        finishChange(gItems[mItem].row);
         return;
     }
 
     // Compose.
     if (GlossaryIsFull(gItems)) {
         Beep();
-        MsgBox(OpeningRefusal(EditCue::Compose), ModeCaption(EditCue::Compose), MsgButtons::Ok,
+        MsgBox(openingRefusal(EditCue::Compose), modeCaption(EditCue::Compose), MsgButtons::Ok,
                MsgIcon::Stop);
         return;
     }
@@ -772,12 +772,12 @@ void LexiEdit::AcceptPressed() {
     int item = 0;
     if (!changeRecorded(AcceptComposition(gItems, draft, &item))) return;
     RebuildLists(OnRebuild::CloseEditor);
-    finishChange(gItems[item].Row);
+    finishChange(gItems[item].row);
 }
 
 void LexiEdit::acceptDelete() {
     if (mItem < 1 || mItem >= gItems.size()) return;
-    const QString o = TermKey(gItems[mItem].Term);
+    const QString o = TermKey(gItems[mItem].term);
     const MsgAnswer a = MsgBox(
         QStringLiteral(
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
@@ -786,7 +786,7 @@ void LexiEdit::acceptDelete() {
         QStringLiteral("DELETING '") + o + u'\'', MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No,
         MsgAnswer::No);
     if (a != MsgAnswer::Yes) {
-        WithdrawPressed();
+        withdrawPressed();
         return;
     }
     if (!changeRecorded(AcceptDeletion(gItems, mItem))) return;
@@ -814,7 +814,7 @@ void LexiEdit::finishChange(int row) {
 
 // ---- Withdraw and closing ----
 
-void LexiEdit::WithdrawPressed() {
+void LexiEdit::withdrawPressed() {
     if (mClosing) return;
     if (cmdUndoAll->isEnabled()) {
         Beep();
@@ -828,7 +828,7 @@ void LexiEdit::WithdrawPressed() {
     closeNow(QDialog::Rejected);
 }
 
-void LexiEdit::reject() { WithdrawPressed(); }
+void LexiEdit::reject() { withdrawPressed(); }
 
 void LexiEdit::closeEditor() { closeNow(QDialog::Accepted); }
 

@@ -1,9 +1,9 @@
 #pragma once
 // LexiEdit, the term editor: revises the item of the selected row of the terms list, composes a
 // new item or deletes the selected one: the main window creates it with its mode (EditCue) and
-// runs it with exec(). An
-// accepted change alters gItems, rebuilds the lists (which closes the editor), selects the
-// item's row, sets gRevisionsPending and redisplays the term; the editor never writes a file.
+// runs it with exec(). An accepted change alters gItems, rebuilds the lists (which closes the
+// editor), selects the item's row, sets gRevisionsPending and redisplays the term; the editor
+// never writes a file.
 //
 // The keystroke rules of the boxes (letter case, braces, the typing limits), pasting, the
 // braces buttons and the parentheses question come from core/fieldrules.h; every way text
@@ -35,10 +35,10 @@ public:
 
     // The window's caption in mode cue: " REVISE THIS TERM", " COMPOSE A TERM", " DELETE THIS TERM";
     // empty for a value that names no mode.
-    static QString ModeCaption(EditCue cue);
+    static QString modeCaption(EditCue cue);
     // Why the editor cannot open in the mode cue asks for, or an empty text when it can. The
     // refusal is titled with the mode's caption.
-    static QString OpeningRefusal(EditCue cue);
+    static QString openingRefusal(EditCue cue);
 
     // Refuses (beep, stop-icon message) and returns Rejected without showing the window when
     // the mode cannot be opened: compose with a full glossary, delete of the only item, revise
@@ -49,21 +49,21 @@ public:
     void closeEditor() override;
 
     // The buttons, as pressing them does.
-    void UndoPressed(int n);
-    void UndoAllPressed();
-    void ForceUpperCasePressed();
-    void BracesPressed(int button);
-    void SeekPressed(int k);
-    void AcceptPressed();
-    void WithdrawPressed();
-    void HelpPressed();
+    void undoPressed(int n);
+    void undoAllPressed();
+    void forceUpperCasePressed();
+    void bracesPressed(int button);
+    void seekPressed(int k);
+    void acceptPressed();
+    void withdrawPressed();
+    void helpPressed();
     // Esc and the title bar's close button: Withdraw.
     void reject() override;
 
     // Pastes text into field n (0 term, 1 definition, 2..5 cross-references) at its caret,
     // replacing the selection, through the field's rules. Every way of pasting comes here.
-    void PasteText(int n, const QString& text);
-    // The context menu of field n, whose Paste goes through PasteText.
+    void pasteText(int n, const QString& text);
+    // The context menu of field n, whose Paste goes through pasteText.
     QMenu* createContextMenu(int n);
     // The parentheses question for field n, as run when the field loses the focus. False when
     // the owner put a question aside with Esc: the text stays as it was.

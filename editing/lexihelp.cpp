@@ -106,14 +106,14 @@ LexiHelp::LexiHelp(HelpOpener opener, QWidget* parent)
     placeOnScreen();
     // The viewer opened from the editor cannot print.
     const QString title =
-        mGlossary >= 0 && mGlossary < gGlossaries.size() ? gGlossaries[mGlossary].Title : QString();
+        mGlossary >= 0 && mGlossary < gGlossaries.size() ? gGlossaries[mGlossary].title : QString();
     setWindowTitle(QStringLiteral("  ") + title + QStringLiteral(" (Help)"));
     if (fromEditor) cmdPrint->hide();
     // The window shows "LOADING HELP" while the file is read.
     show();
     placeOnScreen();  // again, now that the frame is known
     platform().processEvents();
-    mHelpShown = ReadHelpFile(HelpTarget::Window);
+    mHelpShown = readHelpFile(HelpTarget::Window);
     txtLoading->hide();
     platform().setBusyPointer(false);
 }
@@ -133,7 +133,7 @@ void LexiHelp::placeOnScreen() { ui::placeOver(this, nullptr, {3, 5}); }
 
 QString LexiHelp::helpFileName() const {
     if (mGlossary < 0 || mGlossary >= gGlossaries.size()) return QString();
-    return gGlossaries[mGlossary].HelpFile;
+    return gGlossaries[mGlossary].helpFile;
 }
 
 void LexiHelp::showError() {
@@ -141,7 +141,7 @@ void LexiHelp::showError() {
     txtHelp->setPlainText(HelpNotFoundText(helpFileName()));
 }
 
-bool LexiHelp::ReadHelpFile(HelpTarget target) {
+bool LexiHelp::readHelpFile(HelpTarget target) {
     platform().setBusyPointer(true);
     const QString helpFile = helpFileName();
     if (target == HelpTarget::Printer) {
@@ -172,7 +172,7 @@ bool LexiHelp::ReadHelpFile(HelpTarget target) {
 
 void LexiHelp::onPrint() {
     if ((gPrefs[0][1] & 4) && !PrinterReady(FoldUpper(TrimSpaces(windowTitle())))) return;
-    ReadHelpFile(HelpTarget::Printer);
+    readHelpFile(HelpTarget::Printer);
 }
 
 }  // namespace lexi

@@ -19,7 +19,7 @@ enum class HelpOpener {
     Editor,  // the term editor: its modal dialog, no printing
 };
 
-// Where ReadHelpFile sends the help file.
+// Where readHelpFile sends the help file.
 enum class HelpTarget { Printer, Window };
 
 class LexiHelp : public QDialog {
@@ -30,7 +30,7 @@ public:
 
     // Prints the help file or reads it into txtHelp. False when it could not be read whole:
     // txtHelp then says that it was not found, after a beep.
-    bool ReadHelpFile(HelpTarget target);
+    bool readHelpFile(HelpTarget target);
     // Whether the reading while the window was created showed the help file.
     bool helpShown() const { return mHelpShown; }
 

@@ -133,12 +133,12 @@ LexiPref::LexiPref(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow)
     for (QLabel* l : {lblDnUpTabSpacebar, lblOrClick}) l->setAlignment(Qt::AlignCenter);
 
     for (int n = 0; n < kPrefBoxCount; ++n)
-        connect(chkOpts[std::size_t(n)], &QCheckBox::clicked, this, [this, n] { BoxClicked(n); });
+        connect(chkOpts[std::size_t(n)], &QCheckBox::clicked, this, [this, n] { boxClicked(n); });
     for (int n = 0; n < kPrefOptionCount; ++n)
-        connect(optCurlyBrace[std::size_t(n)], &QRadioButton::clicked, this, [this, n] { OptionClicked(n); });
-    connect(cmdProcess, &QPushButton::clicked, this, &LexiPref::OnProcess);
-    connect(cmdDefault, &QPushButton::clicked, this, &LexiPref::OnDefault);
-    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiPref::OnWithdraw);
+        connect(optCurlyBrace[std::size_t(n)], &QRadioButton::clicked, this, [this, n] { optionClicked(n); });
+    connect(cmdProcess, &QPushButton::clicked, this, &LexiPref::onProcess);
+    connect(cmdDefault, &QPushButton::clicked, this, &LexiPref::onDefault);
+    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiPref::onWithdraw);
 
     QWidget* previous = chkOpts[0];
     auto chain = [&previous, this](QWidget* next) {
@@ -149,7 +149,7 @@ LexiPref::LexiPref(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow)
     for (QRadioButton* o : optCurlyBrace) chain(o);
     for (QPushButton* b : {cmdProcess, cmdDefault, cmdWithdraw}) chain(b);
 
-    PlaceOverMainWindow();
+    placeOverMainWindow();
 }
 
 LexiPref::~LexiPref() {
@@ -158,7 +158,7 @@ LexiPref::~LexiPref() {
 }
 
 // Centred across the main window, two fifths of the free height down.
-void LexiPref::PlaceOverMainWindow() {
+void LexiPref::placeOverMainWindow() {
     if (mMain) ui::placeOver(this, mMain, {2, 5});
 }
 
@@ -168,22 +168,22 @@ void LexiPref::showEvent(QShowEvent* e) {
     // box or another program must leave what the reader has chosen.
     if (mActivated) return;
     mActivated = true;
-    PlaceOverMainWindow();
-    Activate();
+    placeOverMainWindow();
+    activate();
 }
 
-void LexiPref::Activate() {
+void LexiPref::activate() {
     // The whole row in force, so that bytes 2 to 7 of an older working copy (edit mode's
     // temporary settings, the back-up window's) are not put in force by Process.
     CopyPrefRow(2, 0);
     const PrefChoices shown = PrefChoicesFromRow(gPrefs[0]);
-    for (int n = 0; n <= 6; ++n) SetBox(n, shown.boxes[std::size_t(n)]);
+    for (int n = 0; n <= 6; ++n) setBox(n, shown.boxes[std::size_t(n)]);
     // The box handling above wrote byte 1 from boxes that did not show it yet.
     gPrefs[2][1] = gPrefs[0][1];
-    SetOption(shown.option);
-    SetBox(7, shown.boxes[7]);
-    SetBox(8, shown.boxes[8]);
-    UpdateEnabled();
+    setOption(shown.option);
+    setBox(7, shown.boxes[7]);
+    setBox(8, shown.boxes[8]);
+    updateEnabled();
     if (!gEditMode) chkOpts[0]->setFocus();
 }
 
@@ -194,71 +194,71 @@ PrefChoices LexiPref::choices() const {
     return c;
 }
 
-void LexiPref::BoxClicked(int n) {
+void LexiPref::boxClicked(int n) {
     if (gEditMode) {
         // In edit mode the dialog shows the preferences in force and takes no change.
         QCheckBox* b = chkOpts[std::size_t(n)];
         b->setChecked(!b->isChecked());
         return;
     }
-    BoxClick();
+    boxClick();
 }
 
-void LexiPref::OptionClicked(int n) {
+void LexiPref::optionClicked(int n) {
     if (gEditMode) {
         optCurlyBrace[std::size_t(mOption)]->setChecked(true);
         return;
     }
     if (n == mOption) return;
     mOption = n;
-    OptionClick(n);
+    optionClick(n);
 }
 
-void LexiPref::SetBox(int n, bool ticked) {
+void LexiPref::setBox(int n, bool ticked) {
     QCheckBox* b = chkOpts[std::size_t(n)];
     if (b->isChecked() == ticked) return;
     b->setChecked(ticked);
-    if (!gEditMode) BoxClick();
-    UpdateEnabled();
+    if (!gEditMode) boxClick();
+    updateEnabled();
 }
 
-void LexiPref::SetOption(int n) {
+void LexiPref::setOption(int n) {
     if (n == mOption) return;
     mOption = n;
     optCurlyBrace[std::size_t(n)]->setChecked(true);
-    if (!gEditMode) OptionClick(n);
-    UpdateEnabled();
+    if (!gEditMode) optionClick(n);
+    updateEnabled();
 }
 
-void LexiPref::BoxClick() {
+void LexiPref::boxClick() {
     const PrefChoices c = choices();
     gPrefs[2][0] = PrefByte0FromBoxes(c);
     gPrefs[2][1] = PrefByte1FromBoxes(gPrefs[2][1], c);
-    UpdateEnabled();
+    updateEnabled();
 }
 
-void LexiPref::OptionClick(int n) {
+void LexiPref::optionClick(int n) {
     gPrefs[2][1] = PrefByte1FromOption(gPrefs[2][1], n);
-    UpdateEnabled();
+    updateEnabled();
 }
 
-void LexiPref::UpdateEnabled() {
+void LexiPref::updateEnabled() {
     const PrefChoices c = choices();
     for (int n : {1, 3, 6}) chkOpts[std::size_t(n)]->setEnabled(PrefBoxEnabled(n, c));
 }
 
-void LexiPref::OnDefault() {
+void LexiPref::onDefault() {
     if (gEditMode) return;
     const PrefChoices factory = FactoryPrefChoices();
-    for (int n = 0; n < kPrefBoxCount; ++n) SetBox(n, factory.boxes[std::size_t(n)]);
-    SetOption(factory.option);
+    for (int n = 0; n < kPrefBoxCount; ++n) setBox(n, factory.boxes[std::size_t(n)]);
+    setOption(factory.option);
     // The handling runs only for controls that changed; when the boxes already showed the
     // factory state the working copy could still hold a mode of 3 or a stray bit value 8.
-    BoxClick();
-    OptionClick(factory.option);
+    boxClick();
+    optionClick(factory.option);
 }
 
-void LexiPref::OnProcess() {
+void LexiPref::onProcess() {
     if (mUnloaded) return;
     {
         const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
@@ -268,19 +268,19 @@ void LexiPref::OnProcess() {
     }
     // ProcessPreferences has the main window close the dialog; without a main window nobody
     // else would.
-    Unload();
+    unload();
     Q_EMIT processed();
 }
 
-void LexiPref::OnWithdraw() {
+void LexiPref::onWithdraw() {
     if (mUnloaded) return;
     setResult(QDialog::Rejected);
-    Unload();
+    unload();
 }
 
-void LexiPref::reject() { OnWithdraw(); }
+void LexiPref::reject() { onWithdraw(); }
 
-void LexiPref::Unload() {
+void LexiPref::unload() {
     if (mUnloaded) return;
     mUnloaded = true;
     hide();
@@ -300,10 +300,10 @@ bool LexiPref::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case PrefKeyKind::ToggleBox:
             // Also a box that is not offered; in edit mode nothing changes.
-            if (!gEditMode) SetBox(a.index, !chkOpts[std::size_t(a.index)]->isChecked());
+            if (!gEditMode) setBox(a.index, !chkOpts[std::size_t(a.index)]->isChecked());
             return true;
         case PrefKeyKind::SelectOption:
-            if (!gEditMode) SetOption(a.index);
+            if (!gEditMode) setOption(a.index);
             return true;
         case PrefKeyKind::Default:
             cmdDefault->click();

@@ -12,10 +12,10 @@
 // - Opening is showing it, modally (exec()). Its set-up runs once, when it is first shown:
 //   all eight bytes of the row in force are copied into the working copy and the controls show
 //   them. Becoming active again (after a message box, after another program) changes nothing.
-// - It goes through Unload(): hidden, its modal run ended, deleted once control is back in the
+// - It goes through unload(): hidden, its modal run ended, deleted once control is back in the
 //   event loop. Withdraw and Process unload it; ProcessPreferences unloads it through the main
-//   window's closePreferencesWindow(), which is to call Unload() on the LexiPref it holds
-//   (a QPointer: the dialog deletes itself). Unload() is safe to call more than once and from
+//   window's closePreferencesWindow(), which is to call unload() on the LexiPref it holds
+//   (a QPointer: the dialog deletes itself). unload() is safe to call more than once and from
 //   inside the dialog's own handlers.
 
 #include <QDialog>
@@ -38,7 +38,7 @@ public:
     ~LexiPref() override;
 
     // Hides the dialog for good (ending exec()) and deletes it later.
-    void Unload();
+    void unload();
     bool unloaded() const { return mUnloaded; }
 
     // What the controls show.
@@ -71,21 +71,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Activate();
-    void PlaceOverMainWindow();
+    void activate();
+    void placeOverMainWindow();
     // The reader's click on a box or an option button; ignored in edit mode.
-    void BoxClicked(int n);
-    void OptionClicked(int n);
+    void boxClicked(int n);
+    void optionClicked(int n);
     // Setting a control from the program runs the click handling when its value changes.
-    void SetBox(int n, bool ticked);
-    void SetOption(int n);
+    void setBox(int n, bool ticked);
+    void setOption(int n);
     // The click handling: the working copy follows the controls.
-    void BoxClick();
-    void OptionClick(int n);
-    void UpdateEnabled();
-    void OnDefault();
-    void OnProcess();
-    void OnWithdraw();
+    void boxClick();
+    void optionClick(int n);
+    void updateEnabled();
+    void onDefault();
+    void onProcess();
+    void onWithdraw();
 
     QWidget* mMain = nullptr;
     int mOption = 0;  // the selected option button

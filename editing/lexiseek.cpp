@@ -130,7 +130,7 @@ void LexiSeek::showEvent(QShowEvent* e) {
     if (mSetUpDone) return;
     mSetUpDone = true;
     placeOverMainWindow();  // again, now that the frame is known
-    Activate();
+    activate();
 }
 
 int LexiSeek::lastRow() const { return Lists().listXRef.count() - 1; }
@@ -141,8 +141,8 @@ void LexiSeek::showRow(int row) {
     const SortedList& xref = Lists().listXRef;
     const int item = xref.validRow(row) ? xref.itemData(row) : 0;
     if (item > 0 && item < gItems.size()) {
-        txtTerm->setText(gItems[item].Term);
-        txtDefine->setPlainText(gItems[item].Definition);
+        txtTerm->setText(gItems[item].term);
+        txtDefine->setPlainText(gItems[item].definition);
     } else {
         txtTerm->clear();
         txtDefine->clear();
@@ -150,7 +150,7 @@ void LexiSeek::showRow(int row) {
     txtTerm->setCursorPosition(0);
 }
 
-void LexiSeek::Activate() {
+void LexiSeek::activate() {
     txtSought->setText(u' ' + FoldLower(mSought));
     txtSought->setCursorPosition(0);
     ListSearchState scratch;

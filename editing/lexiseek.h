@@ -59,7 +59,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void Activate();
+    void activate();
     void onChanges(int k);
     void showRow(int row);
     int lastRow() const;

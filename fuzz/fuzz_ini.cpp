@@ -12,10 +12,10 @@ namespace {
 // A discovered glossary's entry before its file is read, as the start-up makes it.
 lexi::GlossaryEntry Discovered() {
     lexi::GlossaryEntry e;
-    e.IniFile = QStringLiteral("FUZZ.INI");
-    e.Prefs = QByteArray(reinterpret_cast<const char*>(lexi::gDefaultPrefs.data()), 8);
-    e.Bookmarks = {0};
-    e.Position = -1;
+    e.iniFile = QStringLiteral("FUZZ.INI");
+    e.prefs = QByteArray(reinterpret_cast<const char*>(lexi::gDefaultPrefs.data()), 8);
+    e.bookmarks = {0};
+    e.position = -1;
     return e;
 }
 
@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lexi::gPrefs[0][0] |= 64;  // bookmarks are saved
     const lexi::GlossaryEntry e = ReadEntry(lexifuzz::Bytes(data, size));
 
-    FUZZ_CHECK(e.Prefs.size() <= 8, QString());
-    for (const char c : e.Prefs) FUZZ_CHECK((static_cast<unsigned char>(c) & 8) == 0, QString());
-    FUZZ_CHECK(!e.Bookmarks.isEmpty(), QString());
-    for (const int b : e.Bookmarks) FUZZ_CHECK(b >= 0 && b <= 32767, QString::number(b));
+    FUZZ_CHECK(e.prefs.size() <= 8, QString());
+    for (const char c : e.prefs) FUZZ_CHECK((static_cast<unsigned char>(c) & 8) == 0, QString());
+    FUZZ_CHECK(!e.bookmarks.isEmpty(), QString());
+    for (const int b : e.bookmarks) FUZZ_CHECK(b >= 0 && b <= 32767, QString::number(b));
     // A name the program would use as a path is an 8.3 name in upper case.
-    for (const QString& name : {e.DataFile, e.BackupFile, e.HelpFile, e.CreditsFile})
+    for (const QString& name : {e.dataFile, e.backupFile, e.helpFile, e.creditsFile})
         if (lexi::IsUsableFileName(name)) FUZZ_CHECK(lexi::ValidUpperFileName(name) == name, name);
 
     lexi::gGlossaries[1] = e;

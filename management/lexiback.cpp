@@ -140,14 +140,14 @@ void LexiBack::buildControls() {
     optRecreate[2]->setChecked(true);
     optBackup[2]->setChecked(true);
     for (int k = 0; k < 3; ++k) {
-        connect(optRecreate[k], &QRadioButton::clicked, this, [this, k] { OptionClicked(GlossaryGroup, k); });
-        connect(optBackup[k], &QRadioButton::clicked, this, [this, k] { OptionClicked(BackupGroup, k); });
+        connect(optRecreate[k], &QRadioButton::clicked, this, [this, k] { optionClicked(GlossaryGroup, k); });
+        connect(optBackup[k], &QRadioButton::clicked, this, [this, k] { optionClicked(BackupGroup, k); });
     }
 
     picCheckViable = picture(TwRect(330, 4455, 5640, 330));
     chkEnableAll = new QCheckBox(QStringLiteral("&ENABLE ALL VIABLE CHOICES."), picCheckViable);
     chkEnableAll->setGeometry(TwRect(75, 30, 3165, 255));
-    connect(chkEnableAll, &QCheckBox::clicked, this, [this] { EnableAllClicked(); });
+    connect(chkEnableAll, &QCheckBox::clicked, this, [this] { enableAllClicked(); });
     shapeProgress = new QFrame(picCheckViable);
     shapeProgress->setFrameStyle(QFrame::Box | QFrame::Plain);
     ui::SetBackground(shapeProgress, 0x808080);
@@ -169,9 +169,9 @@ void LexiBack::buildControls() {
     cmdDefault->setEnabled(false);
     cmdProcess = button(QStringLiteral("&Process"), 4815);
     cmdProcess->setDefault(true);
-    connect(cmdVar, &QPushButton::clicked, this, [this] { WithdrawPressed(); });
-    connect(cmdDefault, &QPushButton::clicked, this, [this] { DefaultPressed(); });
-    connect(cmdProcess, &QPushButton::clicked, this, [this] { ProcessPressed(); });
+    connect(cmdVar, &QPushButton::clicked, this, [this] { withdrawPressed(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { defaultPressed(); });
+    connect(cmdProcess, &QPushButton::clicked, this, [this] { processPressed(); });
 
     const std::array<QWidget*, 10> tabOrder{optRecreate[0], optRecreate[1], optRecreate[2], optBackup[0],
                                             optBackup[1],   optBackup[2],   chkEnableAll,   cmdVar,
@@ -189,21 +189,21 @@ void LexiBack::showEvent(QShowEvent* e) {
 
 void LexiBack::setUp() {
     mSetUpDone = true;
-    ShowConditions();
-    RecommendChoices();
-    UpdateChoiceState();
-    FocusChosenRecreate();
+    showConditions();
+    recommendChoices();
+    updateChoiceState();
+    focusChosenRecreate();
 }
 
 // ---- conditions and choices ----
 
-void LexiBack::ShowConditions() {
+void LexiBack::showConditions() {
     const GlossaryEntry* e = CurrentEntry();
-    const QString dataFile = e ? e->DataFile : QString();
-    const QString backupFile = e ? e->BackupFile : QString();
+    const QString dataFile = e ? e->dataFile : QString();
+    const QString backupFile = e ? e->backupFile : QString();
     // Each file found is marked for re-creation in its group.
     mGlossaryFileExists = !dataFile.isEmpty() && FileExists(dataFile);
-    if (mGlossaryFileExists) MarkAsRecreate(GlossaryGroup);
+    if (mGlossaryFileExists) markAsRecreate(GlossaryGroup);
     lblCondition[0]->setText(
         QStringLiteral("GLOSSARY FILE '") + dataFile +
         (mGlossaryFileExists ? QStringLiteral("' EXISTS.") : QStringLiteral("' NO LONGER EXISTS.")));
@@ -211,7 +211,7 @@ void LexiBack::ShowConditions() {
     mBackupFileExists = !backupFile.isEmpty() && backupFile.compare(dataFile, Qt::CaseInsensitive) != 0 &&
                         FileExists(backupFile);
     if (mBackupFileExists) {
-        MarkAsRecreate(BackupGroup);
+        markAsRecreate(BackupGroup);
         lblCondition[1]->setText(QStringLiteral("BACK-UP FILE '") + backupFile + QStringLiteral("' EXISTS."));
     } else {
         lblCondition[1]->setText(QStringLiteral("THERE IS NO BACK-UP FILE FOR THIS GLOSSARY."));
@@ -221,7 +221,7 @@ void LexiBack::ShowConditions() {
                                  : QStringLiteral("THERE ARE NO PENDING REVISIONS."));
 }
 
-void LexiBack::MarkAsRecreate(Group group) {
+void LexiBack::markAsRecreate(Group group) {
     for (QRadioButton* o : group == GlossaryGroup ? optRecreate : optBackup)
         o->setText(MarkedAsRecreate(o->text()));
 }
@@ -231,7 +231,7 @@ void LexiBack::select(std::array<QRadioButton*, 3>& group, int index) {
     group[index]->setChecked(true);
 }
 
-void LexiBack::RecommendChoices() {
+void LexiBack::recommendChoices() {
     const BackupRecommendation r =
         RecommendBackupChoices(mBackupFileExists, gRevisionsPending, mGlossaryFileExists);
     for (int k = 0; k < 2; ++k) {
@@ -259,7 +259,7 @@ int LexiBack::chosenBackup() const {
     return 2;
 }
 
-void LexiBack::UpdateChoiceState() {
+void LexiBack::updateChoiceState() {
     // Default is offered, and the heading reads VALID CHOICES, once the choices differ from
     // the recommendation; Process, once a file is to be written.
     const bool recommended =
@@ -271,25 +271,25 @@ void LexiBack::UpdateChoiceState() {
     if (cmdDefault->isEnabled() && !cmdProcess->isEnabled()) cmdDefault->setFocus();
 }
 
-void LexiBack::FocusChosenRecreate() { optRecreate[chosenRecreate()]->setFocus(); }
+void LexiBack::focusChosenRecreate() { optRecreate[chosenRecreate()]->setFocus(); }
 
-void LexiBack::OptionClicked(Group group, int index) {
+void LexiBack::optionClicked(Group group, int index) {
     if (mBusy) return;
     // A file is never copied from the other in both directions at once.
     if (group == BackupGroup && index == 0) select(optRecreate, 2);
     if (group == GlossaryGroup && index < 2) select(optBackup, 2);
-    UpdateChoiceState();
+    updateChoiceState();
 }
 
-void LexiBack::DefaultPressed() {
+void LexiBack::defaultPressed() {
     if (mBusy) return;
     for (auto* group : {&optRecreate, &optBackup})
         for (QRadioButton* o : *group)
             if (IsRecommended(o)) o->setChecked(true);
-    UpdateChoiceState();
+    updateChoiceState();
 }
 
-void LexiBack::EnableAllClicked() {
+void LexiBack::enableAllClicked() {
     if (mBusy) return;
     mAllViableMode = !mAllViableMode;
     // The box shows the mode, whoever changed the box.
@@ -302,22 +302,22 @@ void LexiBack::EnableAllClicked() {
         lblChoices->setText(kAllViable);
     } else {
         lblChoices->setText(lblChoices->property("tag").toString());
-        RecommendChoices();
-        DefaultPressed();
+        recommendChoices();
+        defaultPressed();
     }
 }
 
-void LexiBack::WithdrawPressed() {
+void LexiBack::withdrawPressed() {
     if (mBusy) return;
     chkEnableAll->setChecked(false);
     done(QDialog::Rejected);
 }
 
-void LexiBack::reject() { WithdrawPressed(); }
+void LexiBack::reject() { withdrawPressed(); }
 
 // ---- Process ----
 
-void LexiBack::ProcessPressed() {
+void LexiBack::processPressed() {
     if (mBusy || !cmdProcess->isEnabled()) return;
     GlossaryEntry* e = CurrentEntry();
     if (!e) return;
@@ -325,14 +325,14 @@ void LexiBack::ProcessPressed() {
     const int backup = chosenBackup();
     // A glossary made by the wizard has no back-up name yet: it is derived from the data
     // file's name, and kept once the names are found fit for use.
-    const QString dataFile = e->DataFile;
-    const QString backupFile = e->BackupFile.isEmpty() ? DerivedBackupName(dataFile) : e->BackupFile;
+    const QString dataFile = e->dataFile;
+    const QString backupFile = e->backupFile.isEmpty() ? DerivedBackupName(dataFile) : e->backupFile;
     if (refuseBeforeTouchingFiles(recreate, backup, dataFile, backupFile)) return;
 
     mBusy = true;
     mFullWidth = kProgressDesignWidth;
     platform().setBusyPointer(true);
-    if (recreate == 0 || backup != 2) e->BackupFile = backupFile;
+    if (recreate == 0 || backup != 2) e->backupFile = backupFile;
     // Re-creating the data file from the back-up and the back-up from the current data is a
     // swap: the back-up receives the glossary as it was before the restore, the items in
     // memory with their revisions. So the glossary is loaded again from the restored file
@@ -429,11 +429,11 @@ bool LexiBack::processBackupFile(int backup, Restore restored, const QString& da
 
 void LexiBack::refresh() {
     const bool wasOn = mAllViableMode;
-    if (wasOn) EnableAllClicked();  // leaves the mode
-    ShowConditions();
-    RecommendChoices();
-    UpdateChoiceState();
-    if (wasOn) EnableAllClicked();  // enters it again
+    if (wasOn) enableAllClicked();  // leaves the mode
+    showConditions();
+    recommendChoices();
+    updateChoiceState();
+    if (wasOn) enableAllClicked();  // enters it again
 }
 
 LexiBack::Restore LexiBack::recreateFromBackup(const QString& dataFile, const QString& backupFile,
@@ -455,15 +455,15 @@ LexiBack::Restore LexiBack::recreateFromBackup(const QString& dataFile, const QS
         platform().setBusyPointer(true);
         if (answer != MsgAnswer::Yes) return Restore::NotDone;
     }
-    return CopyWithProgress(backupFile, dataFile) ? Restore::Copied : Restore::Failed;
+    return copyWithProgress(backupFile, dataFile) ? Restore::Copied : Restore::Failed;
 }
 
 void LexiBack::copyFile(const QString& source, const QString& destination) {
     if (!FileExists(source)) return;  // gone since the window opened: nothing to copy
-    CopyWithProgress(source, destination);
+    copyWithProgress(source, destination);
 }
 
-bool LexiBack::CopyWithProgress(const QString& source, const QString& destination) {
+bool LexiBack::copyWithProgress(const QString& source, const QString& destination) {
     const bool existed = FileExists(destination);
     const qint64 size = QFileInfo(AppPath(source)).size();
     // The bar is full once the last block is copied.
@@ -491,7 +491,7 @@ bool LexiBack::CopyWithProgress(const QString& source, const QString& destinatio
 bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
     const QString path = gAppDir + name;
     bool written = false;
-    SwitchToExportView();
+    switchToExportView();
     if (mRows > 0) {
         const bool existed = FileExists(name);
         progressOn();
@@ -523,11 +523,11 @@ bool LexiBack::writeFromCurrentData(const QString& name, bool isDataFile) {
         MsgBox(QStringLiteral("FILE ") + path + QStringLiteral(" NOT CREATED."), kNothingToSave);
         platform().setBusyPointer(true);
     }
-    RestoreView();
+    restoreView();
     return written;
 }
 
-void LexiBack::SwitchToExportView() {
+void LexiBack::switchToExportView() {
     // Row 3 keeps the preferences in force; row 2 lists every term once, no acronym melded in.
     FormTemporaryPrefs();
     {
@@ -538,7 +538,7 @@ void LexiBack::SwitchToExportView() {
     mRows = Lists().listTerms.count();
 }
 
-void LexiBack::RestoreView() {
+void LexiBack::restoreView() {
     const QScopedValueRollback prefsOpen(gPrefsOpen, true);  // ProcessPreferences ends it
     CopyPrefRow(2, 3);
     ProcessPreferences(PrefsCue::Forced);

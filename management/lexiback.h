@@ -37,26 +37,26 @@ namespace lexi {
 class LexiBack : public QDialog {
     Q_OBJECT
 public:
-    // The two option groups, as MarkAsRecreate names them.
+    // The two option groups, as markAsRecreate names them.
     enum Group { GlossaryGroup = 0, BackupGroup = 1 };
 
     explicit LexiBack(QWidget* mainWindow = nullptr);
     ~LexiBack() override;
 
     // The window's operations.
-    void ShowConditions();
-    void RecommendChoices();
-    void UpdateChoiceState();
-    void MarkAsRecreate(Group group);
-    void FocusChosenRecreate();
+    void showConditions();
+    void recommendChoices();
+    void updateChoiceState();
+    void markAsRecreate(Group group);
+    void focusChosenRecreate();
 
     // The buttons and the check box, as pressing them does (ignored while Process runs).
-    void ProcessPressed();
-    void DefaultPressed();
-    void WithdrawPressed();
-    void EnableAllClicked();
+    void processPressed();
+    void defaultPressed();
+    void withdrawPressed();
+    void enableAllClicked();
     // The owner's click on an option of a group (index 0..2).
-    void OptionClicked(Group group, int index);
+    void optionClicked(Group group, int index);
 
     // Esc and the title bar's close button: Withdraw (not while a file is being written).
     void reject() override;
@@ -111,9 +111,9 @@ private:
     // True when the file was written.
     bool writeFromCurrentData(const QString& name, bool isDataFile);
     void copyFile(const QString& source, const QString& destination);
-    bool CopyWithProgress(const QString& source, const QString& destination);
-    void SwitchToExportView();
-    void RestoreView();
+    bool copyWithProgress(const QString& source, const QString& destination);
+    void switchToExportView();
+    void restoreView();
     void progressOn();
     void progressOff();
     void setProgressWidth(int twips);

@@ -88,7 +88,7 @@ QString CreditsForBox(const QString& stored) {
 
 }  // namespace
 
-// A name box: every way of putting text into it goes through LexiNew::TypeText (its rule, given
+// A name box: every way of putting text into it goes through LexiNew::typeText (its rule, given
 // when the wizard builds it), and entering and leaving it run the wizard's rules.
 class NameBox : public ui::FilteredLineEdit {
 public:
@@ -101,13 +101,13 @@ protected:
         QLineEdit::focusInEvent(e);
         // Whatever brings the focus here (a click, a key, the window coming back from a
         // message box or another program), the box is being edited again.
-        if (mOwner) mOwner->BoxEntered(mK);
+        if (mOwner) mOwner->boxEntered(mK);
     }
     void focusOutEvent(QFocusEvent* e) override {
         QLineEdit::focusOutEvent(e);
         // A message box or a menu taking the focus for a moment is not leaving the box.
         if (mOwner && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            mOwner->BoxLeft(mK);
+            mOwner->boxLeft(mK);
     }
 };
 
@@ -141,7 +141,7 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     for (int k = 0; k < 5; ++k) {
         const Place& p = kBoxPlaces[std::size_t(k)];
         auto* b = new NameBox(this, k);
-        b->setEntryRule([this, k](const QString& text, ui::TextEntry) { TypeText(k, text); });
+        b->setEntryRule([this, k](const QString& text, ui::TextEntry) { typeText(k, text); });
         b->setGeometry(TwRect(p.left, p.top, p.width, p.height));
         b->setMaxLength(kBoxLimits[std::size_t(k)]);
         txtBox[std::size_t(k)] = b;
@@ -153,7 +153,7 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     // would take any text whole, past the credits' rules and limit.
     auto* credits = new ui::FilteredTextEdit(this);
     credits->setAcceptDrops(false);
-    credits->setEntryRule([this](const QString& text, ui::TextEntry) { TypeText(kCreditsBox, text); });
+    credits->setEntryRule([this](const QString& text, ui::TextEntry) { typeText(kCreditsBox, text); });
     txtCredits = credits;
     txtCredits->setGeometry(TwRect(180, 2715, 6855, 975));
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -190,7 +190,7 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     // The opening fill.
     if (mEditMode) {
         const GlossaryEntry& e = gGlossaries[mCurGlos];
-        setWindowTitle(QStringLiteral("  ") + e.Title);
+        setWindowTitle(QStringLiteral("  ") + e.title);
         for (int k : {kDataBox, kIniBox}) {
             txtBox[std::size_t(k)]->setEnabled(false);
             txtBox[std::size_t(k)]->setMaxLength(12);
@@ -198,14 +198,14 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
         }
         lbl[6]->hide();
         lbl[8]->hide();
-        txtBox[0]->setText(e.MenuName);
-        txtBox[1]->setText(e.Title);
-        txtBox[2]->setText(e.DataFile);
-        txtBox[3]->setText(e.HelpFile);
+        txtBox[0]->setText(e.menuName);
+        txtBox[1]->setText(e.title);
+        txtBox[2]->setText(e.dataFile);
+        txtBox[3]->setText(e.helpFile);
         // The default glossary's initialization file is always KORMATEX.INI, whatever name
         // the entry carries from the last start.
-        txtBox[4]->setText(mCurGlos == 0 ? gDefaultIniFile : e.IniFile);
-        txtCredits->setPlainText(CreditsForBox(e.CreditsText));
+        txtBox[4]->setText(mCurGlos == 0 ? gDefaultIniFile : e.iniFile);
+        txtCredits->setPlainText(CreditsForBox(e.creditsText));
     } else {
         txtBox[3]->setText(gDefaultHelpFile);
     }
@@ -219,18 +219,18 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     ui::SetForeground(txtCredits, ui::kYellow);
     ui::SetBackground(txtInstruct, ui::kBlack);
     ui::SetForeground(txtInstruct, 0xFFFFFF);
-    txtInstruct->setPlainText(InstructionsText(mEditMode, txtBox[3]->text()));
+    txtInstruct->setPlainText(instructionsText(mEditMode, txtBox[3]->text()));
 
-    connect(cmdDefault, &QPushButton::clicked, this, &LexiNew::RestoreDefaults);
-    connect(cmdProcess, &QPushButton::clicked, this, &LexiNew::ProcessPressed);
-    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiNew::WithdrawPressed);
+    connect(cmdDefault, &QPushButton::clicked, this, &LexiNew::restoreDefaults);
+    connect(cmdProcess, &QPushButton::clicked, this, &LexiNew::processPressed);
+    connect(cmdWithdraw, &QPushButton::clicked, this, &LexiNew::withdrawPressed);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &LexiNew::ButtonsOnOff);
+    connect(Timer1, &QTimer::timeout, this, &LexiNew::buttonsOnOff);
     Timer1->start();
 
-    PlaceOverMainWindow();
+    placeOverMainWindow();
     txtBox[0]->setFocus();
 }
 
@@ -250,11 +250,11 @@ int LexiNew::run(QWidget* over, WizardMode mode) {
     return wizard.exec();
 }
 
-void LexiNew::PlaceOverMainWindow() {
+void LexiNew::placeOverMainWindow() {
     if (mMain) ui::placeOver(this, mMain, {1, 2});
 }
 
-QString LexiNew::InstructionsText(bool editMode, const QString& helpShown) {
+QString LexiNew::instructionsText(bool editMode, const QString& helpShown) {
     const QString def = gDefaultHelpFile;
     const QString createG =
         QStringLiteral("If not changed, or left blank, the default help file, ") + def +
@@ -319,29 +319,29 @@ QMenu* LexiNew::createContextMenu(int k) {
     return static_cast<NameBox*>(txtBox[std::size_t(k)])->createEditMenu();
 }
 
-QString LexiNew::BoxName(int k) {
+QString LexiNew::boxName(int k) {
     static const std::array<QString, 6> names{
         QStringLiteral("IDENTITY"),      QStringLiteral("TITLE"),       QStringLiteral("DATA FILENAME"),
         QStringLiteral("HELP FILENAME"), QStringLiteral("INITIALIZER"), QStringLiteral("CREDITS")};
     return names[std::size_t(k)];
 }
 
-bool LexiNew::RefuseOutsideCp1252(int k, const QString& text) {
+bool LexiNew::refuseOutsideCp1252(int k, const QString& text) {
     const qsizetype bad = FirstOutsideCp1252(text);
     if (bad < 0) return false;
     // The initialization file and the starter files are Windows-1252: the character would
     // come back from them as "?".
     Beep();
     MsgBox(QStringLiteral("THE CHARACTER ") + CharacterNameAt(text, bad) +
-               QStringLiteral(" CANNOT BE USED IN THE ") + BoxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
+               QStringLiteral(" CANNOT BE USED IN THE ") + boxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
                QStringLiteral("The glossary's files are written in the Windows-1252 character set, which "
                               "cannot hold this character; it would be saved as a question mark.  Use "
                               "characters of the set instead."),
-           QStringLiteral(" ") + BoxName(k), MsgButtons::Ok, MsgIcon::Stop);
+           QStringLiteral(" ") + boxName(k), MsgButtons::Ok, MsgIcon::Stop);
     return true;
 }
 
-void LexiNew::TypeCredits(const QString& text) {
+void LexiNew::typeCredits(const QString& text) {
     if (!txtCredits->isEnabled() || txtCredits->isReadOnly()) return;
     // Line breaks of any kind are the box's own; other control characters are spaces.
     QString out;
@@ -355,7 +355,7 @@ void LexiNew::TypeCredits(const QString& text) {
             out += HasControl(QString(QChar(c))) ? QChar(u' ') : QChar(c);
         }
     }
-    if (out.isEmpty() || RefuseOutsideCp1252(kCreditsBox, out)) return;
+    if (out.isEmpty() || refuseOutsideCp1252(kCreditsBox, out)) return;
     // The limit counts a line break as one character. A stored text that is longer is kept
     // whole; typing only never makes it longer.
     QTextCursor cursor = txtCredits->textCursor();
@@ -370,8 +370,8 @@ void LexiNew::TypeCredits(const QString& text) {
     txtCredits->setTextCursor(cursor);
 }
 
-void LexiNew::TypeText(int k, const QString& text) {
-    if (k == kCreditsBox) return TypeCredits(text);
+void LexiNew::typeText(int k, const QString& text) {
+    if (k == kCreditsBox) return typeCredits(text);
     QLineEdit* box = txtBox[std::size_t(k)];
     if (!box->isEnabled() || box->isReadOnly()) return;
     QString out;
@@ -390,12 +390,12 @@ void LexiNew::TypeText(int k, const QString& text) {
             out += c;
         }
     }
-    if (RefuseOutsideCp1252(k, out)) return;
+    if (refuseOutsideCp1252(k, out)) return;
     if (swallowed) Beep();
     if (!out.isEmpty()) box->insert(out);
 }
 
-void LexiNew::BoxEntered(int k) {
+void LexiNew::boxEntered(int k) {
     // While Process runs, its questions take the focus and give it back; the boxes hold the
     // names being checked.
     if (mProcessing || !IsFileBox(k) || !txtBox[std::size_t(k)]->isEnabled()) return;
@@ -406,13 +406,13 @@ void LexiNew::BoxEntered(int k) {
     box->setMaxLength(8);
 }
 
-void LexiNew::BoxLeft(int k) {
+void LexiNew::boxLeft(int k) {
     if (mProcessing) return;
-    ApplyLeaveRules(k);
-    ButtonsOnOff();
+    applyLeaveRules(k);
+    buttonsOnOff();
 }
 
-void LexiNew::ApplyLeaveRules(int k) {
+void LexiNew::applyLeaveRules(int k) {
     QLineEdit* box = txtBox[std::size_t(k)];
     QString t = box->text();
     if (k >= 1) t = FoldUpper(t);
@@ -435,7 +435,7 @@ void LexiNew::ApplyLeaveRules(int k) {
     box->setText(t);
 }
 
-void LexiNew::ButtonsOnOff() {
+void LexiNew::buttonsOnOff() {
     const bool filled = !TrimSpaces(boxText(0)).isEmpty() && !TrimSpaces(boxText(1)).isEmpty() &&
                         !TrimSpaces(boxText(2)).isEmpty();
     cmdProcess->setEnabled(filled);
@@ -445,7 +445,7 @@ void LexiNew::ButtonsOnOff() {
     cmdDefault->setEnabled(changed);
 }
 
-void LexiNew::RestoreDefaults() {
+void LexiNew::restoreDefaults() {
     for (int k = 0; k < 5; ++k) {
         QLineEdit* box = txtBox[std::size_t(k)];
         if (IsFileBox(k) && box->isEnabled()) box->setMaxLength(qMax(8, int(mTag[std::size_t(k)].size())));
@@ -455,9 +455,9 @@ void LexiNew::RestoreDefaults() {
     txtBox[0]->setFocus();
 }
 
-void LexiNew::reject() { WithdrawPressed(); }
+void LexiNew::reject() { withdrawPressed(); }
 
-void LexiNew::WithdrawPressed() {
+void LexiNew::withdrawPressed() {
     // Without a glossary in memory the main window has nothing to show, and nothing of an
     // owner's is lost by ending. With one (even its back-up, or one opened while the default
     // glossary's data file is missing) withdrawing only closes the wizard: its revisions and
@@ -466,14 +466,14 @@ void LexiNew::WithdrawPressed() {
     QDialog::reject();
 }
 
-void LexiNew::FocusBox(int k) {
+void LexiNew::focusBox(int k) {
     if (k == 5)
         txtCredits->setFocus();
     else
         txtBox[std::size_t(k)]->setFocus();
 }
 
-void LexiNew::TrimAll() {
+void LexiNew::trimAll() {
     for (int k = 0; k < 5; ++k) setBoxText(k, TrimSpaces(boxText(k)));
     const QString credits = TrimSpaces(txtCredits->toPlainText());
     if (credits != txtCredits->toPlainText()) txtCredits->setPlainText(credits);
@@ -481,31 +481,31 @@ void LexiNew::TrimAll() {
     if (instruct != txtInstruct->toPlainText()) txtInstruct->setPlainText(instruct);
 }
 
-void LexiNew::Refuse(const QString& text, const QString& title, int k, bool beep) {
+void LexiNew::refuse(const QString& text, const QString& title, int k, bool beep) {
     if (beep) Beep();
     MsgBox(text, title, MsgButtons::Ok, MsgIcon::Stop);
-    FocusBox(k);
+    focusBox(k);
 }
 
-void LexiNew::RejectSameName(const QString& word, const QString& other, int k) {
+void LexiNew::rejectSameName(const QString& word, const QString& other, int k) {
     Beep();
     MsgBox(QStringLiteral("THE ") + word + QStringLiteral(" FILENAME MUST NOT BE THE SAME AS THE ") + other +
                QStringLiteral("!"),
            windowTitle(), MsgButtons::Ok, MsgIcon::Stop);
     setBoxText(k, QString());
-    FocusBox(k);
+    focusBox(k);
 }
 
-bool LexiNew::RefuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp) {
+bool LexiNew::refuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp) {
     const auto user = GlossaryUsingName(name, allowSharedHelp);
     if (!user) return false;
-    Refuse(QStringLiteral("Filename ") + name + QStringLiteral(" is already used by glossary '") + *user +
+    refuse(QStringLiteral("Filename ") + name + QStringLiteral(" is already used by glossary '") + *user +
                QStringLiteral("'.  Please supply a unique filename."),
            title, k, true);
     return true;
 }
 
-std::optional<QString> LexiNew::CheckFileName(const QString& name, const QString& kind) {
+std::optional<QString> LexiNew::checkFileName(const QString& name, const QString& kind) {
     const std::optional<QString> upper = name.isEmpty() ? std::nullopt : ValidUpperFileName(name);
     if (upper) {
         mFileIsFree = !FileExists(*upper);
@@ -517,7 +517,7 @@ std::optional<QString> LexiNew::CheckFileName(const QString& name, const QString
     return std::nullopt;
 }
 
-bool LexiNew::CheckTitle(bool forNew) {
+bool LexiNew::checkTitle(bool forNew) {
     const QString title = boxText(1);
     if (title != gDefaultTitle) return true;
     const MsgAnswer a = MsgBox(
@@ -527,11 +527,11 @@ bool LexiNew::CheckTitle(bool forNew) {
     if (a == MsgAnswer::Yes) return true;
     // No empties the box for another title; Esc goes back to it as it is.
     if (a == MsgAnswer::No) setBoxText(1, QString());
-    FocusBox(1);
+    focusBox(1);
     return false;
 }
 
-bool LexiNew::CheckHelpFile() {
+bool LexiNew::checkHelpFile() {
     mUsesDefaultHelp = true;
     if (boxText(kHelpBox).isEmpty())
         setBoxText(kHelpBox, gDefaultHelpFile);
@@ -539,41 +539,41 @@ bool LexiNew::CheckHelpFile() {
         mUsesDefaultHelp = false;
     const QString h = boxText(kHelpBox);
     if (h == boxText(kDataBox)) {
-        RejectSameName(QStringLiteral("HELP"), QStringLiteral("DATA FILENAME"), kHelpBox);
+        rejectSameName(QStringLiteral("HELP"), QStringLiteral("DATA FILENAME"), kHelpBox);
         return false;
     }
     if (h == boxText(kIniBox)) {
-        RejectSameName(QStringLiteral("HELP"), QStringLiteral("INITIALIZER FILENAME"), kHelpBox);
+        rejectSameName(QStringLiteral("HELP"), QStringLiteral("INITIALIZER FILENAME"), kHelpBox);
         return false;
     }
     if (!mEditMode && !boxText(kDataBox).isEmpty() && h == DerivedBackupName(boxText(kDataBox))) {
-        RejectSameName(QStringLiteral("HELP"), QStringLiteral("BACKUP FILENAME"), kHelpBox);
+        rejectSameName(QStringLiteral("HELP"), QStringLiteral("BACKUP FILENAME"), kHelpBox);
         return false;
     }
     QString name = h;
-    if (!CheckFileName(name, QStringLiteral("HELP"))) {
-        FocusBox(kHelpBox);
+    if (!checkFileName(name, QStringLiteral("HELP"))) {
+        focusBox(kHelpBox);
         return false;
     }
     setBoxText(kHelpBox, name);
     return true;
 }
 
-bool LexiNew::ConfirmMissingDefaultHelp() {
+bool LexiNew::confirmMissingDefaultHelp() {
     const MsgAnswer a = MsgBox(QStringLiteral("Something is wrong. Default help file ") + boxText(kHelpBox) +
                                    QStringLiteral(" not found! Continue anyway?"),
                                QStringLiteral(" HELP FILENAME"), MsgButtons::YesNo, MsgIcon::Question,
                                MsgAnswer::No, MsgAnswer::No);
     if (a == MsgAnswer::Yes) return true;
-    FocusBox(kHelpBox);
+    focusBox(kHelpBox);
     return false;
 }
 
-void LexiNew::ProcessPressed() {
+void LexiNew::processPressed() {
     bool done = false;
     {
         const QScopedValueRollback<bool> busy(mProcessing, true);
-        done = RunProcess();
+        done = runProcess();
     }
     if (done) {
         accept();
@@ -582,49 +582,49 @@ void LexiNew::ProcessPressed() {
     // Refused (or closed): the box that has the focus is being edited again, and a file box
     // loses the extension that Process gave it, with its limit of 8.
     for (int k : {kDataBox, kIniBox})
-        if (focusWidget() == txtBox[std::size_t(k)]) BoxEntered(k);
+        if (focusWidget() == txtBox[std::size_t(k)]) boxEntered(k);
 }
 
-bool LexiNew::RunProcess() {
+bool LexiNew::runProcess() {
     // Enter presses Process with the focus still in a box: that box's leave rules come first,
     // so the data and initializer names carry their extensions before they are checked.
     for (int k = 0; k < 5; ++k)
-        if (focusWidget() == txtBox[std::size_t(k)]) ApplyLeaveRules(k);
-    TrimAll();
+        if (focusWidget() == txtBox[std::size_t(k)]) applyLeaveRules(k);
+    trimAll();
     // The timer may not have caught up with the last key: a name emptied just now is no name.
-    ButtonsOnOff();
+    buttonsOnOff();
     if (!cmdProcess->isEnabled()) return false;
     // Typing and pasting refuse such characters; whatever else put one into a box must not
     // reach a file either.
     for (int k = 0; k <= kCreditsBox; ++k) {
         const QString text = k == kCreditsBox ? txtCredits->toPlainText() : boxText(k);
-        if (RefuseOutsideCp1252(k, text)) {
-            FocusBox(k);
+        if (refuseOutsideCp1252(k, text)) {
+            focusBox(k);
             return false;
         }
     }
     mCurGlos = mEditMode ? mCurGlos : gCurGlos;
-    return mEditMode ? ProcessEdit() : ProcessCreate();
+    return mEditMode ? processEdit() : processCreate();
 }
 
-bool LexiNew::RefuseDuplicateIdentity(const QString& identity, int own) {
+bool LexiNew::refuseDuplicateIdentity(const QString& identity, int own) {
     // The identity is the glossary's name in the menu; letter case does not tell two apart.
     for (int i = 0; i < gGlossaries.size(); ++i) {
-        if (i == own || FoldUpper(identity) != FoldUpper(gGlossaries[i].MenuName)) continue;
+        if (i == own || FoldUpper(identity) != FoldUpper(gGlossaries[i].menuName)) continue;
         MsgBox(QStringLiteral("Identifier '") + identity +
                    QStringLiteral("' is already in use. Please try again."),
                QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
-        FocusBox(0);
+        focusBox(0);
         return true;
     }
     return false;
 }
 
-bool LexiNew::ProcessCreate() {
+bool LexiNew::processCreate() {
     if (RefuseWhenGlossariesFull()) return false;
     const QString identity = boxText(0);
-    if (RefuseDuplicateIdentity(identity, -1)) return false;
-    if (!CheckTitle(true)) return false;
+    if (refuseDuplicateIdentity(identity, -1)) return false;
+    if (!checkTitle(true)) return false;
     const std::optional<QString> data = checkNewDataFile();
     if (!data) return false;
     deriveIniFileName(*data);
@@ -655,32 +655,32 @@ bool LexiNew::ProcessCreate() {
 
 std::optional<QString> LexiNew::checkNewDataFile() {
     if (FoldUpper(boxText(kDataBox)) == gDefaultHelpFile) {
-        RejectSameName(QStringLiteral("DATA"), QStringLiteral("DEFAULT HELPFILE NAME"), kDataBox);
+        rejectSameName(QStringLiteral("DATA"), QStringLiteral("DEFAULT HELPFILE NAME"), kDataBox);
         return std::nullopt;
     }
-    const std::optional<QString> checked = CheckFileName(boxText(kDataBox), QStringLiteral("DATA"));
+    const std::optional<QString> checked = checkFileName(boxText(kDataBox), QStringLiteral("DATA"));
     if (!checked) {
-        FocusBox(kDataBox);
+        focusBox(kDataBox);
         return std::nullopt;
     }
     const QString data = *checked;
     setBoxText(kDataBox, data);
     if (!mFileIsFree) {
-        Refuse(
+        refuse(
             QStringLiteral("Data file ") + data + QStringLiteral(" exists! Please supply a uniqie filename."),
             QStringLiteral(" DATA FILENAME"), kDataBox);
         return std::nullopt;
     }
     // A name another glossary uses must not become this one's, even while its file is away.
-    if (RefuseNameInUse(data, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
+    if (refuseNameInUse(data, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
     const QString backup = DerivedBackupName(data);
     if (FileExists(backup)) {
-        Refuse(QStringLiteral("Backup file ") + backup +
+        refuse(QStringLiteral("Backup file ") + backup +
                    QStringLiteral(" exists! Please supply a unique data filename."),
                QStringLiteral(" DATA FILENAME"), kDataBox, true);
         return std::nullopt;
     }
-    if (RefuseNameInUse(backup, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
+    if (refuseNameInUse(backup, QStringLiteral(" DATA FILENAME"), kDataBox, false)) return std::nullopt;
     return data;
 }
 
@@ -695,11 +695,11 @@ void LexiNew::deriveIniFileName(const QString& data) {
 }
 
 bool LexiNew::checkNewHelpFile() {
-    if (!CheckHelpFile()) return false;
+    if (!checkHelpFile()) return false;
     const QString help = boxText(kHelpBox);
     if (!mFileIsFree) {
         if (!mUsesDefaultHelp) {
-            Refuse(QStringLiteral("Help file ") + help +
+            refuse(QStringLiteral("Help file ") + help +
                        QStringLiteral(
                            " exists! Either supply a uniqie filename or accept the default help file."),
                    QStringLiteral(" HELP FILENAME"), kHelpBox);
@@ -707,8 +707,8 @@ bool LexiNew::checkNewHelpFile() {
             return false;
         }
     } else if (mUsesDefaultHelp) {
-        if (!ConfirmMissingDefaultHelp()) return false;
-    } else if (RefuseNameInUse(help, QStringLiteral(" HELP FILENAME"), kHelpBox, true)) {
+        if (!confirmMissingDefaultHelp()) return false;
+    } else if (refuseNameInUse(help, QStringLiteral(" HELP FILENAME"), kHelpBox, true)) {
         setBoxText(kHelpBox, mTag[kHelpBox]);
         return false;
     }
@@ -716,56 +716,56 @@ bool LexiNew::checkNewHelpFile() {
 }
 
 std::optional<QString> LexiNew::checkNewIniFile() {
-    const std::optional<QString> checked = CheckFileName(boxText(kIniBox), QStringLiteral("INITIALIZATION"));
+    const std::optional<QString> checked = checkFileName(boxText(kIniBox), QStringLiteral("INITIALIZATION"));
     if (!checked) {
-        FocusBox(kIniBox);
+        focusBox(kIniBox);
         return std::nullopt;
     }
     const QString ini = *checked;
     setBoxText(kIniBox, ini);
     if (!mFileIsFree) {
-        Refuse(QStringLiteral("Initialization file ") + ini +
+        refuse(QStringLiteral("Initialization file ") + ini +
                    QStringLiteral(" exists! Please supply a uniqie filename."),
                QStringLiteral(" INITIALIZATION FILENAME"), kIniBox);
         return std::nullopt;
     }
-    if (RefuseNameInUse(ini, QStringLiteral(" INITIALIZATION FILENAME"), kIniBox, false)) return std::nullopt;
+    if (refuseNameInUse(ini, QStringLiteral(" INITIALIZATION FILENAME"), kIniBox, false)) return std::nullopt;
     return ini;
 }
 
-bool LexiNew::ProcessEdit() {
+bool LexiNew::processEdit() {
     GlossaryEntry& e = gGlossaries[mCurGlos];
     // A new identity must not be another glossary's, as for a new glossary; an unchanged one
     // is left as the files have it.
-    if (boxText(0) != e.MenuName && RefuseDuplicateIdentity(boxText(0), mCurGlos)) return false;
-    if (!CheckTitle(false)) return false;
-    if (!CheckHelpFile()) return false;
-    if (mFileIsFree && mUsesDefaultHelp && !ConfirmMissingDefaultHelp()) return false;
+    if (boxText(0) != e.menuName && refuseDuplicateIdentity(boxText(0), mCurGlos)) return false;
+    if (!checkTitle(false)) return false;
+    if (!checkHelpFile()) return false;
+    if (mFileIsFree && mUsesDefaultHelp && !confirmMissingDefaultHelp()) return false;
     // Nothing changed: nothing to save.
-    const bool textsChanged = boxText(0) != e.MenuName || boxText(1) != e.Title ||
-                              txtCredits->toPlainText() != CreditsForBox(e.CreditsText);
-    const bool helpChanged = boxText(kHelpBox) != e.HelpFile;
+    const bool textsChanged = boxText(0) != e.menuName || boxText(1) != e.title ||
+                              txtCredits->toPlainText() != CreditsForBox(e.creditsText);
+    const bool helpChanged = boxText(kHelpBox) != e.helpFile;
     if (!textsChanged && !helpChanged) {
         QDialog::reject();
         return false;
     }
     if (helpChanged && !mUsesDefaultHelp && !keepOrDefaultHelpFile(e)) return false;
     Beep();
-    if (MsgBox(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + e.Title, MsgButtons::OkCancel,
+    if (MsgBox(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + e.title, MsgButtons::OkCancel,
                MsgIcon::Question) != MsgAnswer::Ok) {
         QDialog::reject();
         return false;
     }
     // A failed starter help file has said so; the rest is saved all the same.
     const QString help = boxText(kHelpBox);
-    if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.DataFile);
+    if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.dataFile);
     // The file is rewritten whole; the entry keeps its old texts when that fails.
     const GlossaryEntry before = e;
-    e.MenuName = boxText(0);
-    e.Title = boxText(1);
-    e.HelpFile = help;
-    e.CreditsText = creditsText();
-    if (mCurGlos == 0) e.IniFile = gDefaultIniFile;
+    e.menuName = boxText(0);
+    e.title = boxText(1);
+    e.helpFile = help;
+    e.creditsText = creditsText();
+    if (mCurGlos == 0) e.iniFile = gDefaultIniFile;
     if (!WriteIni(mCurGlos)) {
         e = before;
         return false;
@@ -778,22 +778,22 @@ bool LexiNew::keepOrDefaultHelpFile(const GlossaryEntry& e) {
     // A help file of its own cannot be assigned here: the old one or the default.
     const MsgAnswer a = MsgBox(
         QStringLiteral("You must do one of two things:") + gCRLF + QString(6, u' ') +
-            QStringLiteral("    A) Stick with ") + e.HelpFile + QStringLiteral(", the current assignment") +
+            QStringLiteral("    A) Stick with ") + e.helpFile + QStringLiteral(", the current assignment") +
             gCRLF + QString(6, u' ') + QStringLiteral("or B) assign the default help file, ") +
             gDefaultHelpFile + QStringLiteral(".") + gCRLF + gCRLF +
             QStringLiteral("ASSIGN DEFAULT HELP FILE ") + gDefaultHelpFile + QStringLiteral("?"),
-        QStringLiteral("  EDITING ") + e.Title, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No,
+        QStringLiteral("  EDITING ") + e.title, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No,
         MsgAnswer::Cancel);
     // Esc chooses neither: back to the help box as it was typed, nothing saved.
     if (a == MsgAnswer::Cancel) {
-        FocusBox(kHelpBox);
+        focusBox(kHelpBox);
         return false;
     }
     if (a == MsgAnswer::Yes) {
         setBoxText(kHelpBox, gDefaultHelpFile);
         mUsesDefaultHelp = true;
     } else {
-        setBoxText(kHelpBox, e.HelpFile);
+        setBoxText(kHelpBox, e.helpFile);
     }
     return true;
 }
@@ -805,7 +805,7 @@ void LexiNew::showEditedInMainWindow(const GlossaryEntry& e) {
         menu->setGlossarySlot(
             mCurGlos, QStringLiteral("&") + QString::number(mCurGlos) + u' ' + EscapeAccessKeys(boxText(0)),
             true, true);
-        menu->setAboutMenuVisible(!(e.CreditsFile.isEmpty() && e.CreditsText.isEmpty()));
+        menu->setAboutMenuVisible(!(e.creditsFile.isEmpty() && e.creditsText.isEmpty()));
     }
 }
 

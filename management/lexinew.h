@@ -53,18 +53,18 @@ public:
 
     // Process is enabled when the identity, title and data file name are all non-empty; Default
     // when one of the five name boxes differs from what it showed at opening.
-    void ButtonsOnOff();
+    void buttonsOnOff();
     // The Default button: the five boxes as at opening, the credits emptied, the focus on the
     // identity.
-    void RestoreDefaults();
-    void ProcessPressed();
+    void restoreDefaults();
+    void processPressed();
     // Ends the program when no glossary is loaded, otherwise closes the window.
-    void WithdrawPressed();
+    void withdrawPressed();
 
     // Text typed or pasted into box k (0..4, 5 the credits) at its caret, through the box's
     // filter: a text holding a character outside Windows-1252 is refused with a message naming
     // it, and the credits take at most 250 characters (a line break counts as one).
-    void TypeText(int k, const QString& text);
+    void typeText(int k, const QString& text);
     // The context menu of box k (0..5), whose Paste goes through the box's filter.
     QMenu* createContextMenu(int k);
     // What box k shows at its opening.
@@ -73,7 +73,7 @@ public:
     QString creditsText() const;
 
     // The instructions for a mode; helpShown is the help file name shown at opening.
-    static QString InstructionsText(bool editMode, const QString& helpShown);
+    static QString instructionsText(bool editMode, const QString& helpShown);
 
     std::array<QLabel*, 10> lbl{};
     std::array<QLineEdit*, 5> txtBox{};
@@ -91,23 +91,23 @@ public Q_SLOTS:
 
 private:
     friend class NameBox;
-    void PlaceOverMainWindow();
-    bool RunProcess();
-    void TypeCredits(const QString& text);
+    void placeOverMainWindow();
+    bool runProcess();
+    void typeCredits(const QString& text);
     // "IDENTITY", "TITLE", ... "CREDITS": box k as its messages name it.
-    static QString BoxName(int k);
+    static QString boxName(int k);
     // The beep and a stop message naming the first character of text that Windows-1252 cannot
     // hold, when there is one.
-    bool RefuseOutsideCp1252(int k, const QString& text);
+    bool refuseOutsideCp1252(int k, const QString& text);
     // identity is the menu name of a glossary other than own (case aside): refused.
-    bool RefuseDuplicateIdentity(const QString& identity, int own);
-    void BoxEntered(int k);
-    void BoxLeft(int k);
+    bool refuseDuplicateIdentity(const QString& identity, int own);
+    void boxEntered(int k);
+    void boxLeft(int k);
     // The rules of leaving box k, also applied to the focused box before Process checks.
-    void ApplyLeaveRules(int k);
-    void TrimAll();
+    void applyLeaveRules(int k);
+    void trimAll();
 
-    bool ProcessCreate();
+    bool processCreate();
     // The checks of Process for a new glossary. A refusal has been shown, with the focus in
     // the box; a file name that passes comes back in upper case, as its box now shows it.
     std::optional<QString> checkNewDataFile();
@@ -115,21 +115,21 @@ private:
     void deriveIniFileName(const QString& data);
     bool checkNewHelpFile();
     std::optional<QString> checkNewIniFile();
-    bool ProcessEdit();
+    bool processEdit();
     // The owner's answer: the help file the glossary had, or the default one.
     // False when the owner put the question aside (Esc): nothing is to be saved.
     bool keepOrDefaultHelpFile(const GlossaryEntry& e);
     void showEditedInMainWindow(const GlossaryEntry& e);
-    bool CheckTitle(bool forNew);
+    bool checkTitle(bool forNew);
     // The name in upper case when it is a valid file name, with mFileIsFree set; else the
     // message that it is invalid, and nullopt.
-    std::optional<QString> CheckFileName(const QString& name, const QString& kind);
-    bool CheckHelpFile();
-    bool ConfirmMissingDefaultHelp();
-    void RejectSameName(const QString& word, const QString& other, int k);
-    void Refuse(const QString& text, const QString& title, int k, bool beep = false);
-    bool RefuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp);
-    void FocusBox(int k);
+    std::optional<QString> checkFileName(const QString& name, const QString& kind);
+    bool checkHelpFile();
+    bool confirmMissingDefaultHelp();
+    void rejectSameName(const QString& word, const QString& other, int k);
+    void refuse(const QString& text, const QString& title, int k, bool beep = false);
+    bool refuseNameInUse(const QString& name, const QString& title, int k, bool allowSharedHelp);
+    void focusBox(int k);
     QString boxText(int k) const;
     void setBoxText(int k, const QString& text);
 

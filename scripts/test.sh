@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds LEXIVORN with its tests and benchmarks and runs every test; then builds it a second
-# time with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test again there.
+# Checks that every tracked C++ file is formatted as .clang-format says (a drift fails the run
+# before anything is built, with the command that formats the files); builds LEXIVORN with its
+# tests and benchmarks and runs every test; then builds it a second time with AddressSanitizer
+# and UndefinedBehaviorSanitizer and runs every test again there.
 # A sanitizer report (a memory error, undefined behaviour, a leak) ends the test that made it
 # with a failure, and so fails the run. The build directories are build/ and build-asan/
 # (LEXI_BUILD_DIR and LEXI_ASAN_BUILD_DIR choose others).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+bash scripts/check-format.sh
 build=${LEXI_BUILD_DIR:-build}
 asan=${LEXI_ASAN_BUILD_DIR:-build-asan}
 jobs=$(nproc)

@@ -71,8 +71,8 @@ class TestBrowsing : public QObject {
     // 5 GAMMA RAY.
     void start(int prefByte0 = -1, int prefByte1 = -1) {
         PrepareStart(dir->path(), QString());
-        if (prefByte0 >= 0) gGlossaries[0].Prefs[0] = char(prefByte0);
-        if (prefByte1 >= 0) gGlossaries[0].Prefs[1] = char(prefByte1);
+        if (prefByte0 >= 0) gGlossaries[0].prefs[0] = char(prefByte0);
+        if (prefByte1 >= 0) gGlossaries[0].prefs[1] = char(prefByte1);
         window = std::make_unique<LexiVorn>();
         window->show();
         window->activateWindow();
@@ -157,7 +157,7 @@ private Q_SLOTS:
         window->cmdMark[2]->click();
         QCOMPARE(marks(), after);
         QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
-        QVERIFY(!gTermRows[row].Marked);
+        QVERIFY(!gTermRows[row].marked);
         // Unmarking stays on the unmarked term.
         QCOMPARE(selected(), row);
         QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni(after, row)));
@@ -178,20 +178,20 @@ private Q_SLOTS:
         start();
         // No bookmarks: Back and Forward go nowhere (the pointer would name row 0).
         show(3);
-        window->MarkButtonPressed(0);
-        window->MarkButtonPressed(1);
+        window->markButtonPressed(0);
+        window->markButtonPressed(1);
         QCOMPARE(marks(), QVector<int>{0});
         QCOMPARE(selected(), 3);
         // A marked row that is not among the bookmarks: nothing is removed.
         mark(1);
         mark(5);
-        gTermRows[3].Marked = true;
+        gTermRows[3].marked = true;
         show(3);
-        window->MarkButtonPressed(2);
+        window->markButtonPressed(2);
         QCOMPARE(marks(), (QVector<int>{2, 1, 5}));
         // No selected row: nothing to mark.
         window->listTerms->setSelectedRow(-1);
-        window->MarkButtonPressed(2);
+        window->markButtonPressed(2);
         QCOMPARE(marks(), (QVector<int>{2, 1, 5}));
     }
 
@@ -209,17 +209,17 @@ private Q_SLOTS:
         start();
         mark(0);
         mark(3);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(window->mnuBar[1]->menuAction()->isVisible());
         QVERIFY(window->mnuBarClear->isEnabled());
         // Ctrl+C clears them, also from the definition box while nothing is selected there.
         window->txtDefinition->setFocus();
         QTest::keyClick(window->txtDefinition, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(marks(), QVector<int>{0});
-        for (const RowInfo& r : gTermRows) QVERIFY(!r.Marked);
+        for (const RowInfo& r : gTermRows) QVERIFY(!r.marked);
         QCOMPARE(window->cmdMark[2]->text(), QStringLiteral("&Mark"));
         QVERIFY(window->cmdMark[2]->isEnabled());
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(!window->mnuBar[1]->menuAction()->isVisible());
         QVERIFY(!window->mnuBarClear->isEnabled());
         QCOMPARE(savedIni(), IniFile(DefaultGlossaryIni({0}, 3)));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         start();
         mark(0);
         mark(3);  // DELTA FUNCTION: "A distribution of unit area. "
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         const QVector<int> before = marks();
         QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
         QWidget* w = window->txtSearchTerm;
@@ -282,7 +282,7 @@ private Q_SLOTS:
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
         } else {
             QCOMPARE(marks(), before);
-            QVERIFY(gTermRows[0].Marked && gTermRows[3].Marked);
+            QVERIFY(gTermRows[0].marked && gTermRows[3].marked);
             QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         }
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
@@ -293,12 +293,12 @@ private Q_SLOTS:
         start();
         mark(5);
         mark(1);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->unloadWindow());
         window.reset();
         ResetCore(platform.get(), nullptr);
         start();
         QCOMPARE(marks(), (QVector<int>{2, 5, 1}));
-        QVERIFY(gTermRows[5].Marked && gTermRows[1].Marked);
+        QVERIFY(gTermRows[5].marked && gTermRows[1].marked);
     }
 
     // The markers stand beside the marked rows the list shows, and erasing leaves nothing.
@@ -306,7 +306,7 @@ private Q_SLOTS:
         start();
         mark(1);
         mark(4);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         auto inked = [this](int row) {
             QImage img(window->picMarkers->size(), QImage::Format_RGB32);
             img.fill(Qt::white);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(inked(2), 0);
         show(4);
         window->cmdMark[2]->click();
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QCOMPARE(inked(4), 0);
         QVERIFY(inked(1) > 0);
     }
@@ -339,10 +339,10 @@ private Q_SLOTS:
     void gatherNeedsTwoBookmarks() {
         start();
         mark(0);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(!window->cmdMark[3]->isEnabled());
         mark(2);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(window->cmdMark[3]->isEnabled());
     }
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(Lists().listTerms.text(2), QStringLiteral(" AP"));
         mark(3);
         mark(2);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QString text;
         WhenModal([&](QWidget* w) {
             auto* bind = qobject_cast<LexiBind*>(w);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         start();
         mark(0);
         mark(4);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         WhenModal([](QWidget* w) { qobject_cast<LexiBind*>(w)->cmdWithdraw->click(); });
         window->cmdMark[3]->click();
         QVERIFY(gBindFlag);
@@ -390,13 +390,13 @@ private Q_SLOTS:
         show(4);
         window->cmdMark[2]->click();
         mark(5);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(!bind->gatheredText().contains(QStringLiteral("EPSILON")));
         QVERIFY(bind->gatheredText().contains(QStringLiteral("GAMMA RAY - High-energy radiation")));
         // One bookmark left: the window goes.
         show(5);
         window->cmdMark[2]->click();
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         QVERIFY(!gBindFlag);
         QCOMPARE(window->bindWindow(), nullptr);
     }
@@ -405,7 +405,7 @@ private Q_SLOTS:
         start(-1, 20);  // confirm before printing
         mark(0);
         mark(4);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         platform->expect("IS THE PRINTER READY ?", "BOOKMARKED TERMS", MsgButtons::YesNoCancel,
                          MsgIcon::Question, MsgAnswer::Yes);
         WhenModal([](QWidget* w) {
@@ -507,9 +507,9 @@ private Q_SLOTS:
         QCOMPARE(window->txtDefinition->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
         show(0);
         checkShown();
-        window->ShowAbout();
+        window->showAbout();
         QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("These credits run on."));
-        window->ShowAbout();
+        window->showAbout();
         checkShown();
         window->cmdPrint->click();
         QCOMPARE(printer.documents.size(), 2);
@@ -532,7 +532,7 @@ private Q_SLOTS:
     void printingWithTheAboutViewIncludesTheStrip() {
         dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
         start(-1, 16);  // no confirmation
-        window->ShowAbout();
+        window->showAbout();
         window->cmdPrint->click();
         const QStringList lines = printer.lastLines();
         QVERIFY(lines.contains(QString(9, ' ') + "These credits run on."));
@@ -552,10 +552,10 @@ private Q_SLOTS:
     void printingMultiLineCredits() {
         QFETCH(QString, credits);
         start(-1, 16);  // no confirmation
-        gGlossaries[0].CreditsFile.clear();
-        gGlossaries[0].CreditsText = credits;
+        gGlossaries[0].creditsFile.clear();
+        gGlossaries[0].creditsText = credits;
         show(4);
-        window->ShowAbout();
+        window->showAbout();
         window->cmdPrint->click();
         const QStringList lines = printer.lastLines();
         const qsizetype first = lines.indexOf(QString(9, ' ') + "First credits line.");
@@ -570,7 +570,7 @@ private Q_SLOTS:
         dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
         start();
         show(4);
-        window->ShowAbout();
+        window->showAbout();
         QVERIFY(gTempTextFlag);
         QCOMPARE(heading(),
                  QStringLiteral("ABOUT THIS GLOSSARY -- 6 Terms;  2 Acronyms, Abbreviations & Dates;  "
@@ -590,19 +590,19 @@ private Q_SLOTS:
 
     void aboutViewEndsWhenATermIsShown() {
         start();
-        gGlossaries[0].CreditsFile.clear();
-        gGlossaries[0].CreditsText = QStringLiteral("Line one\r\nLine two");
+        gGlossaries[0].creditsFile.clear();
+        gGlossaries[0].creditsText = QStringLiteral("Line one\r\nLine two");
         show(4);
-        window->ShowAbout();
+        window->showAbout();
         QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("Line one\nLine two"));
         // Jumping to another term ends the about view; toggling again starts it anew
         // instead of bringing back EPSILON.
         QTest::keyClick(window->listTerms, Qt::Key_F1);  // no F-key here: nothing happens
         show(2);
         QVERIFY(!gTempTextFlag);
-        window->ShowAbout();
+        window->showAbout();
         QVERIFY(gTempTextFlag);
-        window->ShowAbout();
+        window->showAbout();
         QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
     }
 
@@ -625,32 +625,32 @@ private Q_SLOTS:
         start();
         window->Timer1.stop();  // ticks are driven by hand
         if (!creditsFile) {
-            gGlossaries[0].CreditsFile.clear();
-            gGlossaries[0].CreditsText = QStringLiteral("Our credits.");
+            gGlossaries[0].creditsFile.clear();
+            gGlossaries[0].creditsText = QStringLiteral("Our credits.");
         }
         if (marked) mark(4);
         show(4);
         if (listFocused) window->listTerms->setFocus();
-        window->ShowAbout();
+        window->showAbout();
         QVERIFY(gTempTextFlag);
         QVERIFY(!window->cmdMark[2]->isEnabled());
-        window->state().ForceRedisplay = true;
-        window->TimerTick();
+        window->state().forceRedisplay = true;
+        window->timerTick();
         QVERIFY(!window->cmdMark[2]->isEnabled());
-        window->TimerTick();
+        window->timerTick();
         QVERIFY(!window->cmdMark[2]->isEnabled());
         if (listFocused) {
             QTest::keyClick(window->listTerms, Qt::Key_Down);
             QTest::keyClick(window->listTerms, Qt::Key_Up);
             QCOMPARE(selected(), 4);
             QVERIFY(!window->cmdMark[2]->isEnabled());
-            window->TimerTick();
+            window->timerTick();
             QVERIFY(!window->cmdMark[2]->isEnabled());
         }
         QVERIFY(gTempTextFlag);
-        window->ShowAbout();
+        window->showAbout();
         QVERIFY(!gTempTextFlag);
-        window->TimerTick();
+        window->timerTick();
         QVERIFY(window->cmdMark[2]->isEnabled());
         QCOMPARE(window->cmdMark[2]->text(), marked ? QStringLiteral("&Unmark") : QStringLiteral("&Mark"));
     }
@@ -661,7 +661,7 @@ private Q_SLOTS:
         platform->expect("Credits file AUTHCRED.TXT not found.  It must be in directory " + dir->path() +
                              " along with this application.",
                          "APPLICATION LEXIVORN.EXE", MsgButtons::Ok, MsgIcon::None);
-        window->ShowAbout();
+        window->showAbout();
         QVERIFY(!gTempTextFlag);
         QCOMPARE(heading(), QStringLiteral("EPSILON"));
         QCOMPARE(window->txtDefinition->toPlainText(), QStringLiteral("A small quantity."));
@@ -715,7 +715,7 @@ private Q_SLOTS:
     // An item that is not shown cannot be reached by its shortcut either.
     void hiddenItemsAreDisabled() {
         start();
-        window->PrepareMenus();
+        window->prepareMenus();
         for (QMenu* m : window->findChildren<QMenu*>())
             for (QAction* a : m->actions())
                 if (!a->isVisible() && !a->isSeparator()) QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
@@ -744,7 +744,7 @@ private Q_SLOTS:
         });
         QTest::keyClick(this->window->txtDefinition, Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(opened, window);
-        this->window->GlosEdit();
+        this->window->glosEdit();
         QVERIFY(!this->window->mnuBarGlosNew->isEnabled());
         QVERIFY(!this->window->mnuBarGlosBackup->isEnabled());
         QVERIFY(!this->window->mnuBarGlosDelete[1]->isEnabled());
@@ -788,9 +788,9 @@ private Q_SLOTS:
         QVERIFY(gRevisionsPending);
         QCOMPARE(Lists().listTerms.count(), 6);
         int item = 1;
-        while (item < gItems.size() && gItems[item].Term != QStringLiteral(" ALPHABET")) ++item;
+        while (item < gItems.size() && gItems[item].term != QStringLiteral(" ALPHABET")) ++item;
         QVERIFY(item < gItems.size());
-        QCOMPARE(gItems[item].Definition, QStringLiteral("Letters. {alpha}"));
+        QCOMPARE(gItems[item].definition, QStringLiteral("Letters. {alpha}"));
     }
 
     void aboutItemFollowsTheCredits() {
@@ -992,7 +992,7 @@ private Q_SLOTS:
         start();
         mark(0);
         mark(1);
-        window->RefreshBookmarks();
+        window->refreshBookmarks();
         WhenModal([](QWidget* w) { qobject_cast<LexiBind*>(w)->cmdWithdraw->click(); });
         window->cmdMark[3]->click();
         QVERIFY(window->bindWindow());

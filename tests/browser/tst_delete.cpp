@@ -44,18 +44,18 @@ class TestDelete : public QObject {
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->PrepareMenus();
+        window->prepareMenus();
     }
     void open(int slot) {
         window->mnuBarGlosOpen[slot]->trigger();
-        window->PrepareMenus();
+        window->prepareMenus();
     }
     void expectYesNo(const QString& text, const QString& title, MsgIcon icon, MsgAnswer answer) {
         platform->expect(text, title, MsgButtons::YesNo, icon, answer, MsgAnswer::No);
     }
     static QStringList IniNames() {
         QStringList out;
-        for (int i = 1; i < gGlossaries.size(); ++i) out << gGlossaries[i].IniFile;
+        for (int i = 1; i < gGlossaries.size(); ++i) out << gGlossaries[i].iniFile;
         return out;
     }
     static NewGlossaryNames ZuluNames() {
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(gCurGlos, 1);
         QVERIFY(gDefaultDataExists);
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
-        window->PrepareMenus();
+        window->prepareMenus();
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
     }
 
@@ -324,10 +324,10 @@ private Q_SLOTS:
             addGlossary(QStringLiteral("GLOS") + QChar(c), QStringLiteral("%1 words").arg(QChar(c)));
         start();
         QCOMPARE(gGlossaries.size(), 10);
-        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSI.INI"));
+        QCOMPARE(gGlossaries[9].iniFile, QStringLiteral("GLOSI.INI"));
         QVERIFY(!window->mnuBarGlosNew->isVisible());
         open(slot);
-        const QString name = gGlossaries[slot].DataFile.left(5);
+        const QString name = gGlossaries[slot].dataFile.left(5);
         expectYesNo("DELETE GLOSSARY " + dir->path() + name + ".TXT FOR SURE?",
                     "  DELETE " + name + " WORDS ??", MsgIcon::Question, MsgAnswer::Yes);
         expectYesNo("LAST CHANCE!\r\n\r\nDELETE THE FOLLOWING FILES?\r\n      Glossary - - " + name +
@@ -337,7 +337,7 @@ private Q_SLOTS:
         window->mnuBarGlosDelete[1]->trigger();
 
         QCOMPARE(gGlossaries.size(), 10);
-        QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSJ.INI"));
+        QCOMPARE(gGlossaries[9].iniFile, QStringLiteral("GLOSJ.INI"));
         QCOMPARE(window->mnuBarGlosOpen[9]->text(), QStringLiteral("&9  J words"));
         QVERIFY(window->mnuBarGlosOpen[9]->isVisible() && window->mnuBarGlosOpen[9]->isEnabled());
         QVERIFY(!window->mnuBarGlosNew->isVisible());
@@ -380,14 +380,14 @@ private Q_SLOTS:
         QStringList known = IniNames();
         known.sort();
         // The program ends, saving the settings.
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->unloadWindow());
         window.reset();
 
         PrepareStart(dir->path(), QString());
         QStringList found = IniNames();
         found.sort();
         QCOMPARE(found, known);
-        QCOMPARE(gGlossaries[gCurGlos].IniFile, QStringLiteral("ZULU.INI"));
+        QCOMPARE(gGlossaries[gCurGlos].iniFile, QStringLiteral("ZULU.INI"));
     }
 
     // Nothing is left to open: the wizard comes up to create a glossary.

@@ -95,13 +95,13 @@ private Q_SLOTS:
         window->cmdMark[2]->click();  // a bookmark on BETA DECAY
         show(4);
         QVERIFY(window->cmdMark[0]->isEnabled());
-        window->PrepareMenus();
+        window->prepareMenus();
         QVERIFY(window->mnuBarGlosEdit[0]->isVisible());
         window->mnuBarGlosEdit[0]->trigger();
         QVERIFY(gEditMode);
         // The timer hides the publisher strip at once in edit mode.
-        window->TimerTick();
-        window->TimerTick();
+        window->timerTick();
+        window->timerTick();
         QVERIFY(window->txtTemporary->isHidden());
         QCOMPARE(gBookmarks, QVector<int>{0});
         QCOMPARE(window->cmdVar->text(), QStringLiteral("&Finished"));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         platform->expect(
             QStringLiteral("Glossary file ") + dir->path() + QStringLiteral("KORMATEX.TXT") + why,
             " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
-        window->GlosEdit();
+        window->glosEdit();
         QVERIFY(!gEditMode);
         QCOMPARE(window->cmdVar->text(), QStringLiteral("&Quit"));
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
@@ -207,7 +207,7 @@ private Q_SLOTS:
                                  : QStringLiteral("File ");
         platform->expect(file + path + why + QStringLiteral("  The glossary cannot be edited."),
                          " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
-        window->GlosEdit();
+        window->glosEdit();
         QVERIFY(!gEditMode);
         QCOMPARE(window->cmdVar->text(), QStringLiteral("&Quit"));
         // No window that would write opens, whether from the menu or by its shortcut.
@@ -230,7 +230,7 @@ private Q_SLOTS:
         window->mnuBarGlosEdit[1]->trigger();
         QVERIFY(!opened);
         if (readingOnly) {
-            window->PrepareMenus();
+            window->prepareMenus();
             for (QAction* a :
                  {window->mnuBarGlosBackup, window->mnuBarGlosNew, window->mnuBarGlosEditMenu->menuAction(),
                   window->mnuBarGlosEdit[0], window->mnuBarGlosDeleteMenu->menuAction(),
@@ -271,14 +271,14 @@ private Q_SLOTS:
                                "first 32,767 were loaded.  Saving it from here would delete the others, "
                                "so it cannot be edited here."),
             " CANNOT EDIT THIS GLOSSARY", MsgButtons::Ok, MsgIcon::Stop);
-        window->GlosEdit();
+        window->glosEdit();
         QVERIFY(!gEditMode);
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")), before);
     }
 
     void finishedAndYesWritesTheGlossaryAlphabetized() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         show(4);
         ReviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
         show(3);
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(Lists().listTerms.count(), 6);
         QCOMPARE(ui::Foreground(window->lblDefinition), gFormForeColor);
         // Closing brings the trailer up to date in the same eight places, byte 7 first.
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->unloadWindow());
         QCOMPARE(dir->read(QStringLiteral("KORMATEX.TXT")).right(9), Trailer({0, 0, 0, 0, 0, 3, 20, 229}));
     }
 
@@ -334,13 +334,13 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QByteArray, file);
         start();
-        window->GlosEdit();
+        window->glosEdit();
         show(rowOf(QStringLiteral("EPSILON")));
         if (path == QStringLiteral("revise")) {
             inEditor(0, [](LexiEdit* e) {
                 e->txtDefine->setPlainText(QStringLiteral("A very small quantity."));
                 e->txtXRef[0]->setText(QStringLiteral("delta function"));
-                e->AcceptPressed();
+                e->acceptPressed();
             });
         } else if (path == QStringLiteral("rename")) {
             platform->expect(
@@ -352,14 +352,14 @@ private Q_SLOTS:
                 MsgAnswer::No);
             inEditor(0, [](LexiEdit* e) {
                 e->txtTerm->setText(QStringLiteral("EPSILON NUMBER"));
-                e->AcceptPressed();
+                e->acceptPressed();
             });
             QCOMPARE(window->lblDefinition->text(), QStringLiteral("EPSILON NUMBER"));
         } else if (path == QStringLiteral("compose")) {
             inEditor(1, [](LexiEdit* e) {
                 e->txtTerm->setText(QStringLiteral("CHI"));
                 e->txtDefine->setPlainText(QStringLiteral("A letter."));
-                e->AcceptPressed();
+                e->acceptPressed();
             });
             QCOMPARE(window->lblDefinition->text(), QStringLiteral("CHI"));
         } else {
@@ -381,7 +381,7 @@ private Q_SLOTS:
     void editsThatAreWithdrawnLeaveNothingToSave() {
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
         start();
-        window->GlosEdit();
+        window->glosEdit();
         show(rowOf(QStringLiteral("EPSILON")));
         platform->expect(
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "
@@ -404,7 +404,7 @@ private Q_SLOTS:
     // After the data file was restored from its back-up, the items in memory give way to it.
     void reloadingAfterARestore() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
@@ -420,7 +420,7 @@ private Q_SLOTS:
     // its settings are saved.
     void preparingToReplaceTheGlossary() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
@@ -441,7 +441,7 @@ private Q_SLOTS:
         QFETCH(int, lastAnswer);
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("GAMMA RAY"), QStringLiteral("Rays. {alpha}"));
         expectSaveQuestion(MsgAnswer::No);
         window->cmdVar->click();
@@ -479,7 +479,7 @@ private Q_SLOTS:
                                        QStringLiteral("OTHER WORDS"))));
         dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
         start();
-        window->GlosEdit();
+        window->glosEdit();
         const PrefRow editing = gPrefs[0];
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         if (!inEditMode) {
@@ -527,7 +527,7 @@ private Q_SLOTS:
     // After Finished, Esc keeps the revisions for later, as No does.
     void escAfterFinishedKeepsTheRevisions() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
         platform->expectEscape(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nSAVE THEM NOW?"),
@@ -542,7 +542,7 @@ private Q_SLOTS:
     // Closed in edit mode, the owner's preferences are saved, not the temporary ones.
     void closingInEditModeSavesTheOwnersPreferences() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::Yes, true);
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->close());
@@ -556,7 +556,7 @@ private Q_SLOTS:
     // edit mode with them, its temporary preferences in force, and the next close saves them.
     void aFailedSaveAtClosingKeepsTheProgramOpen() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         const PrefRow editing = gPrefs[0];
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         const QByteArray before = dir->read(QStringLiteral("KORMATEX.TXT"));
@@ -586,7 +586,7 @@ private Q_SLOTS:
 
     void aFailedSaveKeepsTheRevisions() {
         start();
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         const QString gone = dir->path();
         QVERIFY(QDir(gone).removeRecursively());  // the program directory vanishes
@@ -613,7 +613,7 @@ private Q_SLOTS:
             "APPLICATION LEXIVORN.EXE", MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
         start();
         QCOMPARE(Lists().listTerms.count(), 6);
-        window->GlosEdit();
+        window->glosEdit();
         ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         expectSaveQuestion(MsgAnswer::Yes);
         window->cmdVar->click();
@@ -644,7 +644,7 @@ private Q_SLOTS:
                                        QStringLiteral("OTHER"))));
         dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter."}));
         start();
-        window->GlosEdit();
+        window->glosEdit();
         show(rowOf(QStringLiteral("EPSILON")));
         inEditor(0, [&](LexiEdit* e) {
             (box == QStringLiteral("chkParenWarning") ? e->chkParenWarning : e->chkPermitLowerCase)->click();
@@ -664,7 +664,7 @@ private Q_SLOTS:
         QVERIFY(dir->read(QStringLiteral("KORMATEX.INI")).contains(prefs + '\x1a'));
         window->mnuBarGlosOpen[0]->trigger();
         QCOMPARE(gCurGlos, 0);
-        window->GlosEdit();
+        window->glosEdit();
         show(rowOf(QStringLiteral("EPSILON")));
         inEditor(0, [&](LexiEdit* e) {
             QCOMPARE(e->chkParenWarning->isChecked(), bool(byte2 & 1));

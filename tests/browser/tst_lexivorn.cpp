@@ -32,7 +32,7 @@ class TestLexiVorn : public QObject {
     // 3 DELTA FUNCTION, 4 EPSILON, 5 GAMMA RAY.
     void start(int prefByte0 = -1) {
         PrepareStart(dir->path(), QString());
-        if (prefByte0 >= 0) gGlossaries[0].Prefs[0] = char(prefByte0);
+        if (prefByte0 >= 0) gGlossaries[0].prefs[0] = char(prefByte0);
         window = std::make_unique<LexiVorn>();
         window->show();
         window->activateWindow();
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(heading(), shown);
     }
 
-    // RestoreFocus gives the focus to the list or box named last; with none named, or one that
+    // restoreFocus gives the focus to the list or box named last; with none named, or one that
     // cannot take the focus, to the terms search box.
     void restoreFocus_data() {
         QTest::addColumn<QString>("named");
@@ -281,7 +281,7 @@ private Q_SLOTS:
         window->cmdPrint->setFocus();
         QVERIFY(window->cmdPrint->hasFocus());
         gFocusList = named;
-        window->RestoreFocus();
+        window->restoreFocus();
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
     }
@@ -310,10 +310,10 @@ private Q_SLOTS:
         const QPoint homeNormal = window->cmdHome->pos();
         const int labelTop = window->lblDefinition->y();
         const QString longText(56, u'X');
-        window->ShowHeading(longText);
+        window->showHeading(longText);
         QVERIFY(window->lblDefinition->y() < labelTop);
         QVERIFY(window->cmdHome->pos() != homeNormal);
-        window->ShowHeading(QStringLiteral("SHORT"));
+        window->showHeading(QStringLiteral("SHORT"));
         QCOMPARE(window->lblDefinition->y(), labelTop);
         QCOMPARE(window->cmdHome->pos(), homeNormal);
     }
@@ -349,10 +349,10 @@ private Q_SLOTS:
                  QStringLiteral(" ") + gPublisherLine + QStringLiteral("  ") + gPublisherAddress);
         QCOMPARE(!window->cmdFKey[0]->isHidden(), keysAtOnce);
         QCOMPARE(!window->lblInstruct->isHidden(), !keysAtOnce);
-        window->TimerTick();  // starts the count
-        for (int t = 1; t < ticks; ++t) window->TimerTick();
+        window->timerTick();  // starts the count
+        for (int t = 1; t < ticks; ++t) window->timerTick();
         QVERIFY(!window->txtTemporary->isHidden());
-        window->TimerTick();
+        window->timerTick();
         QVERIFY(window->txtTemporary->isHidden());
         QVERIFY(!window->cmdFKey[0]->isHidden());
         QVERIFY(window->lblInstruct->isHidden());
@@ -360,7 +360,7 @@ private Q_SLOTS:
 
     void focusedFKeyNamesItsTargetInTheStrip() {
         start();
-        window->ShowFKeyText(1);
+        window->showFKeyText(1);
         QCOMPARE(window->txtTemporary->text(), QStringLiteral(" F2 - GAMMA RAY"));
         QVERIFY(window->txtTemporary->font().bold());
         QCOMPARE(gInstructTicks, 0);
@@ -369,7 +369,7 @@ private Q_SLOTS:
     void closingWritesTrailerAndSettingsThenEnds() {
         start();
         window->listTerms->setSelectedRow(4);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->UnloadWindow());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->unloadWindow());
         const QByteArray data = dir->read(QStringLiteral("KORMATEX.TXT"));
         // A file ending in CR LF gets the eight preference bytes, byte 7 first.
         QVERIFY(data.startsWith(Fixture(QStringLiteral("browse.txt"))));
@@ -443,13 +443,13 @@ private Q_SLOTS:
             window->mnuBarGlosOpen[1]->trigger();
             QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
         }
-        window->PrepareMenus();
+        window->prepareMenus();
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
         window->mnuBarGlosOpen[byHand ? 1 : 0]->trigger();
         QVERIFY(window->mnuBarGlosOpen[0]->isEnabled());
         // Gone again: greyed when the menu next drops down.
         dir->remove(QStringLiteral("KORMATEX.TXT"));
-        window->PrepareMenus();
+        window->prepareMenus();
         QVERIFY(!window->mnuBarGlosOpen[0]->isEnabled());
     }
 
@@ -487,7 +487,7 @@ private Q_SLOTS:
         const QByteArray otherData = DataFile({"ZULU - The last letter.", "YANKEE - A letter."});
         dir->write(QStringLiteral("OTHER.TXT"), otherData);
         start();
-        gItems[1].Definition = QStringLiteral("Revised.");
+        gItems[1].definition = QStringLiteral("Revised.");
         gRevisionsPending = true;
         platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nLAST CHANCE. SAVE THEM NOW?"),
                          QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,

@@ -82,7 +82,7 @@ class TestQuestions : public QObject {
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->PrepareMenus();
+        window->prepareMenus();
     }
     int rowOf(const QString& term) const {
         for (int r = 0; r < Lists().listTerms.count(); ++r)
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
         if (row == "last chance at closing") {
             start();
-            window->GlosEdit();
+            window->glosEdit();
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
             window->close();  // an end would throw ProgramEnded
             QVERIFY(window->isVisible());
@@ -194,7 +194,7 @@ private Q_SLOTS:
             QVERIFY(gEditMode);
         } else if (row == "save at Finished") {
             start();
-            window->GlosEdit();
+            window->glosEdit();
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
             window->cmdVar->click();
             QVERIFY(!gEditMode);
@@ -205,7 +205,7 @@ private Q_SLOTS:
             QVERIFY(dir->exists(QStringLiteral("KORMATEX.TX$")));
         } else if (row == "delete the glossary" || row == "delete: the last chance") {
             start();
-            const QString t = gGlossaries[gCurGlos].Title;
+            const QString t = gGlossaries[gCurGlos].title;
             if (row == "delete: the last chance")
                 platform->answers[QStringLiteral("  DELETE %1 ??").arg(t)] = MsgAnswer::Yes;
             window->mnuBarGlosDelete[1]->trigger();
@@ -233,7 +233,7 @@ private Q_SLOTS:
             QVERIFY(!PrinterReady(title));
         } else if (row.startsWith(QLatin1String("editor"))) {
             start();
-            window->GlosEdit();
+            window->glosEdit();
             const int items = int(gItems.size());
             window->listTerms->setSelectedRow(rowOf(QStringLiteral("ALPHABET")));
             bool open = false;
@@ -282,15 +282,15 @@ private Q_SLOTS:
                 LexiNew w(WizardMode::EditCurrent, window.get());
                 w.show();
                 w.txtBox[3]->setText(QStringLiteral("NEWHELP.TXT"));
-                w.ProcessPressed();
+                w.processPressed();
                 QVERIFY(w.isVisible());
                 QCOMPARE(w.txtBox[3]->text(), QStringLiteral("NEWHELP.TXT"));
-                QCOMPARE(gGlossaries[1].HelpFile, QStringLiteral("OTHER.HLP"));
+                QCOMPARE(gGlossaries[1].helpFile, QStringLiteral("OTHER.HLP"));
             } else {
                 LexiNew w(WizardMode::Create, window.get());
                 w.show();
                 fillWizard(w, row == "wizard: the default title" ? gDefaultTitle : QStringLiteral("JARGON"));
-                w.ProcessPressed();
+                w.processPressed();
                 QVERIFY(w.isVisible());
                 QCOMPARE(w.txtBox[1]->text(),
                          row == "wizard: the default title" ? gDefaultTitle : QStringLiteral("JARGON"));
@@ -302,7 +302,7 @@ private Q_SLOTS:
             QVector<GlossaryItem> items = ParseGlossary(data).items;
             int alphabet = -1;
             for (int i = 1; i < items.size(); ++i)
-                if (items[i].Term == QStringLiteral(" ALPHABET")) alphabet = i;
+                if (items[i].term == QStringLiteral(" ALPHABET")) alphabet = i;
             QVERIFY(alphabet > 0);
             JournalWriter writer(*HeaderForDataFile(QStringLiteral("KORMATEX.TXT")));
             QCOMPARE(writer.append(ReviseEntry(items, alphabet, QStringLiteral(" ALPHABET"),
@@ -310,7 +310,7 @@ private Q_SLOTS:
                      JournalWrite::Written);
             start();
             QVERIFY(gRevisionsPending);
-            QCOMPARE(gItems[alphabet].Definition, QStringLiteral("Letters. {alpha}"));
+            QCOMPARE(gItems[alphabet].definition, QStringLiteral("Letters. {alpha}"));
             QVERIFY(dir->exists(QStringLiteral("KORMATEX.TXJ")));
         } else {
             QFAIL("a row without its scene");
@@ -320,7 +320,7 @@ private Q_SLOTS:
         const QString wanted =
             gGlossaries.isEmpty() || gCurGlos < 0 || gCurGlos >= gGlossaries.size()
                 ? title
-                : QString(title).replace(QStringLiteral("%T"), gGlossaries[gCurGlos].Title);
+                : QString(title).replace(QStringLiteral("%T"), gGlossaries[gCurGlos].title);
         const MessageRequest* asked = nullptr;
         for (const MessageRequest& r : std::as_const(platform->shown))
             if (r.title == wanted && r.buttons == buttons) asked = &r;

@@ -56,7 +56,7 @@ class TestRecovery : public QObject {
     }
     QString definitionOf(const QString& term) const {
         for (int i = 1; i < gItems.size(); ++i)
-            if (gItems[i].Term == u' ' + term) return gItems[i].Definition;
+            if (gItems[i].term == u' ' + term) return gItems[i].definition;
         return QStringLiteral("(none)");
     }
     // A journal of the fixture's data file as it is now, as a session would have left it: EPSILON
@@ -65,7 +65,7 @@ class TestRecovery : public QObject {
         QVector<GlossaryItem> items = ParseGlossary(dir->read(kData)).items;
         auto itemOf = [&items](const QString& term) {
             for (int i = 1; i < items.size(); ++i)
-                if (items[i].Term == u' ' + term) return i;
+                if (items[i].term == u' ' + term) return i;
             return -1;
         };
         QVector<JournalEntry> entries;
@@ -75,7 +75,7 @@ class TestRecovery : public QObject {
         entries << ComposeEntry(items, QStringLiteral(" CHI"), QStringLiteral("A letter. {alpha}"));
         ApplyJournal(items, {entries.last()});
         entries << DeleteEntry(items, itemOf(QStringLiteral("ALPHABET")));
-        for (JournalEntry& e : entries) e.Time = kEditTime.toMSecsSinceEpoch();
+        for (JournalEntry& e : entries) e.time = kEditTime.toMSecsSinceEpoch();
         JournalWriter writer(*HeaderForDataFile(kData));
         for (const JournalEntry& e : entries) [&] { QCOMPARE(writer.append(e), JournalWrite::Written); }();
         return entries;
@@ -115,7 +115,7 @@ class TestRecovery : public QObject {
         inEditor(0, [&](LexiEdit* e) {
             e->txtDefine->setPlainText(definition);
             for (QLineEdit* x : e->txtXRef) x->clear();
-            e->AcceptPressed();
+            e->acceptPressed();
         });
     }
 
@@ -154,10 +154,10 @@ private Q_SLOTS:
         QVERIFY(rowOf(QStringLiteral("GAMMA RAY")) >= 0);
         QVERIFY(dir->exists(kJournal));
 
-        window->GlosEdit();
+        window->glosEdit();
         reviseGammaRay(QStringLiteral("Rays."));
-        QCOMPARE(ReadJournal(kData).Entries.size(), 4);
-        QCOMPARE(ReadJournal(kData).Entries.first(), entries.first());
+        QCOMPARE(ReadJournal(kData).entries.size(), 4);
+        QCOMPARE(ReadJournal(kData).entries.first(), entries.first());
         expectSaveQuestion(MsgAnswer::Yes);
         window->cmdVar->click();
         const QByteArray saved = dir->read(kData);
@@ -269,10 +269,10 @@ private Q_SLOTS:
         QFETCH(QString, end);
         QFETCH(bool, journalStays);
         start();
-        window->GlosEdit();
+        window->glosEdit();
         reviseGammaRay(QStringLiteral("Rays."));
         QVERIFY(gRevisionsPending);
-        QCOMPARE(ReadJournal(kData).Entries.size(), 1);
+        QCOMPARE(ReadJournal(kData).entries.size(), 1);
         const bool fails = end.endsWith(QStringLiteral("fails"));
         const QString failure = QStringLiteral("Unable to save the revisions.  File ") + dir->path() + kData +
                                 QStringLiteral(" is unchanged.");
@@ -301,7 +301,7 @@ private Q_SLOTS:
             }
         } else if (end.startsWith(QStringLiteral("signal"))) {
             if (fails) platform->expect(failure, " FILE WRITE ERROR", MsgButtons::Ok, MsgIcon::Exclamation);
-            QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->EndUnattended());
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, window->endUnattended());
         } else {
             expectSaveQuestion(MsgAnswer::No);
             window->cmdVar->click();
@@ -311,7 +311,7 @@ private Q_SLOTS:
         }
         FailWriteStep(0);
         QCOMPARE(dir->exists(kJournal), journalStays);
-        if (journalStays) QCOMPARE(ReadJournal(kData).Entries.size(), 1);
+        if (journalStays) QCOMPARE(ReadJournal(kData).entries.size(), 1);
     }
 
     // An Accept whose entry cannot be written to the journal is refused whole: the items, the
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(int, step);
         start();
-        window->GlosEdit();
+        window->glosEdit();
         const QVector<GlossaryItem> before = gItems;
         const int rows = Lists().listTerms.count();
         window->listTerms->setSelectedRow(rowOf(QStringLiteral("EPSILON")));
@@ -360,7 +360,7 @@ private Q_SLOTS:
             if (button == 2)
                 e->cmdAcceptDelete->click();
             else
-                e->AcceptPressed();
+                e->acceptPressed();
             FailWriteStep(0);
             stayedOpen = e->isVisible();
             if (button == 1) QCOMPARE(e->fieldText(0), QStringLiteral("CHI"));
@@ -369,15 +369,15 @@ private Q_SLOTS:
         QVERIFY(!gRevisionsPending);
         QCOMPARE(gItems.size(), before.size());
         for (int i = 1; i < before.size(); ++i) {
-            QCOMPARE(gItems[i].Term, before[i].Term);
-            QCOMPARE(gItems[i].Definition, before[i].Definition);
+            QCOMPARE(gItems[i].term, before[i].term);
+            QCOMPARE(gItems[i].definition, before[i].definition);
         }
         QCOMPARE(Lists().listTerms.count(), rows);
         QVERIFY(!dir->exists(kJournal));
         // The next Accept that can be written is taken.
         reviseGammaRay(QStringLiteral("Rays."));
         QVERIFY(gRevisionsPending);
-        QCOMPARE(ReadJournal(kData).Entries.size(), 1);
+        QCOMPARE(ReadJournal(kData).entries.size(), 1);
         expectSaveQuestion(MsgAnswer::Yes);
         window->cmdVar->click();
         QVERIFY(!dir->exists(kJournal));

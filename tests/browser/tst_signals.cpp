@@ -86,7 +86,7 @@ void AnnounceReadyWhen(std::function<bool()> when) {
 // glossary is marked as revised.
 void ReviseAlpha() {
     for (int i = 1; i < gItems.size(); ++i)
-        if (gItems[i].Term == QStringLiteral(" ALPHA")) gItems[i].Definition = kRevisedDefinition;
+        if (gItems[i].term == QStringLiteral(" ALPHA")) gItems[i].definition = kRevisedDefinition;
     RebuildLists(OnRebuild::KeepEditor);
     gRevisionsPending = true;
 }
@@ -120,7 +120,7 @@ int RunChild(char* programFile, const QString& scenario) {
         } else if (scenario == QStringLiteral("editing")) {
             // Edit mode, temporary preferences in force, the term editor open on a row.
             Once(active, [window] {
-                window->GlosEdit();
+                window->glosEdit();
                 ReviseAlpha();
                 window->listTerms->setSelectedRow(0);
                 AnnounceReadyWhen(ModalIs<LexiEdit>);
@@ -147,7 +147,7 @@ int RunChild(char* programFile, const QString& scenario) {
                         std::_Exit(3);
                     }
                     AnnounceReadyWhen([] { return WritesInProgress() > 0; });
-                    back->ProcessPressed();
+                    back->processPressed();
                 });
                 window->mnuBarGlosBackup->trigger();
             });

@@ -26,7 +26,7 @@ LoopEdit AcceptLoopEdit(const QVector<lexi::GlossaryItem>& items, int n) {
                 {QStringLiteral("TERM %1").arg(n), QStringLiteral("Composed in edit %1.").arg(n)}};
     const int item = 1 + (n * 17) % count;
     return {
-        LoopEditKind::Revise, item, {items[item].Term.mid(1), QStringLiteral("Revised in edit %1.").arg(n)}};
+        LoopEditKind::Revise, item, {items[item].term.mid(1), QStringLiteral("Revised in edit %1.").arg(n)}};
 }
 
 void MakeLoopEdit(QVector<lexi::GlossaryItem>& items, const LoopEdit& e) {

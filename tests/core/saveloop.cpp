@@ -31,8 +31,8 @@ QVector<lexi::GlossaryItem> SaveLoopGlossary(char which) {
     for (int i = 1; i <= n; ++i) {
         const int k = int((qint64(i) * 7919) % n);  // 7919 is a prime above n: k runs over 0..n-1
         lexi::GlossaryItem& item = items[i];
-        item.Term = QStringLiteral(" %1 term %2").arg(word).arg(k, 5, 10, QLatin1Char('0'));
-        item.Definition = QStringLiteral("Entry %1 of the %2 glossary: ").arg(k).arg(word) +
+        item.term = QStringLiteral(" %1 term %2").arg(word).arg(k, 5, 10, QLatin1Char('0'));
+        item.definition = QStringLiteral("Entry %1 of the %2 glossary: ").arg(k).arg(word) +
                           filler.first(300 + k % 61) + u'.';
     }
     return items;

@@ -324,7 +324,7 @@ void TestBackup::reloadAfterRestore() {
     QFETCH(QString, reason);
     env->window.reloads = true;
     gGlossaries = {DefaultEntry()};
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     gCurGlos = 0;
     gGlossaryLoaded = true;
     // Preferences in force that differ from those the entry was loaded with.
@@ -352,8 +352,8 @@ void TestBackup::reloadAfterRestore() {
     QCOMPARE(reloaded, reason.isEmpty());
     QCOMPARE(env->window.reloadGlossaryCalls, reloaded ? 1 : 0);
     QCOMPARE(gItems.size(), 3);
-    QCOMPARE(gItems[1].Term, reloaded ? QStringLiteral(" Omega") : QStringLiteral(" Alpha"));
-    QCOMPARE(gItems[1].Definition, reloaded ? QStringLiteral("last") : QStringLiteral("first, revised"));
+    QCOMPARE(gItems[1].term, reloaded ? QStringLiteral(" Omega") : QStringLiteral(" Alpha"));
+    QCOMPARE(gItems[1].definition, reloaded ? QStringLiteral("last") : QStringLiteral("first, revised"));
     // The glossary left open can be written back: it is marked as revised, and whole.
     QCOMPARE(gRevisionsPending, !reloaded);
     QVERIFY(gGlossaryLoaded);

@@ -29,17 +29,17 @@ QByteArray KnownIniBytes() {
 // The entry that tests/fixtures/known.ini describes.
 GlossaryEntry KnownEntry() {
     GlossaryEntry e;
-    e.IniFile = QStringLiteral("GLOSA.INI");
-    e.DataFile = QStringLiteral("GLOSA.TXT");
-    e.MenuName = QStringLiteral("Physics terms");
-    e.BackupFile = QStringLiteral("GLOSA.TX$");
-    e.Title = QStringLiteral("PHYSICS GLOSSARY");
-    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
-    e.HelpFile = QStringLiteral("GLOSA.HLP");
-    e.CreditsFile = QString();
-    e.CreditsText = QStringLiteral("Compiled by A. Author\r\nSecond line");
-    e.Bookmarks = {2, 5, 9, 1};
-    e.Position = 7;
+    e.iniFile = QStringLiteral("GLOSA.INI");
+    e.dataFile = QStringLiteral("GLOSA.TXT");
+    e.menuName = QStringLiteral("Physics terms");
+    e.backupFile = QStringLiteral("GLOSA.TX$");
+    e.title = QStringLiteral("PHYSICS GLOSSARY");
+    e.prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    e.helpFile = QStringLiteral("GLOSA.HLP");
+    e.creditsFile = QString();
+    e.creditsText = QStringLiteral("Compiled by A. Author\r\nSecond line");
+    e.bookmarks = {2, 5, 9, 1};
+    e.position = 7;
     return e;
 }
 
@@ -147,7 +147,7 @@ void TestIni::writeIniExactBytes() {
 
 void TestIni::defaultEntryGoesToDefaultFile() {
     gGlossaries = {DefaultEntry()};
-    gGlossaries[0].IniFile = QStringLiteral("GLOSB.INI");  // the glossary open last
+    gGlossaries[0].iniFile = QStringLiteral("GLOSB.INI");  // the glossary open last
     QVERIFY(WriteIni(0));
     const QByteArray b = env->dir.read(gDefaultIniFile);
     QVERIFY(
@@ -190,12 +190,12 @@ void TestIni::width12Fields() {
     QFETCH(QString, name);
     QFETCH(QByteArray, field);
     gGlossaries = {DefaultEntry(), KnownEntry()};
-    gGlossaries[1].IniFile = name;
-    gGlossaries[1].DataFile = name;
-    gGlossaries[1].BackupFile = name;
-    gGlossaries[1].HelpFile = name;
-    gGlossaries[1].CreditsFile = name;
-    gGlossaries[1].MenuName = name;  // as is
+    gGlossaries[1].iniFile = name;
+    gGlossaries[1].dataFile = name;
+    gGlossaries[1].backupFile = name;
+    gGlossaries[1].helpFile = name;
+    gGlossaries[1].creditsFile = name;
+    gGlossaries[1].menuName = name;  // as is
     const QByteArray b = IniFileBytes(1);
     QCOMPARE(b.mid(0, 13), field);                                   // field 1
     QCOMPARE(b.mid(13, 13), field);                                  // field 2
@@ -209,54 +209,54 @@ void TestIni::readKnownFile() {
     QCOMPARE(ReadInto(KnownIniBytes(), 1), QStringLiteral("GLOSA.INI   "));
     const GlossaryEntry& e = gGlossaries[1];
     const GlossaryEntry k = KnownEntry();
-    QCOMPARE(e.DataFile, k.DataFile);
-    QCOMPARE(e.MenuName, k.MenuName);
-    QCOMPARE(e.BackupFile, k.BackupFile);
-    QCOMPARE(e.Title, k.Title);
-    QCOMPARE(e.Prefs, k.Prefs);
-    QCOMPARE(e.HelpFile, k.HelpFile);
-    QCOMPARE(e.CreditsFile, QString());
-    QCOMPARE(e.CreditsText, k.CreditsText);
-    QCOMPARE(e.Bookmarks, (QVector<int>{2, 5, 9, 1}));
-    QCOMPARE(e.Position, 7);
+    QCOMPARE(e.dataFile, k.dataFile);
+    QCOMPARE(e.menuName, k.menuName);
+    QCOMPARE(e.backupFile, k.backupFile);
+    QCOMPARE(e.title, k.title);
+    QCOMPARE(e.prefs, k.prefs);
+    QCOMPARE(e.helpFile, k.helpFile);
+    QCOMPARE(e.creditsFile, QString());
+    QCOMPARE(e.creditsText, k.creditsText);
+    QCOMPARE(e.bookmarks, (QVector<int>{2, 5, 9, 1}));
+    QCOMPARE(e.position, 7);
 }
 
 // Three bookmarks with the pointer on the second one, texts with spaces kept where the format
 // keeps them.
 void TestIni::roundTrip() {
     GlossaryEntry w = KnownEntry();
-    w.MenuName = QStringLiteral("  Spaced menu  ");
-    w.Title = QStringLiteral(" A TITLE ");
-    w.CreditsText = QStringLiteral(" Credits\r\nline two ");
-    w.Prefs = PrefBytes({229, 20, 3, 1, 2, 3, 4, 5});
-    w.Bookmarks = {2, 10, 20, 30};
-    w.Position = 12;
+    w.menuName = QStringLiteral("  Spaced menu  ");
+    w.title = QStringLiteral(" A TITLE ");
+    w.creditsText = QStringLiteral(" Credits\r\nline two ");
+    w.prefs = PrefBytes({229, 20, 3, 1, 2, 3, 4, 5});
+    w.bookmarks = {2, 10, 20, 30};
+    w.position = 12;
     gGlossaries = {DefaultEntry(), w, GlossaryEntry{}};
-    SetRow0(w.Prefs);
+    SetRow0(w.prefs);
     QVERIFY(WriteIni(1));
     QCOMPARE(ReadInto(env->dir.read(QStringLiteral("GLOSA.INI")), 2), QStringLiteral("GLOSA.INI   "));
     const GlossaryEntry& r = gGlossaries[2];
-    QCOMPARE(r.DataFile, w.DataFile);
-    QCOMPARE(r.MenuName, w.MenuName);
-    QCOMPARE(r.BackupFile, w.BackupFile);
-    QCOMPARE(r.Title, w.Title);
-    QCOMPARE(r.Prefs, w.Prefs);
-    QCOMPARE(r.HelpFile, w.HelpFile);
-    QCOMPARE(r.CreditsFile, w.CreditsFile);
-    QCOMPARE(r.CreditsText, w.CreditsText);
-    QCOMPARE(r.Bookmarks, (QVector<int>{2, 10, 20, 30}));
-    QCOMPARE(r.Bookmarks[0], 2);
-    QCOMPARE(r.Position, 12);
+    QCOMPARE(r.dataFile, w.dataFile);
+    QCOMPARE(r.menuName, w.menuName);
+    QCOMPARE(r.backupFile, w.backupFile);
+    QCOMPARE(r.title, w.title);
+    QCOMPARE(r.prefs, w.prefs);
+    QCOMPARE(r.helpFile, w.helpFile);
+    QCOMPARE(r.creditsFile, w.creditsFile);
+    QCOMPARE(r.creditsText, w.creditsText);
+    QCOMPARE(r.bookmarks, (QVector<int>{2, 10, 20, 30}));
+    QCOMPARE(r.bookmarks[0], 2);
+    QCOMPARE(r.position, 12);
 }
 
 void TestIni::emptyPrefsFieldKeepsPrefs() {
     IniContent c = GlossaryIni(QStringLiteral("GLOSA"), QStringLiteral("menu"), QStringLiteral("title"));
     c.prefs.clear();
     gGlossaries = {DefaultEntry(), GlossaryEntry{}};
-    gGlossaries[1].Prefs = PrefBytes({1, 2, 3, 4, 5, 6, 7, 0});
+    gGlossaries[1].prefs = PrefBytes({1, 2, 3, 4, 5, 6, 7, 0});
     ReadInto(IniFile(c), 1);
-    QCOMPARE(gGlossaries[1].Prefs, PrefBytes({1, 2, 3, 4, 5, 6, 7, 0}));
-    QCOMPARE(gGlossaries[1].HelpFile, QStringLiteral("GLOSA.HLP"));  // the fields after it still line up
+    QCOMPARE(gGlossaries[1].prefs, PrefBytes({1, 2, 3, 4, 5, 6, 7, 0}));
+    QCOMPARE(gGlossaries[1].helpFile, QStringLiteral("GLOSA.HLP"));  // the fields after it still line up
 }
 
 // A file cut anywhere: the fields read so far are taken, the rest keeps what the entry held;
@@ -267,30 +267,30 @@ void TestIni::truncatedFilesKeepWhatCameBefore() {
     QVERIFY(mark > 0);
     for (qsizetype cut = 0; cut <= full.size(); ++cut) {
         gGlossaries = {DefaultEntry(), GlossaryEntry{}};
-        gGlossaries[1].Bookmarks = {1, 42};
-        gGlossaries[1].Position = -1;
-        gGlossaries[1].Prefs = PrefBytes({5, 0, 0, 0, 0, 0, 0, 0});
+        gGlossaries[1].bookmarks = {1, 42};
+        gGlossaries[1].position = -1;
+        gGlossaries[1].prefs = PrefBytes({5, 0, 0, 0, 0, 0, 0, 0});
         ReadInto(full.left(cut), 1);
         const GlossaryEntry& e = gGlossaries[1];
         const QString at = QStringLiteral("cut at %1").arg(cut);
         if (cut <= mark) {
-            QVERIFY2(e.Bookmarks == (QVector<int>{1, 42}), qPrintable(at));
-            QVERIFY2(e.Position == -1, qPrintable(at));
+            QVERIFY2(e.bookmarks == (QVector<int>{1, 42}), qPrintable(at));
+            QVERIFY2(e.position == -1, qPrintable(at));
         }
-        if (cut < full.size()) QVERIFY2(e.Position == -1, qPrintable(at));  // the position is the last value
-        if (cut > mark) QVERIFY2(!e.Bookmarks.isEmpty(), qPrintable(at));
-        QVERIFY2(e.Prefs.size() == 8, qPrintable(at));
-        if (cut < 12) QVERIFY2(e.DataFile.isEmpty(), qPrintable(at));
+        if (cut < full.size()) QVERIFY2(e.position == -1, qPrintable(at));  // the position is the last value
+        if (cut > mark) QVERIFY2(!e.bookmarks.isEmpty(), qPrintable(at));
+        QVERIFY2(e.prefs.size() == 8, qPrintable(at));
+        if (cut < 12) QVERIFY2(e.dataFile.isEmpty(), qPrintable(at));
     }
     // Cut right after the list's end mark: the bookmarks are there, the position is not.
     gGlossaries = {DefaultEntry(), GlossaryEntry{}};
-    gGlossaries[1].Position = 99;
+    gGlossaries[1].position = 99;
     ReadInto(full.left(full.size() - 2), 1);
-    QCOMPARE(gGlossaries[1].Bookmarks, (QVector<int>{2, 5, 9, 1}));
-    QCOMPARE(gGlossaries[1].Position, 99);
+    QCOMPARE(gGlossaries[1].bookmarks, (QVector<int>{2, 5, 9, 1}));
+    QCOMPARE(gGlossaries[1].position, 99);
     // An empty bookmark list still leaves the pointer element.
     ReadInto(full.left(mark + 1), 1);
-    QCOMPARE(gGlossaries[1].Bookmarks, QVector<int>{0});
+    QCOMPARE(gGlossaries[1].bookmarks, QVector<int>{0});
 }
 
 void TestIni::garbledFilesDoNotCrash() {
@@ -307,36 +307,36 @@ void TestIni::garbledFilesDoNotCrash() {
         gGlossaries = {DefaultEntry(), GlossaryEntry{}};
         ReadInto(f, 1);
         const GlossaryEntry& e = gGlossaries[1];
-        QVERIFY(!e.Bookmarks.isEmpty());
-        QVERIFY(e.Prefs.size() <= 8);
-        for (char c : e.Prefs) QVERIFY2(!(c & 8), "a preference byte with bit value 8 set was taken in");
+        QVERIFY(!e.bookmarks.isEmpty());
+        QVERIFY(e.prefs.size() <= 8);
+        for (char c : e.prefs) QVERIFY2(!(c & 8), "a preference byte with bit value 8 set was taken in");
     }
 }
 
 // A text holding a byte 26 cannot end its field early: the fields after it stay in place.
 void TestIni::byte26InTextDoesNotEndField() {
     GlossaryEntry w = KnownEntry();
-    w.Title = QStringLiteral("BEFORE") + QChar(26) + QStringLiteral("AFTER");
-    w.MenuName = QChar(26) + QStringLiteral("menu");
-    w.CreditsText = QStringLiteral("a") + QChar(26);
+    w.title = QStringLiteral("BEFORE") + QChar(26) + QStringLiteral("AFTER");
+    w.menuName = QChar(26) + QStringLiteral("menu");
+    w.creditsText = QStringLiteral("a") + QChar(26);
     gGlossaries = {DefaultEntry(), w, GlossaryEntry{}};
-    SetRow0(w.Prefs);
+    SetRow0(w.prefs);
     ReadInto(IniFileBytes(1), 2);
     const GlossaryEntry& r = gGlossaries[2];
-    QCOMPARE(r.Title.size(), w.Title.size());
-    QVERIFY(r.Title.startsWith(QStringLiteral("BEFORE")) && r.Title.endsWith(QStringLiteral("AFTER")));
-    QCOMPARE(r.MenuName.size(), w.MenuName.size());
-    QCOMPARE(r.Prefs, w.Prefs);
-    QCOMPARE(r.HelpFile, w.HelpFile);
-    QCOMPARE(r.CreditsText.size(), 2);
-    QCOMPARE(r.Bookmarks, w.Bookmarks);
-    QCOMPARE(r.Position, w.Position);
+    QCOMPARE(r.title.size(), w.title.size());
+    QVERIFY(r.title.startsWith(QStringLiteral("BEFORE")) && r.title.endsWith(QStringLiteral("AFTER")));
+    QCOMPARE(r.menuName.size(), w.menuName.size());
+    QCOMPARE(r.prefs, w.prefs);
+    QCOMPARE(r.helpFile, w.helpFile);
+    QCOMPARE(r.creditsText.size(), 2);
+    QCOMPARE(r.bookmarks, w.bookmarks);
+    QCOMPARE(r.position, w.position);
 }
 
 void TestIni::saveSettingsDefaultGlossary() {
     gGlossaryLoaded = true;  // as after a load
     gGlossaries = {DefaultEntry(), KnownEntry()};
-    gGlossaries[0].IniFile = QStringLiteral("GLOSA.INI");  // as read at start: GLOSA was open last
+    gGlossaries[0].iniFile = QStringLiteral("GLOSA.INI");  // as read at start: GLOSA was open last
     gCurGlos = 0;
     env->dir.write(gDefaultIniFile, "old contents");
     SetRow0(PrefBytes({229, 21, 3, 0, 0, 0, 0, 9 & ~8}));
@@ -344,15 +344,15 @@ void TestIni::saveSettingsDefaultGlossary() {
     env->window.selectedRow = 3;
     SaveSettings();
     const GlossaryEntry& e = gGlossaries[0];
-    QCOMPARE(e.Prefs, PrefBytes({229, 21, 3, 0, 0, 0, 0, 1}));
-    QCOMPARE(e.Bookmarks, (QVector<int>{1, 4, 2}));
-    QCOMPARE(e.Position, 3);
+    QCOMPARE(e.prefs, PrefBytes({229, 21, 3, 0, 0, 0, 0, 1}));
+    QCOMPARE(e.bookmarks, (QVector<int>{1, 4, 2}));
+    QCOMPARE(e.position, 3);
     QCOMPARE(env->dir.read(gDefaultIniFile), IniFileBytes(0));
     // Read back as start-up would.
     gGlossaries.push_back(GlossaryEntry{});
     QCOMPARE(ReadInto(env->dir.read(gDefaultIniFile), 2), QStringLiteral("GLOSA.INI   "));
-    QCOMPARE(gGlossaries[2].Bookmarks, (QVector<int>{1, 4, 2}));
-    QCOMPARE(gGlossaries[2].Position, 3);
+    QCOMPARE(gGlossaries[2].bookmarks, (QVector<int>{1, 4, 2}));
+    QCOMPARE(gGlossaries[2].position, 3);
     QVERIFY(!env->dir.exists(QStringLiteral("GLOSA.INI")));  // only the current glossary is written
 }
 
@@ -383,8 +383,8 @@ void TestIni::saveSettingsOtherGlossary() {
     QCOMPARE(after.size(), defaultBytes.size());
     QCOMPARE(after.left(12), QByteArray("GLOSA.INI   "));
     QCOMPARE(after.mid(12), defaultBytes.mid(12));
-    QCOMPARE(gGlossaries[1].Bookmarks, (QVector<int>{1, 6}));
-    QCOMPARE(gGlossaries[1].Position, 4);
+    QCOMPARE(gGlossaries[1].bookmarks, (QVector<int>{1, 6}));
+    QCOMPARE(gGlossaries[1].position, 4);
     QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), IniFileBytes(1));
     QVERIFY(env->dir.read(QStringLiteral("GLOSA.INI")).startsWith("GLOSA.INI   \x1aGLOSA.TXT   \x1a"));
 }
@@ -469,8 +469,8 @@ void TestIni::saveSettingsPositionAndBookmarksOff() {
     QVERIFY(b.endsWith(QByteArray("\x1a\xff") + Int16(0) + Int16(-1) + Int16(-1)));
     QCOMPARE(quint8(b[b.size() - 1]), quint8(255));
     QCOMPARE(quint8(b[b.size() - 2]), quint8(255));
-    QCOMPARE(gGlossaries[0].Position, -1);
-    QCOMPARE(gGlossaries[0].Bookmarks, QVector<int>{0});
+    QCOMPARE(gGlossaries[0].position, -1);
+    QCOMPARE(gGlossaries[0].bookmarks, QVector<int>{0});
 }
 
 void TestIni::saveSettingsBeyondLastEntry() {
@@ -511,7 +511,7 @@ void TestIni::saveSettingsWritesNothingWhenNothingLoaded() {
     PrepareStart(env->dir.path(), QString());
     QCOMPARE(gCurGlos, defaultFile ? current : 0);
     if (!defaultFile) gCurGlos = current;
-    const QByteArray entryPrefs = gGlossaries[gCurGlos].Prefs;
+    const QByteArray entryPrefs = gGlossaries[gCurGlos].prefs;
     // No data file anywhere: the loader asks, and the user answers Yes.
     env->platform.expect(QStringLiteral("NO GLOSSARIES FOUND.  CREATE ONE?"),
                          QStringLiteral("  APPLICATION LEXIVORN.EXE"), MsgButtons::YesNo, MsgIcon::Question,
@@ -524,7 +524,7 @@ void TestIni::saveSettingsWritesNothingWhenNothingLoaded() {
     QCOMPARE(env->dir.exists(gDefaultIniFile), defaultFile);
     if (defaultFile) QCOMPARE(env->dir.read(gDefaultIniFile), defaultBytes);
     QCOMPARE(env->dir.read(QStringLiteral("GLOSA.INI")), known);
-    QCOMPARE(gGlossaries[gCurGlos].Prefs, entryPrefs);  // the entry keeps what it read
+    QCOMPARE(gGlossaries[gCurGlos].prefs, entryPrefs);  // the entry keeps what it read
 }
 
 // Leaving a loaded glossary for one whose files are all gone: the first one's settings are
@@ -560,8 +560,8 @@ void TestIni::switchToGlossaryThatCannotBeLoaded() {
 
 void TestIni::buildGlossaryMenu() {
     gGlossaries = {DefaultEntry(), KnownEntry(), KnownEntry()};
-    gGlossaries[2].MenuName = QStringLiteral("Chemistry");
-    gGlossaries[2].Current = true;
+    gGlossaries[2].menuName = QStringLiteral("Chemistry");
+    gGlossaries[2].current = true;
     BuildGlossaryMenu();
     QCOMPARE(gCurGlos, 2);
     const auto& s = env->window.glossarySlots;
@@ -592,9 +592,9 @@ void TestIni::newItemWithNineOrTenGlossaries() {
     gGlossaries = {DefaultEntry()};
     for (int i = 1; i < count; ++i) {
         gGlossaries.push_back(KnownEntry());
-        gGlossaries[i].MenuName = QStringLiteral("G%1").arg(i);
+        gGlossaries[i].menuName = QStringLiteral("G%1").arg(i);
     }
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     BuildGlossaryMenu();
     QCOMPARE(env->window.newGlossaryMenuVisible, std::optional<bool>(newShown));
     QCOMPARE(env->window.glossarySlots[count - 1].caption, QStringLiteral("&%1  G%1").arg(count - 1));
@@ -614,12 +614,12 @@ void TestIni::openGlossary() {
     env->dir.copyFixture(QStringLiteral("five.txt"), QStringLiteral("GLOSA.TXT"));
     env->dir.write(gDefaultIniFile, KnownIniBytes());  // any file: only field 1 matters
     gGlossaries = {DefaultEntry(), KnownEntry()};
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     gCurGlos = 0;
     OpenGlossary(1, 1);
     QCOMPARE(gCurGlos, 1);
-    QVERIFY(!gGlossaries[0].Current);
-    QVERIFY(gGlossaries[1].Current);
+    QVERIFY(!gGlossaries[0].current);
+    QVERIFY(gGlossaries[1].current);
     QVERIFY(env->window.glossarySlots[1].checked);
     QCOMPARE(env->window.blueHeadings,
              QStringList{QStringLiteral("Loading ") + env->dir.path() + "GLOSA.TXT."});
@@ -635,12 +635,12 @@ void TestIni::openGlossary() {
 void TestIni::openDefaultGlossaryResetsItsIniName() {
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     gGlossaries = {DefaultEntry(), KnownEntry()};
-    gGlossaries[0].IniFile = QStringLiteral("GLOSA.INI");  // GLOSA was open when the program started
-    gGlossaries[1].Current = true;
+    gGlossaries[0].iniFile = QStringLiteral("GLOSA.INI");  // GLOSA was open when the program started
+    gGlossaries[1].current = true;
     gCurGlos = 1;
     OpenGlossary(0, 1);
     QCOMPARE(gCurGlos, 0);
-    QCOMPARE(gGlossaries[0].IniFile, gDefaultIniFile);
+    QCOMPARE(gGlossaries[0].iniFile, gDefaultIniFile);
     QVERIFY(!gIniExists);
     QVERIFY(!env->dir.exists(gDefaultIniFile));  // no default file: nothing to patch
 }
@@ -653,10 +653,10 @@ void TestIni::switchingGlossariesKeepsDefaultFields() {
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     env->dir.copyFixture(QStringLiteral("five.txt"), QStringLiteral("GLOSB.TXT"));
     GlossaryEntry b = KnownEntry();
-    b.IniFile = QStringLiteral("GLOSB.INI");
-    b.DataFile = QStringLiteral("GLOSB.TXT");
+    b.iniFile = QStringLiteral("GLOSB.INI");
+    b.dataFile = QStringLiteral("GLOSB.TXT");
     gGlossaries = {DefaultEntry(), KnownEntry(), b};
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     gCurGlos = 0;
     SetRow0(PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
     gBookmarks = {1, 2};
@@ -675,8 +675,8 @@ void TestIni::switchingGlossariesKeepsDefaultFields() {
     QCOMPARE(ReadField(in, found), QStringLiteral("GLOSB.INI   "));
     gGlossaries.push_back(GlossaryEntry{});
     ReadIni(in, 3);
-    QCOMPARE(gGlossaries[3].Bookmarks, (QVector<int>{1, 4}));
-    QCOMPARE(gGlossaries[3].Position, 3);
+    QCOMPARE(gGlossaries[3].bookmarks, (QVector<int>{1, 4}));
+    QCOMPARE(gGlossaries[3].position, 3);
 }
 
 // Bytes 3 to 7 have no meaning but are kept: saved, read at the next start, loaded.

@@ -32,8 +32,8 @@ QVector<GlossaryItem> Items(std::initializer_list<std::pair<QString, QString>> p
     QVector<GlossaryItem> items(1);
     for (const auto& [term, definition] : pairs) {
         GlossaryItem item;
-        item.Term = u' ' + term;
-        item.Definition = definition;
+        item.term = u' ' + term;
+        item.definition = definition;
         items.append(item);
     }
     return items;
@@ -54,7 +54,7 @@ JournalEntry Delete(int slot, JournalText before, qint64 time = 1000) {
 // Term and definition of every item, for comparing items without their rows.
 QStringList Texts(const QVector<GlossaryItem>& items) {
     QStringList out;
-    for (int i = 1; i < items.size(); ++i) out << items[i].Term + u'|' + items[i].Definition;
+    for (int i = 1; i < items.size(); ++i) out << items[i].term + u'|' + items[i].definition;
     return out;
 }
 
@@ -200,7 +200,7 @@ void TestJournal::entriesRoundTrip_data() {
                                                T("LONG", QString(70000, u'y')));
     QTest::newRow("empty texts") << Revise(2, JournalText{}, JournalText{});
     JournalEntry import{JournalKind::Batch, 1767225600123, {}};
-    import.Changes = {{3, T("BETA", "old"), T("BETA", "imported")},
+    import.changes = {{3, T("BETA", "old"), T("BETA", "imported")},
                       {10, std::nullopt, T("NEW ONE", "added")},
                       {11, std::nullopt, T("NEW TWO", "added too")},
                       { 9,
@@ -209,7 +209,7 @@ void TestJournal::entriesRoundTrip_data() {
     QTest::newRow("batch of an import") << import;
     JournalEntry conversion{JournalKind::Batch, -5, {}};
     for (int i = 1; i <= 500; ++i)
-        conversion.Changes.append({i, T(QString::number(i), "before"), T(QString::number(i), "after")});
+        conversion.changes.append({i, T(QString::number(i), "before"), T(QString::number(i), "after")});
     QTest::newRow("batch of a conversion, time before 1970") << conversion;
 }
 
@@ -219,12 +219,12 @@ void TestJournal::entriesRoundTrip() {
     QCOMPARE(writer.append(Revise(1, T("FIRST", "one"), T("FIRST", "two"))), JournalWrite::Written);
     QCOMPARE(writer.append(entry), JournalWrite::Written);
     const JournalContents c = ReadJournal(kData);
-    QCOMPARE(c.Status, JournalStatus::Read);
-    QCOMPARE(c.Header, Header());
-    QCOMPARE(c.Tail, JournalTail::None);
-    QCOMPARE(c.Entries.size(), 2);
-    QCOMPARE(c.Entries[1], entry);
-    QCOMPARE(c.GoodLength, env->dir.read(kJournal).size());
+    QCOMPARE(c.status, JournalStatus::Read);
+    QCOMPARE(c.header, Header());
+    QCOMPARE(c.tail, JournalTail::None);
+    QCOMPARE(c.entries.size(), 2);
+    QCOMPARE(c.entries[1], entry);
+    QCOMPARE(c.goodLength, env->dir.read(kJournal).size());
 }
 
 void TestJournal::tornLastEntryDropped() {
@@ -233,12 +233,12 @@ void TestJournal::tornLastEntryDropped() {
     const qsizetype lastStart = JournalOf(entries.mid(0, 2)).size();
     for (qsizetype cut = lastStart; cut < whole.size(); ++cut) {
         const JournalContents c = ParseJournal(QByteArrayView(whole).first(cut));
-        QCOMPARE(c.Status, JournalStatus::Read);
-        QCOMPARE(c.Entries, entries.mid(0, 2));
-        QCOMPARE(c.Tail, cut == lastStart ? JournalTail::None : JournalTail::Torn);
-        QCOMPARE(c.GoodLength, lastStart);
+        QCOMPARE(c.status, JournalStatus::Read);
+        QCOMPARE(c.entries, entries.mid(0, 2));
+        QCOMPARE(c.tail, cut == lastStart ? JournalTail::None : JournalTail::Torn);
+        QCOMPARE(c.goodLength, lastStart);
     }
-    QCOMPARE(ParseJournal(whole).Entries, entries);
+    QCOMPARE(ParseJournal(whole).entries, entries);
 }
 
 void TestJournal::damagedEntryEndsTheJournal_data() {
@@ -259,11 +259,11 @@ void TestJournal::damagedEntryEndsTheJournal() {
     const qsizetype second = JournalOf(entries.mid(0, 1)).size();
     bytes[second + offset] = char(bytes[second + offset] ^ 0x10);
     const JournalContents c = ParseJournal(bytes);
-    QCOMPARE(c.Status, JournalStatus::Read);
+    QCOMPARE(c.status, JournalStatus::Read);
     // The third entry was accepted after the second: without it, it is not applied either.
-    QCOMPARE(c.Entries, entries.mid(0, 1));
-    QCOMPARE(c.Tail, JournalTail::Damaged);
-    QCOMPARE(c.GoodLength, second);
+    QCOMPARE(c.entries, entries.mid(0, 1));
+    QCOMPARE(c.tail, JournalTail::Damaged);
+    QCOMPARE(c.goodLength, second);
 }
 
 void TestJournal::statusOfOddFiles_data() {
@@ -309,7 +309,7 @@ void TestJournal::statusOfOddFiles_data() {
         << header + entry + body << JournalStatus::Read << JournalTail::Damaged;
     // A well-formed compose entry whose change carries a before: not what a compose is.
     JournalEntry odd = Compose(2, T("A", "b"));
-    odd.Changes[0].Before = T("A", "a");
+    odd.changes[0].before = T("A", "a");
     QTest::newRow("a compose with a before")
         << header + EntryBytes(odd) << JournalStatus::Read << JournalTail::Damaged;
 }
@@ -319,12 +319,12 @@ void TestJournal::statusOfOddFiles() {
     QFETCH(JournalStatus, status);
     QFETCH(JournalTail, tail);
     const JournalContents c = ParseJournal(bytes);
-    QCOMPARE(c.Status, status);
-    QCOMPARE(c.Tail, tail);
-    QVERIFY(c.Entries.isEmpty());
+    QCOMPARE(c.status, status);
+    QCOMPARE(c.tail, tail);
+    QVERIFY(c.entries.isEmpty());
     // The same through the file.
     env->dir.write(kJournal, bytes);
-    QCOMPARE(ReadJournal(kData).Status, status);
+    QCOMPARE(ReadJournal(kData).status, status);
 }
 
 void TestJournal::mutatedJournalNeverGivesAWrongEntry() {
@@ -347,16 +347,16 @@ void TestJournal::mutatedJournalNeverGivesAWrongEntry() {
             bytes.remove(at, 1 + random.bounded(20));
         }
         const JournalContents c = ParseJournal(bytes);
-        QVERIFY(c.Entries.size() <= entries.size());
-        QCOMPARE(c.Entries, entries.mid(0, c.Entries.size()));
-        QVERIFY(c.GoodLength <= bytes.size());
+        QVERIFY(c.entries.size() <= entries.size());
+        QCOMPARE(c.entries, entries.mid(0, c.entries.size()));
+        QVERIFY(c.goodLength <= bytes.size());
     }
 }
 
 void TestJournal::firstEditTime() {
     const JournalContents c = ParseJournal(JournalOf(ThreeEntries()));
-    QCOMPARE(c.FirstEditTime().toUTC(), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
-    QVERIFY(!ParseJournal(HeaderBytes(Header())).FirstEditTime().isValid());
+    QCOMPARE(c.firstEditTime().toUTC(), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    QVERIFY(!ParseJournal(HeaderBytes(Header())).firstEditTime().isValid());
 }
 
 void TestJournal::apply_data() {
@@ -400,7 +400,7 @@ void TestJournal::apply_data() {
                                  Revise(2, T("BETA", "b2"), T("BETA", "b3")), Delete(2, T("BETA", "b3"))}
         << QStringList{" ALPHA|a", " GAMMA|c"} << 3 << "";
     JournalEntry batch{JournalKind::Batch, 0, {}};
-    batch.Changes = {{2, T("BETA", "b"), T("BETA", "imported")},
+    batch.changes = {{2, T("BETA", "b"), T("BETA", "imported")},
                      {4, std::nullopt, T("DELTA", "new")},
                      {9, T("MISSING", "m"), T("MISSING", "n")},
                      {1, T("ALPHA", "a"), std::nullopt}};
@@ -419,9 +419,9 @@ void TestJournal::apply() {
     QFETCH(QString, notApplied);
     const ApplyReport report = ApplyJournal(items, entries);
     QCOMPARE(Texts(items), expected);
-    QCOMPARE(report.Applied, applied);
+    QCOMPARE(report.applied, applied);
     QStringList missed;
-    for (const auto& [e, k] : report.NotApplied) missed << QStringLiteral("%1.%2").arg(e).arg(k);
+    for (const auto& [e, k] : report.notApplied) missed << QStringLiteral("%1.%2").arg(e).arg(k);
     QCOMPARE(missed.join(u' '), notApplied);
 }
 
@@ -441,14 +441,14 @@ void TestJournal::replayGivesTheSessionsItems() {
             const QString term = u' ' + (random.bounded(2) ? QStringLiteral("SAME") : QStringLiteral("NEW"));
             entries.append(ComposeEntry(session, term, QStringLiteral("x")));
             GlossaryItem item;
-            item.Term = term;
-            item.Definition = QStringLiteral("x");
+            item.term = term;
+            item.definition = QStringLiteral("x");
             session.append(item);
         } else if (kind == 1) {
             const int i = 1 + random.bounded(n);
             const QString definition = random.bounded(2) ? QStringLiteral("x") : QString::number(step);
-            entries.append(ReviseEntry(session, i, session[i].Term, definition));
-            session[i].Definition = definition;
+            entries.append(ReviseEntry(session, i, session[i].term, definition));
+            session[i].definition = definition;
         } else if (n > 1) {
             const int i = 1 + random.bounded(n);
             entries.append(DeleteEntry(session, i));
@@ -456,9 +456,9 @@ void TestJournal::replayGivesTheSessionsItems() {
         }
     }
     QVector<GlossaryItem> replayed = start;
-    const ApplyReport report = ApplyJournal(replayed, ParseJournal(JournalOf(entries)).Entries);
-    QVERIFY(report.NotApplied.isEmpty());
-    QCOMPARE(report.Applied, entries.size());
+    const ApplyReport report = ApplyJournal(replayed, ParseJournal(JournalOf(entries)).entries);
+    QVERIFY(report.notApplied.isEmpty());
+    QCOMPARE(report.applied, entries.size());
     QCOMPARE(Texts(replayed), Texts(session));
 }
 
@@ -485,11 +485,11 @@ void TestJournal::batchEntry() {
     const std::optional<JournalEntry> entry = BatchEntry(before, after);
     QCOMPARE(entry.has_value(), changes > 0);
     if (!entry) return;
-    QCOMPARE(entry->Changes.size(), changes);
-    QCOMPARE(entry->Kind, JournalKind::Batch);
+    QCOMPARE(entry->changes.size(), changes);
+    QCOMPARE(entry->kind, JournalKind::Batch);
     QVector<GlossaryItem> items = before;
-    const ApplyReport report = ApplyJournal(items, ParseJournal(JournalOf({*entry})).Entries);
-    QVERIFY(report.NotApplied.isEmpty());
+    const ApplyReport report = ApplyJournal(items, ParseJournal(JournalOf({*entry})).entries);
+    QVERIFY(report.notApplied.isEmpty());
     QCOMPARE(Texts(items), Texts(after));
 }
 
@@ -515,8 +515,8 @@ void TestJournal::dataFileCheck() {
     env->dir.write(kData, DataFile({"ALPHA - a", "BETA - b"}));
     const std::optional<JournalHeader> header = HeaderForDataFile(kData);
     QVERIFY(header);
-    QCOMPARE(header->DataFile, kData);
-    QCOMPARE(header->DataSize, env->dir.read(kData).size());
+    QCOMPARE(header->dataFile, kData);
+    QCOMPARE(header->dataSize, env->dir.read(kData).size());
     if (now.isEmpty())
         env->dir.remove(kData);
     else
@@ -525,7 +525,7 @@ void TestJournal::dataFileCheck() {
     // What the journal holds is what is checked.
     JournalWriter writer(*header);
     QCOMPARE(writer.append(Compose(3, T("GAMMA", "c"))), JournalWrite::Written);
-    QCOMPARE(CheckDataFile(ReadJournal(kData).Header, checkedAs), check);
+    QCOMPARE(CheckDataFile(ReadJournal(kData).header, checkedAs), check);
 }
 
 void TestJournal::keepAsideTakesNextFreeName() {
@@ -543,14 +543,14 @@ void TestJournal::keepAsideTakesNextFreeName() {
     JournalWriter again(Header());
     QCOMPARE(again.append(ThreeEntries()[1]), JournalWrite::Written);
     QCOMPARE(KeepJournalAside(kData), QStringLiteral("KORMATE3.TXK"));
-    QCOMPARE(ReadJournal(kData).Status, JournalStatus::Absent);
+    QCOMPARE(ReadJournal(kData).status, JournalStatus::Absent);
 }
 
 void TestJournal::keepAsideAndRemoveLeaveOtherFilesAlone_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("another glossary's data file") << DataFile({"ALPHA - a"});
     JournalHeader other = Header();
-    other.DataFile = QStringLiteral("KORMATEX.TXX");  // whose journal has the same name
+    other.dataFile = QStringLiteral("KORMATEX.TXX");  // whose journal has the same name
     QTest::newRow("the journal of another data file") << HeaderBytes(other) + EntryBytes(ThreeEntries()[0]);
 }
 
@@ -606,7 +606,7 @@ void TestJournal::writerRefusesAJournalNotItsOwn() {
         bytes += "x";
     } else {
         JournalHeader other = Header();
-        other.DataHash ^= 1;
+        other.dataHash ^= 1;
         bytes.replace(0, 56, HeaderBytes(other));
     }
     if (meddling != QStringLiteral("removed")) env->dir.write(kJournal, bytes);
@@ -654,8 +654,8 @@ void TestJournal::appendFailingAtEachStep() {
     FailWriteStep(0);
     const QVector<JournalEntry> expected =
         first ? QVector<JournalEntry>{entries[2]} : QVector<JournalEntry>{entries[0], entries[2]};
-    QCOMPARE(ReadJournal(kData).Entries, expected);
-    QCOMPARE(ReadJournal(kData).Tail, JournalTail::None);
+    QCOMPARE(ReadJournal(kData).entries, expected);
+    QCOMPARE(ReadJournal(kData).tail, JournalTail::None);
 }
 
 void TestJournal::readOnlyModeWritesNoJournal() {
@@ -677,15 +677,15 @@ void TestJournal::trimTornTail() {
     const QByteArray whole = JournalOf(entries);
     env->dir.write(kJournal, whole.left(whole.size() - 3));
     const JournalContents c = ReadJournal(kData);
-    QCOMPARE(c.Tail, JournalTail::Torn);
+    QCOMPARE(c.tail, JournalTail::Torn);
     QString kept = QStringLiteral("?");
     QVERIFY(TrimJournal(kData, c, &kept));
     QCOMPARE(kept, QString());  // an append that never finished was no edit
     QCOMPARE(env->dir.read(kJournal), JournalOf(entries.mid(0, 2)));
     // The journal goes on after its good entries.
-    JournalWriter writer = JournalWriter::Resume(c);
+    JournalWriter writer = JournalWriter::resume(c);
     QCOMPARE(writer.append(entries[2]), JournalWrite::Written);
-    QCOMPARE(ReadJournal(kData).Entries, entries);
+    QCOMPARE(ReadJournal(kData).entries, entries);
 }
 
 void TestJournal::trimDamagedTailKeepsItAside() {
@@ -695,7 +695,7 @@ void TestJournal::trimDamagedTailKeepsItAside() {
     damaged[second + 30] = char(damaged[second + 30] ^ 1);
     env->dir.write(kJournal, damaged);
     const JournalContents c = ReadJournal(kData);
-    QCOMPARE(c.Tail, JournalTail::Damaged);
+    QCOMPARE(c.tail, JournalTail::Damaged);
 
     FailWriteStep(1);
     QString kept;
@@ -707,9 +707,9 @@ void TestJournal::trimDamagedTailKeepsItAside() {
     QCOMPARE(kept, QStringLiteral("KORMATEX.TXK"));
     QCOMPARE(env->dir.read(kept), damaged);
     QCOMPARE(env->dir.read(kJournal), JournalOf(entries.mid(0, 1)));
-    JournalWriter writer = JournalWriter::Resume(c);
+    JournalWriter writer = JournalWriter::resume(c);
     QCOMPARE(writer.append(entries[1]), JournalWrite::Written);
-    QCOMPARE(ReadJournal(kData).Entries, entries.mid(0, 2));
+    QCOMPARE(ReadJournal(kData).entries, entries.mid(0, 2));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -64,14 +64,14 @@ ExpectedMessage NoItems(const QString& data) {
 
 GlossaryEntry Entry(const QString& name) {
     GlossaryEntry e;
-    e.DataFile = name + QStringLiteral(".TXT");
-    e.BackupFile = name + QStringLiteral(".TX$");
-    e.IniFile = name + QStringLiteral(".INI");
-    e.HelpFile = name + QStringLiteral(".HLP");
-    e.MenuName = name + QStringLiteral(" menu");
-    e.Title = name + QStringLiteral(" GLOSSARY");
-    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
-    e.Position = 0;
+    e.dataFile = name + QStringLiteral(".TXT");
+    e.backupFile = name + QStringLiteral(".TX$");
+    e.iniFile = name + QStringLiteral(".INI");
+    e.helpFile = name + QStringLiteral(".HLP");
+    e.menuName = name + QStringLiteral(" menu");
+    e.title = name + QStringLiteral(" GLOSSARY");
+    e.prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    e.position = 0;
     return e;
 }
 
@@ -80,12 +80,12 @@ void SetGlossaries(const QStringList& others, int current) {
     gGlossaries = {DefaultEntry()};
     for (const QString& n : others) gGlossaries.push_back(Entry(n));
     gCurGlos = current;
-    gGlossaries[current].Current = true;
+    gGlossaries[current].current = true;
 }
 
 QStringList ItemLines() {
     QStringList out;
-    for (int i = 1; i < gItems.size(); ++i) out << gItems[i].Term + u'|' + gItems[i].Definition;
+    for (int i = 1; i < gItems.size(); ++i) out << gItems[i].term + u'|' + gItems[i].definition;
     return out;
 }
 
@@ -189,9 +189,9 @@ void TestLoader::parseGlossary() {
     const ParsedGlossary p = ParseGlossary(bytes);
     QVERIFY(!p.truncated);
     QVERIFY(!p.items.isEmpty());
-    QVERIFY(p.items[0].Term.isEmpty() && p.items[0].Definition.isEmpty());
+    QVERIFY(p.items[0].term.isEmpty() && p.items[0].definition.isEmpty());
     QStringList got;
-    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].Term + u'|' + p.items[i].Definition;
+    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term + u'|' + p.items[i].definition;
     QCOMPARE(got, items);
 }
 
@@ -203,13 +203,13 @@ void TestLoader::parseKeepsEveryByteOfALine() {
         if (b != 10 && b != 13 && b != 26 && b != 32) def += char(b);
     const ParsedGlossary p = ParseGlossary(QByteArray("Term - ") + def + "\r\n");
     QCOMPARE(p.items.size(), 2);
-    QCOMPARE(EncodeCp1252(p.items[1].Definition), def);
+    QCOMPARE(EncodeCp1252(p.items[1].definition), def);
 }
 
 void TestLoader::loadsDataFile() {
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Position = 3;
+    gGlossaries[0].position = 3;
     env->window.timer = true;
     env->window.designTermsWidth = 2800;
     env->window.termsWidth = 7000;  // widened for a glossary without acronyms
@@ -242,8 +242,8 @@ void TestLoader::loadsDataFile() {
     QCOMPARE(env->window.acronymAreaShown, std::optional<bool>(true));
     QCOMPARE(gPrefs[0], gDefaultPrefs);
     QCOMPARE(gPrefs[1], gPrefs[0]);
-    QCOMPARE(gStats.Terms, 5);
-    QCOMPARE(gStats.XRefs, 1);
+    QCOMPARE(gStats.terms, 5);
+    QCOMPARE(gStats.xRefs, 1);
     QVERIFY(env->platform.shown.isEmpty());
     QCOMPARE(env->platform.beeps, 0);
 }
@@ -253,7 +253,7 @@ void TestLoader::loadsWithoutWindow() {
     SetMainWindow(nullptr);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Position = 4;
+    gGlossaries[0].position = 4;
     LoadGlossary();
     QCOMPARE(gItems.size(), 6);
     QCOMPARE(Lists().listTerms.count(), 5);
@@ -276,7 +276,7 @@ void TestLoader::lineEndsAndTrailerGiveTheSameItems() {
     QStringList terms;
     for (int r = 0; r < Lists().listTerms.count(); ++r) terms << Lists().listTerms.text(r);
     QCOMPARE(terms, (QStringList{" Antenna", " Bandwidth", " Circuit", " Modem", " Telephone"}));
-    QCOMPARE(gItems[gTermRows[4].Item].Definition,
+    QCOMPARE(gItems[gTermRows[4].item].definition,
              QStringLiteral("A device for speech (TEL) over distance."));
 }
 
@@ -312,7 +312,7 @@ void TestLoader::preferencesTakenOver() {
     QFETCH(QVector<bool>, switches);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Prefs = prefs;
+    gGlossaries[0].prefs = prefs;
     LoadGlossary();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(gPrefs[0].data()), 8), row0);
     QCOMPARE(gPrefs[1], gPrefs[0]);
@@ -336,7 +336,7 @@ void TestLoader::savedPosition() {
     QFETCH(int, row);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Position = position;
+    gGlossaries[0].position = position;
     LoadGlossary();
     QCOMPARE(gSavedPosition, position);
     QCOMPARE(env->window.selectedRow, row);
@@ -365,16 +365,16 @@ void TestLoader::bookmarksCheckedAgainstRows() {
     QFETCH(QVector<int>, marked);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Prefs[0] = char(byte0);
-    gGlossaries[0].Bookmarks = saved;
+    gGlossaries[0].prefs[0] = char(byte0);
+    gGlossaries[0].bookmarks = saved;
     gIniExists = true;  // bookmarks are marked only when they came from an initialization file
     LoadGlossary();
     QCOMPARE(gBookmarks, bookmarks);
     QVector<int> got;
     for (int r = 0; r < gTermRows.size(); ++r)
-        if (gTermRows[r].Marked) got.push_back(r);
+        if (gTermRows[r].marked) got.push_back(r);
     QCOMPARE(got, marked);
-    QCOMPARE(gGlossaries[0].Bookmarks, saved);  // the entry is untouched
+    QCOMPARE(gGlossaries[0].bookmarks, saved);  // the entry is untouched
 }
 
 void TestLoader::bookmarkButtons_data() {
@@ -395,8 +395,8 @@ void TestLoader::bookmarkButtons() {
     QFETCH(QVector<int>, enabled);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].Bookmarks = bookmarks;
-    gGlossaries[0].Position = position;
+    gGlossaries[0].bookmarks = bookmarks;
+    gGlossaries[0].position = position;
     LoadGlossary();
     for (int b = 0; b < 2; ++b) {
         const std::optional<bool> want = enabled[b] < 0 ? std::nullopt : std::optional<bool>(true);
@@ -422,8 +422,8 @@ void TestLoader::aboutMenu() {
     QFETCH(bool, visible);
     env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
     SetGlossaries({}, 0);
-    gGlossaries[0].CreditsFile = creditsFile;
-    gGlossaries[0].CreditsText = creditsText;
+    gGlossaries[0].creditsFile = creditsFile;
+    gGlossaries[0].creditsText = creditsText;
     LoadGlossary();
     QCOMPARE(env->window.aboutMenuVisible, std::optional<bool>(visible));
 }
@@ -507,8 +507,8 @@ void TestLoader::closingAfterNoGlossariesChangesNoFile() {
                    IniFile(GlossaryIni(QStringLiteral("KORMATEX"), gDefaultMenuName, gDefaultTitle)));
     const QByteArray defaultBytes = env->dir.read(gDefaultIniFile);
     SetGlossaries({QStringLiteral("GLOSA")}, 1);
-    gGlossaries[1].Bookmarks = ini.bookmarks;
-    gGlossaries[1].Position = ini.position;
+    gGlossaries[1].bookmarks = ini.bookmarks;
+    gGlossaries[1].position = ini.position;
     gIniExists = true;
     env->platform.expect(NoGlossaries(MsgAnswer::Yes));
     LoadGlossary();
@@ -535,8 +535,8 @@ void TestLoader::switchesToPreviousGlossary() {
     QCOMPARE(gItems.size(), 6);
     QCOMPARE(env->window.caption, QStringLiteral("  GLOSA GLOSSARY"));
     // The Current flags stay as they were.
-    QVERIFY(gGlossaries[0].Current);
-    QVERIFY(!gGlossaries[1].Current);
+    QVERIFY(gGlossaries[0].current);
+    QVERIFY(!gGlossaries[1].current);
 }
 
 void TestLoader::switchesToHighestOtherGlossary() {
@@ -608,7 +608,7 @@ void TestLoader::binaryGarbage() {
     env->dir.write(gDefaultDataFile, QByteArray("Valid - line\r\n") + garbage);
     LoadGlossary();
     QVERIFY(gItems.size() >= 2);
-    QCOMPARE(gItems[1].Term, QStringLiteral(" Valid"));
+    QCOMPARE(gItems[1].term, QStringLiteral(" Valid"));
     QCOMPARE(Lists().listTerms.count() >= int(gItems.size()) - 1, true);
     QCOMPARE(int(gTermRows.size()), Lists().listTerms.count());
 }
@@ -619,8 +619,8 @@ void TestLoader::veryLongLine() {
     SetGlossaries({}, 0);
     LoadGlossary();
     QCOMPARE(gItems.size(), 4);
-    QCOMPARE(gItems[2].Definition.size(), 100000);
-    QCOMPARE(gItems[3].Term, QStringLiteral(" Last"));
+    QCOMPARE(gItems[2].definition.size(), 100000);
+    QCOMPARE(gItems[3].term, QStringLiteral(" Last"));
     QCOMPARE(Lists().listAcronym.count(), 1);
 }
 
@@ -632,7 +632,7 @@ void TestLoader::tooManyLines() {
         bytes += "T" + QByteArray::number(i).rightJustified(5, '0') + " - d\r\n";
     env->dir.write(QStringLiteral("BIG.TXT"), bytes);
     SetGlossaries({QStringLiteral("BIG")}, 1);
-    gGlossaries[1].Position = -1;
+    gGlossaries[1].position = -1;
     env->platform.expect(
         QStringLiteral("File BIG.TXT holds more than 32,767 glossary items.  Only the first 32,767 "
                        "are shown, and this program will not rewrite the file."),
@@ -640,7 +640,7 @@ void TestLoader::tooManyLines() {
     LoadGlossary();
     QVERIFY(gGlossaryTruncated);
     QCOMPARE(int(gItems.size()) - 1, kMaxItems);
-    QCOMPARE(gItems[kMaxItems].Term, QStringLiteral(" T32767"));
+    QCOMPARE(gItems[kMaxItems].term, QStringLiteral(" T32767"));
     QCOMPARE(Lists().listTerms.count(), kMaxItems);
     QCOMPARE(env->window.selectedRow, kMaxItems / 2);
     QCOMPARE(env->dir.read(QStringLiteral("BIG.TXT")), bytes);
@@ -720,7 +720,7 @@ void TestLoader::everyLineEndEndsALine() {
     QFETCH(bool, stoppedEarly);
     const ParsedGlossary p = ParseGlossary(bytes);
     QStringList got;
-    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].Term + u'|' + p.items[i].Definition;
+    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term + u'|' + p.items[i].definition;
     QCOMPARE(got, items);
     QCOMPARE(p.stoppedEarly, stoppedEarly);
 }

@@ -150,11 +150,11 @@ void TestModel::extractAcronyms() {
     ExtractAcronyms(text, target, 7);
     QStringList got;
     for (int k = 1; k < target.size(); ++k) {
-        got.push_back(target[k].Text);
-        QCOMPARE(target[k].Item, 7);
+        got.push_back(target[k].text);
+        QCOMPARE(target[k].item, 7);
     }
     QCOMPARE(got, acronyms);
-    QVERIFY(target[0].Text.isEmpty());
+    QVERIFY(target[0].text.isEmpty());
 }
 
 // The acronyms of a text by the rule as written, positions counting from 1: the innermost pair
@@ -206,7 +206,7 @@ void TestModel::extractFromDeepNesting() {
     QVector<AcronymRef> target(1);
     ExtractAcronyms(text, target, 2);
     QStringList got;
-    for (int k = 1; k < target.size(); ++k) got << target[k].Text;
+    for (int k = 1; k < target.size(); ++k) got << target[k].text;
     QCOMPARE(got, acronyms);
 }
 
@@ -223,7 +223,7 @@ void TestModel::extractSameAsTheRuleOnRandomText() {
         QVector<AcronymRef> target(1);
         ExtractAcronyms(text, target, 1);
         QStringList got;
-        for (int k = 1; k < target.size(); ++k) got << target[k].Text;
+        for (int k = 1; k < target.size(); ++k) got << target[k].text;
         const QStringList want = AcronymsByTheRule(text);
         if (got != want)
             QFAIL(qPrintable(
@@ -236,22 +236,22 @@ void TestModel::extractKeepsDuplicatesAndItems() {
     ExtractAcronyms(QStringLiteral("(ATM) and (atm)"), target, 3);
     ExtractAcronyms(QStringLiteral("(ATM)"), target, 5);
     QCOMPARE(target.size(), 4);
-    QCOMPARE(target[1].Text, QStringLiteral(" ATM"));
-    QCOMPARE(target[2].Text, QStringLiteral(" ATM"));
-    QCOMPARE(target[3].Item, 5);
+    QCOMPARE(target[1].text, QStringLiteral(" ATM"));
+    QCOMPARE(target[2].text, QStringLiteral(" ATM"));
+    QCOMPARE(target[3].item, 5);
 }
 
 void TestModel::extractAllCoversTermsAndDefinitions() {
     SetItems({{"Alpha (AL)", "the first (abc)"}, {"Beta", "second (BE) and (BX)"}});
     ExtractAllAcronyms();
     QCOMPARE(gTermAcronyms.size(), 2);
-    QCOMPARE(gTermAcronyms[1].Text, QStringLiteral(" AL"));
-    QCOMPARE(gTermAcronyms[1].Item, 1);
+    QCOMPARE(gTermAcronyms[1].text, QStringLiteral(" AL"));
+    QCOMPARE(gTermAcronyms[1].item, 1);
     QCOMPARE(gDefAcronyms.size(), 4);
-    QCOMPARE(gDefAcronyms[1].Text, QStringLiteral(" ABC"));
-    QCOMPARE(gDefAcronyms[1].Item, 1);
-    QCOMPARE(gDefAcronyms[3].Text, QStringLiteral(" BX"));
-    QCOMPARE(gDefAcronyms[3].Item, 2);
+    QCOMPARE(gDefAcronyms[1].text, QStringLiteral(" ABC"));
+    QCOMPARE(gDefAcronyms[1].item, 1);
+    QCOMPARE(gDefAcronyms[3].text, QStringLiteral(" BX"));
+    QCOMPARE(gDefAcronyms[3].item, 2);
 }
 
 // Items given out of order come out alphabetized, every list with its item data.
@@ -272,10 +272,10 @@ void TestModel::fillListsMelded() {
     COMPARE_ROWS(Lists().listXRef, {{" alpha (AL)", 2}, {" Mike", 3}, {" Zulu", 1}});
     QCOMPARE(Lists().listAcronym.count(), 0);
     // An acronym row has the negative item data, its gTermRows entry the positive index.
-    QCOMPARE(gTermRows[0].Item, 2);
-    QCOMPARE(gTermRows[3].Item, 1);
-    QCOMPARE(gItems[1].Row, 4);
-    QCOMPARE(gItems[2].Row, 1);
+    QCOMPARE(gTermRows[0].item, 2);
+    QCOMPARE(gTermRows[3].item, 1);
+    QCOMPARE(gItems[1].row, 4);
+    QCOMPARE(gItems[2].row, 1);
 }
 
 // A definition acronym lands after a term acronym of the same text, and never before a
@@ -330,7 +330,7 @@ void TestModel::extractionSwitchedOff() {
     QCOMPARE(Lists().listTerms.count(), 1);
     QCOMPARE(Lists().listAcronym.count(), 0);
     // The statistics count what was extracted, whether shown or not.
-    QCOMPARE(gStats.Acronyms, 2);
+    QCOMPARE(gStats.acronyms, 2);
     Build(2 | 16);  // melding without extraction adds nothing
     QCOMPARE(Lists().listTerms.count(), 1);
     Build(4);  // definitions only
@@ -346,12 +346,12 @@ void TestModel::termRowsAndItemRows() {
     QCOMPARE(gTermRows.size(), 4);
     const QVector<int> items = {2, 2, 3, 1};  // " Alpha", " AX", " Bravo", " Charlie"
     for (int r = 0; r < 4; ++r) {
-        QCOMPARE(gTermRows[r].Item, items[r]);
-        QVERIFY(!gTermRows[r].Marked);
+        QCOMPARE(gTermRows[r].item, items[r]);
+        QVERIFY(!gTermRows[r].marked);
     }
-    QCOMPARE(gItems[1].Row, 3);
-    QCOMPARE(gItems[2].Row, 0);
-    QCOMPARE(gItems[3].Row, 2);
+    QCOMPARE(gItems[1].row, 3);
+    QCOMPARE(gItems[2].row, 0);
+    QCOMPARE(gItems[3].row, 2);
 }
 
 void TestModel::bookmarksMarked_data() {
@@ -375,7 +375,7 @@ void TestModel::bookmarksMarked() {
     FillLists(mark);
     QVector<int> got;
     for (int r = 0; r < gTermRows.size(); ++r)
-        if (gTermRows[r].Marked) got.push_back(r);
+        if (gTermRows[r].marked) got.push_back(r);
     QCOMPARE(got, marked);
 }
 
@@ -421,7 +421,7 @@ void TestModel::savedBookmarksCheckedAgainstRows() {
     QVector<int> marked, want = kept.mid(1);
     std::sort(want.begin(), want.end());
     for (int r = 0; r < gTermRows.size(); ++r)
-        if (gTermRows[r].Marked) marked.push_back(r);
+        if (gTermRows[r].marked) marked.push_back(r);
     QCOMPARE(marked, want);
 }
 
@@ -449,9 +449,9 @@ void TestModel::statistics() {
               {"D", "} { x }"},                  // 1
               {"E (EA)", "(X1) (X2)"}});
     Build(1 | 4);
-    QCOMPARE(gStats.Terms, 5);
-    QCOMPARE(gStats.XRefs, 8);
-    QCOMPARE(gStats.Acronyms, 3);
+    QCOMPARE(gStats.terms, 5);
+    QCOMPARE(gStats.xRefs, 8);
+    QCOMPARE(gStats.acronyms, 3);
 }
 
 void TestModel::acronymArea_data() {
@@ -480,7 +480,7 @@ void TestModel::fillListsReturnsWhileBusy() {
     gListsBusy = true;
     FillLists(false);
     QCOMPARE(Lists().listTerms.count(), 0);
-    QCOMPARE(gStats.Terms, 0);
+    QCOMPARE(gStats.terms, 0);
     QVERIFY(!env->window.acronymAreaShown.has_value());
 }
 
@@ -490,7 +490,7 @@ void TestModel::rebuildListsAfterEdit() {
     gBookmarks = {1, 0};
     gIniExists = true;
     // The editor changes an item and adds one, then rebuilds.
-    gItems[2].Term = QStringLiteral(" Delta (DD)");
+    gItems[2].term = QStringLiteral(" Delta (DD)");
     gItems.push_back(GlossaryItem{QStringLiteral("c"), QStringLiteral(" Charlie"), 0});
     RebuildLists(OnRebuild::KeepEditor);
     COMPARE_ROWS(Lists().listTerms, {{" Bravo", 1}, {" Charlie", 3}, {" Delta (DD)", 2}});
@@ -498,7 +498,7 @@ void TestModel::rebuildListsAfterEdit() {
     QCOMPARE(gTermAcronyms.size(), 2);  // not doubled by the rebuild
     QCOMPARE(gDefAcronyms.size(), 2);
     QCOMPARE(gTermRows.size(), 3);
-    for (const RowInfo& r : gTermRows) QVERIFY(!r.Marked);  // marks are not restored
+    for (const RowInfo& r : gTermRows) QVERIFY(!r.marked);  // marks are not restored
     QVERIFY(!gListsBusy);
 }
 

@@ -171,7 +171,7 @@ void TestPrefs::acronymChangeRebuildsLists() {
     QCOMPARE(env->window.clearHeadingCalls, 1);
     QVERIFY(env->platform.processEventsCalls >= 1);
     // Bookmark marks are not restored by the rebuild.
-    for (const RowInfo& r : gTermRows) QVERIFY(!r.Marked);
+    for (const RowInfo& r : gTermRows) QVERIFY(!r.marked);
     QCOMPARE(gPrefs[0], gPrefs[2]);
     QCOMPARE(gPrefs[1], gPrefs[0]);
     QCOMPARE(gTermRows.size(), 6);
@@ -205,7 +205,7 @@ void TestPrefs::printConfirmationShowsFKeysWithoutRebuilding() {
     QCOMPARE(env->window.clearFKeyTextsCalls, 0);
     QCOMPARE(env->window.clearAllBookmarksCalls, 0);
     QCOMPARE(Lists().listTerms.count(), rows);
-    QVERIFY(gTermRows[3].Marked);  // the lists were not rebuilt: the marks are still there
+    QVERIFY(gTermRows[3].marked);  // the lists were not rebuilt: the marks are still there
     QCOMPARE(gPrefs[1][1], gPrefs[2][1]);
     QCOMPARE(gCurlyMode, 0);
 }

@@ -32,7 +32,7 @@ int Find(ListMode mode, ListSearchState& st, const QString& text) {
 
 ListSearchState Fresh(ListMode mode) {
     ListSearchState st;
-    st.Hi = st.LastTop = ListOf(mode).count() - 1;
+    st.hi = st.lastTop = ListOf(mode).count() - 1;
     return st;
 }
 
@@ -208,36 +208,36 @@ void TestSearch::longerThenShorterText() {
     FillTerms({"AA", "AB", "ABC", "AC", "B", "C"});
     ListSearchState st = Fresh(kTermsList);
     QCOMPARE(Find(kTermsList, st, QStringLiteral("AC")), 3);
-    QCOMPARE(st.Lo, 3);
-    QCOMPARE(st.PrevLength, 2);
+    QCOMPARE(st.lo, 3);
+    QCOMPARE(st.prevLength, 2);
     // Back to one character: the first A row lies before the previous one.
     QCOMPARE(Find(kTermsList, st, QStringLiteral("A")), 0);
-    QCOMPARE(st.Lo, 0);
-    QCOMPARE(st.PrevLength, 1);
+    QCOMPARE(st.lo, 0);
+    QCOMPARE(st.prevLength, 1);
     QCOMPARE(Find(kTermsList, st, QStringLiteral("AB")), 1);
-    QCOMPARE(st.Lo, 1);
-    QCOMPARE(st.PrevLength, 2);
+    QCOMPARE(st.lo, 1);
+    QCOMPARE(st.prevLength, 2);
     QCOMPARE(Find(kTermsList, st, QStringLiteral("A")), 0);
-    QCOMPARE(st.Lo, 0);
+    QCOMPARE(st.lo, 0);
     // A replaced character of the same length also starts again at row 0.
     QCOMPARE(Find(kTermsList, st, QStringLiteral("C")), 5);
     QCOMPARE(Find(kTermsList, st, QStringLiteral("B")), 4);
-    QCOMPARE(st.Hi, 5);
+    QCOMPARE(st.hi, 5);
 }
 
 // A longer text cannot match before the row of the shorter one: the search starts there.
 void TestSearch::longerTextStartsAtPreviousRow() {
     FillTerms({"AA", "AB", "ABC", "AC", "B", "C"});
     ListSearchState st = Fresh(kTermsList);
-    st.Lo = 2;  // as if the previous, shorter text had been found at row 2
-    st.PrevLength = 1;
-    st.PrevText = QStringLiteral("A");
+    st.lo = 2;  // as if the previous, shorter text had been found at row 2
+    st.prevLength = 1;
+    st.prevText = QStringLiteral("A");
     QCOMPARE(Find(kTermsList, st, QStringLiteral("AB")), 2);  // row 1 lies before the start
-    QCOMPARE(st.PrevText, QStringLiteral("AB"));
+    QCOMPARE(st.prevText, QStringLiteral("AB"));
     ListSearchState same = Fresh(kTermsList);
-    same.Lo = 2;
-    same.PrevLength = 2;  // same length: from row 0
-    same.PrevText = QStringLiteral("AA");
+    same.lo = 2;
+    same.prevLength = 2;  // same length: from row 0
+    same.prevText = QStringLiteral("AA");
     QCOMPARE(Find(kTermsList, same, QStringLiteral("AB")), 1);
 }
 
@@ -299,15 +299,15 @@ void TestSearch::singleRow() {
 void TestSearch::crossReferenceModeKeepsNoState() {
     FillTerms({"AA", "AB", "ABC", "AC", "B", "C"});
     ListSearchState st;
-    st.Lo = 4;
-    st.Hi = 4;
-    st.PrevLength = 1;
-    st.PrevText = QStringLiteral("A");
+    st.lo = 4;
+    st.hi = 4;
+    st.prevLength = 1;
+    st.prevText = QStringLiteral("A");
     QCOMPARE(Find(kXRefList, st, QStringLiteral("AB")), 1);
-    QCOMPARE(st.Lo, 4);
-    QCOMPARE(st.Hi, 4);
-    QCOMPARE(st.PrevLength, 1);
-    QCOMPARE(st.PrevText, QStringLiteral("A"));
+    QCOMPARE(st.lo, 4);
+    QCOMPARE(st.hi, 4);
+    QCOMPARE(st.prevLength, 1);
+    QCOMPARE(st.prevText, QStringLiteral("A"));
 }
 
 void TestSearch::acronymList() {

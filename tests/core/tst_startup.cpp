@@ -44,7 +44,7 @@ NewGlossaryNames FirstGlossary() {
 
 QStringList IniNames() {
     QStringList out;
-    for (const GlossaryEntry& e : gGlossaries) out << e.IniFile;
+    for (const GlossaryEntry& e : gGlossaries) out << e.iniFile;
     return out;
 }
 
@@ -148,18 +148,18 @@ void TestStartup::noIniFiles() {
     QCOMPARE(gGlossaries.size(), 1);
     const GlossaryEntry& e = gGlossaries[0];
     const GlossaryEntry d = DefaultEntry();
-    QCOMPARE(e.IniFile, gDefaultIniFile);
-    QCOMPARE(e.DataFile, d.DataFile);
-    QCOMPARE(e.BackupFile, d.BackupFile);
-    QCOMPARE(e.MenuName, QStringLiteral("Telcom glossary"));
-    QCOMPARE(e.Title, QStringLiteral("TELECOMMUNICATIONS GLOSSARY"));
-    QCOMPARE(e.HelpFile, QStringLiteral("LEXIHELP.TXT"));
-    QCOMPARE(e.CreditsFile, QStringLiteral("AUTHCRED.TXT"));
-    QCOMPARE(e.Prefs, PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
-    QCOMPARE(e.Bookmarks, QVector<int>{0});
-    QCOMPARE(e.Position, 0);  // the first row is selected after loading
+    QCOMPARE(e.iniFile, gDefaultIniFile);
+    QCOMPARE(e.dataFile, d.dataFile);
+    QCOMPARE(e.backupFile, d.backupFile);
+    QCOMPARE(e.menuName, QStringLiteral("Telcom glossary"));
+    QCOMPARE(e.title, QStringLiteral("TELECOMMUNICATIONS GLOSSARY"));
+    QCOMPARE(e.helpFile, QStringLiteral("LEXIHELP.TXT"));
+    QCOMPARE(e.creditsFile, QStringLiteral("AUTHCRED.TXT"));
+    QCOMPARE(e.prefs, PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
+    QCOMPARE(e.bookmarks, QVector<int>{0});
+    QCOMPARE(e.position, 0);  // the first row is selected after loading
     QCOMPARE(gCurGlos, 0);
-    QVERIFY(e.Current);
+    QVERIFY(e.current);
     QCOMPARE(gSavedPosition, -1);
     QCOMPARE(gPrevGlos, -1);
     QCOMPARE(gVersion, QStringLiteral("Version 4.0"));
@@ -183,18 +183,18 @@ void TestStartup::twoGlossariesInNameOrder() {
     QVERIFY(gIniExists);
     QCOMPARE(IniNames(), (QStringList{"GLOSB.INI", "GLOSA.INI", "GLOSB.INI"}));
     QCOMPARE(gCurGlos, 2);
-    QVERIFY(gGlossaries[2].Current);
-    QVERIFY(!gGlossaries[0].Current && !gGlossaries[1].Current);
+    QVERIFY(gGlossaries[2].current);
+    QVERIFY(!gGlossaries[0].current && !gGlossaries[1].current);
     const GlossaryEntry& e = gGlossaries[1];
-    QCOMPARE(e.DataFile, QStringLiteral("GLOSA.TXT"));
-    QCOMPARE(e.BackupFile, QStringLiteral("GLOSA.TX$"));
-    QCOMPARE(e.MenuName, QStringLiteral(" Alpha menu "));
-    QCOMPARE(e.Title, QStringLiteral("ALPHA"));
-    QCOMPARE(e.HelpFile, QStringLiteral("GLOSA.HLP"));
-    QCOMPARE(e.Prefs, PrefBytes({5, 1, 0, 0, 0, 0, 0, 0}));
-    QCOMPARE(e.Bookmarks, (QVector<int>{1, 7}));
-    QCOMPARE(e.Position, 4);
-    QCOMPARE(gGlossaries[0].Position, 2);
+    QCOMPARE(e.dataFile, QStringLiteral("GLOSA.TXT"));
+    QCOMPARE(e.backupFile, QStringLiteral("GLOSA.TX$"));
+    QCOMPARE(e.menuName, QStringLiteral(" Alpha menu "));
+    QCOMPARE(e.title, QStringLiteral("ALPHA"));
+    QCOMPARE(e.helpFile, QStringLiteral("GLOSA.HLP"));
+    QCOMPARE(e.prefs, PrefBytes({5, 1, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(e.bookmarks, (QVector<int>{1, 7}));
+    QCOMPARE(e.position, 4);
+    QCOMPARE(gGlossaries[0].position, 2);
     QVERIFY(!gDefaultDataExists);
 }
 
@@ -237,8 +237,8 @@ void TestStartup::deletedGlossaryFallsBackToDefault() {
     PrepareStart(env->dir.path(), QString());
     QCOMPARE(gGlossaries.size(), 2);
     QCOMPARE(gCurGlos, 0);
-    QVERIFY(gGlossaries[0].Current);
-    QVERIFY(!gGlossaries[1].Current);
+    QVERIFY(gGlossaries[0].current);
+    QVERIFY(!gGlossaries[1].current);
 }
 
 void TestStartup::noDefaultIniButOtherGlossary() {
@@ -257,7 +257,7 @@ void TestStartup::atMostTenGlossaries() {
     }
     PrepareStart(env->dir.path(), QString());
     QCOMPARE(gGlossaries.size(), 10);
-    QCOMPARE(gGlossaries[9].IniFile, QStringLiteral("GLOSI.INI"));
+    QCOMPARE(gGlossaries[9].iniFile, QStringLiteral("GLOSI.INI"));
 }
 
 // Names read from initialization files that carry a directory part are never used as paths:
@@ -281,7 +281,7 @@ void TestStartup::namesWithDirectoriesAreNeverPaths() {
     QCOMPARE(gAppDir, prog);
     QCOMPARE(gCurGlos, 1);
     // The default glossary keeps its own help file name.
-    QCOMPARE(gGlossaries[0].HelpFile, gDefaultHelpFile);
+    QCOMPARE(gGlossaries[0].helpFile, gDefaultHelpFile);
 
     env->platform.expect(QStringLiteral("../OUT.TXT not found.  Its backup file was not found.  Loading "
                                         "KORMATEX.TXT instead."),
@@ -289,7 +289,7 @@ void TestStartup::namesWithDirectoriesAreNeverPaths() {
     LoadGlossary();
     QCOMPARE(gCurGlos, 0);
     QCOMPARE(gItems.size(), 2);
-    QCOMPARE(gItems[1].Term, QStringLiteral(" Inside"));
+    QCOMPARE(gItems[1].term, QStringLiteral(" Inside"));
 }
 
 void TestStartup::damagedDefaultIni_data() {
@@ -312,11 +312,11 @@ void TestStartup::damagedDefaultIni() {
     QVERIFY(gIniExists);
     QCOMPARE(gCurGlos, 0);
     const GlossaryEntry& e = gGlossaries[0];
-    QCOMPARE(e.DataFile, gDefaultDataFile);
-    QCOMPARE(e.BackupFile, gDefaultBackupFile);
-    QVERIFY(!e.MenuName.isEmpty());
-    QVERIFY(!e.Title.isEmpty());
-    QVERIFY(!e.Bookmarks.isEmpty());
+    QCOMPARE(e.dataFile, gDefaultDataFile);
+    QCOMPARE(e.backupFile, gDefaultBackupFile);
+    QVERIFY(!e.menuName.isEmpty());
+    QVERIFY(!e.title.isEmpty());
+    QVERIFY(!e.bookmarks.isEmpty());
     QVERIFY(gDefaultDataExists);
     LoadGlossary();
     QCOMPARE(gItems.size(), 6);
@@ -360,7 +360,7 @@ void TestStartup::nextStartOpensTheGlossaryOpenAtTheEnd() {
     PrepareStart(env->dir.path(), QString());
     QCOMPARE(IniNames().mid(1), QStringList{QStringLiteral("FIRST.INI")});
     QCOMPARE(gCurGlos, chosen);
-    for (int i = 0; i < gGlossaries.size(); ++i) QCOMPARE(gGlossaries[i].Current, i == chosen);
+    for (int i = 0; i < gGlossaries.size(); ++i) QCOMPARE(gGlossaries[i].current, i == chosen);
     LoadGlossary();
     QCOMPARE(gCurGlos, chosen);
     QCOMPARE(gItems.size(), chosen == 1 ? 3 : 6);

@@ -65,7 +65,7 @@ using Items = QVector<QPair<QString, QString>>;
 
 Items Snapshot() {
     Items items;
-    for (int i = 1; i < gItems.size(); ++i) items.push_back({gItems[i].Term, gItems[i].Definition});
+    for (int i = 1; i < gItems.size(); ++i) items.push_back({gItems[i].term, gItems[i].definition});
     return items;
 }
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(editor->lblXRef[0]->text(), QStringLiteral("Cross-&reference 1"));
         QVERIFY(editor->cmdUndo[0]->isEnabled());
         expectDiscard(MsgAnswer::Ok);
-        editor->WithdrawPressed();
+        editor->withdrawPressed();
     }
 
     // ---- revise ----
@@ -363,9 +363,9 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(gItems.size(), before.size() + 1);
-        QCOMPARE(gItems[kAlphaItem].Term, storedTerm);
-        QCOMPARE(gItems[kAlphaItem].Definition, storedDefinition);
-        verifyStored(gItems[kAlphaItem].Row);
+        QCOMPARE(gItems[kAlphaItem].term, storedTerm);
+        QCOMPARE(gItems[kAlphaItem].definition, storedDefinition);
+        verifyStored(gItems[kAlphaItem].row);
         QCOMPARE(Lists().listTerms.text(main->selectedRow), storedTerm);
     }
 
@@ -382,11 +382,11 @@ private Q_SLOTS:
         QVERIFY(editor->cmdSeek[1]->isEnabled());
         editor->cmdAcceptDelete->click();
         QCOMPARE(gItems.size(), count + 1);
-        QCOMPARE(gItems.last().Term, QStringLiteral(" OMEGA"));
-        QCOMPARE(gItems.last().Definition, QStringLiteral("The end. {alpha}"));
+        QCOMPARE(gItems.last().term, QStringLiteral(" OMEGA"));
+        QCOMPARE(gItems.last().definition, QStringLiteral("The end. {alpha}"));
         verifyStored(5);
         QCOMPARE(RowTexts()[5], QStringLiteral(" OMEGA"));
-        QCOMPARE(gItems.last().Row, 5);
+        QCOMPARE(gItems.last().row, 5);
     }
 
     void composeMissingField_data() {
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor->txtTerm, term);
         QTest::keyClicks(editor->txtDefine, definition);
         platform->expect(message, QStringLiteral("LEXIVORN"), MsgButtons::Ok, MsgIcon::None);
-        editor->AcceptPressed();
+        editor->acceptPressed();
         verifyUnchanged(before);
         QVERIFY(!closed());
         // The field is back at its starting value, empty in compose mode.
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(text(1), QStringLiteral("A helium nucleus; braces {{as written}} stay."));
         QCOMPARE(text(2), QStringLiteral("beta decay"));
         QVERIFY(!closed());
-        editor->WithdrawPressed();
+        editor->withdrawPressed();
         QVERIFY(closed());
         verifyUnchanged(before);
     }
@@ -621,7 +621,7 @@ private Q_SLOTS:
             TypeText(editor->txtDefine, action.mid(5));
         } else {
             appendToDefinition(QStringLiteral(" "));
-            editor->PasteText(kDefinitionField, action.mid(6));
+            editor->pasteText(kDefinitionField, action.mid(6));
         }
         std::array<QString, kFieldCount> fields;
         for (int n = 0; n < kFieldCount; ++n) fields[n] = text(n);
@@ -674,9 +674,9 @@ private Q_SLOTS:
         const int own = cue == EditCue::Compose ? 5 : 4;
         QCOMPARE(RowTexts().mid(own - 1, 2), (QStringList{" GAMMA RAY", " GAMMA RAY"}));
         const int item = cue == EditCue::Compose ? int(gItems.size()) - 1 : kEpsilonItem;
-        QCOMPARE(gItems[item].Term, QStringLiteral(" GAMMA RAY"));
+        QCOMPARE(gItems[item].term, QStringLiteral(" GAMMA RAY"));
         // The item itself is selected, not the first of the equal terms.
-        QCOMPARE(gItems[item].Row, own);
+        QCOMPARE(gItems[item].row, own);
         verifyStored(own);
     }
 
@@ -686,7 +686,7 @@ private Q_SLOTS:
         open(EditCue::Revise, kEpsilonRow);
         replaceTerm(QStringLiteral("Epsilon"));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[kEpsilonItem].Term, QStringLiteral(" Epsilon"));
+        QCOMPARE(gItems[kEpsilonItem].term, QStringLiteral(" Epsilon"));
         verifyStored(kEpsilonRow);
     }
 
@@ -704,7 +704,7 @@ private Q_SLOTS:
                  (QStringList{"alpha", "beta", "gamma", "delta"}));
         appendToDefinition(QStringLiteral(" More."));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[4].Definition,
+        QCOMPARE(gItems[4].definition,
                  QStringLiteral("A distribution of unit area. More. {alpha}{beta}{gamma}{delta}"));
     }
 
@@ -775,7 +775,7 @@ private Q_SLOTS:
         QTest::keyClick(editor->txtDefine, key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(closed(), accepted);
         if (accepted) {
-            QCOMPARE(gItems.last().Definition, QStringLiteral("Line one"));
+            QCOMPARE(gItems.last().definition, QStringLiteral("Line one"));
         } else {
             QCOMPARE(text(1), QStringLiteral("Line one"));
             QCOMPARE(editor->txtDefine->document()->blockCount(), 1);
@@ -865,7 +865,7 @@ private Q_SLOTS:
         gItems.push_back(GlossaryItem{QStringLiteral("Long. {") + xref + u'}', u' ' + term, 0});
         RebuildLists(OnRebuild::KeepEditor);
         const int item = int(gItems.size()) - 1;
-        open(EditCue::Revise, gItems[item].Row);
+        open(EditCue::Revise, gItems[item].row);
         QCOMPARE(text(0), term);
         QCOMPARE(text(2), xref);
         editor->txtTerm->end(false);
@@ -877,13 +877,13 @@ private Q_SLOTS:
         QCOMPARE(text(2), xref);
         appendToDefinition(QStringLiteral(" More."));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[item].Term, u' ' + term);
-        QCOMPARE(gItems[item].Definition, QStringLiteral("Long. More. {") + xref + u'}');
+        QCOMPARE(gItems[item].term, u' ' + term);
+        QCOMPARE(gItems[item].definition, QStringLiteral("Long. More. {") + xref + u'}');
     }
 
     void limitsOfNewText() {
         open(EditCue::Compose);
-        editor->PasteText(kTermField, QString(300, u'a'));
+        editor->pasteText(kTermField, QString(300, u'a'));
         QCOMPARE(text(0), QString(255, u'A'));
         QCOMPARE(platform->beeps, 1);
         QTest::keyClick(editor->txtTerm, Qt::Key_B);
@@ -906,7 +906,7 @@ private Q_SLOTS:
         QVERIFY(!editor->cmdUndo[0]->isEnabled());
         QVERIFY(!editor->cmdUndoAll->isEnabled());
         QVERIFY(!editor->cmdAcceptDelete->isEnabled());
-        editor->WithdrawPressed();  // nothing to discard: no question
+        editor->withdrawPressed();  // nothing to discard: no question
         QVERIFY(closed());
     }
 
@@ -956,9 +956,9 @@ private Q_SLOTS:
     void forceUpperCase() {
         QFETCH(QString, stored);
         QFETCH(QString, forced);
-        gItems[kEpsilonItem].Term = u' ' + stored;
+        gItems[kEpsilonItem].term = u' ' + stored;
         RebuildLists(OnRebuild::KeepEditor);
-        open(EditCue::Revise, gItems[kEpsilonItem].Row);
+        open(EditCue::Revise, gItems[kEpsilonItem].row);
         QVERIFY(editor->cmdForceUC->isEnabled());
         editor->cmdForceUC->click();
         QCOMPARE(text(0), forced);
@@ -1082,10 +1082,10 @@ private Q_SLOTS:
         QFETCH(QString, selected);
         QFETCH(QString, afterDelete);
         open(EditCue::Compose);
-        if (field != kTermField) editor->PasteText(kTermField, QStringLiteral("T"));
-        if (field != kDefinitionField) editor->PasteText(kDefinitionField, QStringLiteral("D"));
+        if (field != kTermField) editor->pasteText(kTermField, QStringLiteral("T"));
+        if (field != kDefinitionField) editor->pasteText(kDefinitionField, QStringLiteral("D"));
         editor->fieldBox(field)->setFocus();
-        editor->PasteText(field, pasted);
+        editor->pasteText(field, pasted);
         std::array<QString, kFieldCount> fields;
         for (int n = 0; n < kFieldCount; ++n) fields[n] = text(n);
         const std::optional<FieldProblem> p = CheckFieldsForAccept(fields);
@@ -1157,7 +1157,7 @@ private Q_SLOTS:
         editor->txtXRef[2]->setFocus();
         QVERIFY(!editor->cmdBraces[0]->isEnabled() && !editor->cmdBraces[1]->isEnabled());
         expectDiscard(MsgAnswer::Ok);
-        editor->WithdrawPressed();
+        editor->withdrawPressed();
     }
 
     // ---- parentheses ----
@@ -1187,7 +1187,7 @@ private Q_SLOTS:
         expectAcronym(kDefinitionField, QStringLiteral("OM"), MsgAnswer::Yes);
         expectAcronym(kDefinitionField, QStringLiteral("XY"), MsgAnswer::No);
         QTest::keyClick(editor->txtDefine, Qt::Key_Return);
-        QCOMPARE(gItems.last().Definition, QStringLiteral("Ends (OM) here"));
+        QCOMPARE(gItems.last().definition, QStringLiteral("Ends (OM) here"));
         QVERIFY(closed());
     }
 
@@ -1237,8 +1237,8 @@ private Q_SLOTS:
         expectAcronym(kDefinitionField, QStringLiteral("ISDN"), MsgAnswer::Yes);
         QTest::keyClick(editor->txtDefine, Qt::Key_Return);
         QVERIFY(closed());
-        QCOMPARE(gItems.last().Definition, definition);
-        QCOMPARE(gItems.last().Term, QStringLiteral(" ISDN"));
+        QCOMPARE(gItems.last().definition, definition);
+        QCOMPARE(gItems.last().term, QStringLiteral(" ISDN"));
     }
 
     void parenthesesWarningOff() {
@@ -1269,7 +1269,7 @@ private Q_SLOTS:
         // The box has the focus again once the editor is active again.
         QCOMPARE(editor->focusWidget(), editor->txtXRef[0]);
         expectDiscard(MsgAnswer::Ok);
-        editor->WithdrawPressed();
+        editor->withdrawPressed();
     }
 
     void seekWithdrawnLeavesTheReference() {

@@ -58,11 +58,11 @@ private Q_SLOTS:
         dir = std::make_unique<ProgramDir>();
         dir->write(kHelpFile, "First page.\r\n\x0c\r\nSecond page.\r\n");
         GlossaryEntry other;
-        other.Title = QStringLiteral("OTHER");
-        other.HelpFile = QStringLiteral("OTHER.HLP");
+        other.title = QStringLiteral("OTHER");
+        other.helpFile = QStringLiteral("OTHER.HLP");
         GlossaryEntry sample;
-        sample.Title = QStringLiteral("SAMPLE GLOSSARY");
-        sample.HelpFile = kHelpFile;
+        sample.title = QStringLiteral("SAMPLE GLOSSARY");
+        sample.helpFile = kHelpFile;
         gGlossaries = {other, sample};
         gCurGlos = 1;
         gPrefs[0][1] = 0;
@@ -238,14 +238,14 @@ private Q_SLOTS:
     void printOfAFileRemovedSinceLoading() {
         open(HelpOpener::Menu);
         dir->remove(kHelpFile);
-        QVERIFY(!window->ReadHelpFile(HelpTarget::Printer));  // as Print does without its question
+        QVERIFY(!window->readHelpFile(HelpTarget::Printer));  // as Print does without its question
         QVERIFY(printer->lastLines().isEmpty());
         QCOMPARE(shown(), kNotFound);
         QCOMPARE(platform->beeps, 1);
     }
 
     void unusableHelpFileName() {
-        gGlossaries[1].HelpFile = QStringLiteral("../SAMPLE.HLP");
+        gGlossaries[1].helpFile = QStringLiteral("../SAMPLE.HLP");
         open(HelpOpener::Editor);
         QCOMPARE(shown(), QStringLiteral(" ERROR:-  help file ../SAMPLE.HLP not found."));
         QCOMPARE(platform->beeps, 1);

@@ -68,7 +68,7 @@ public:
     QPointer<LexiPref> pref;
     void closePreferencesWindow() override {
         FakeMainWindow::closePreferencesWindow();
-        if (pref) pref->Unload();
+        if (pref) pref->unload();
     }
 };
 
@@ -661,7 +661,7 @@ void TestLexiPref::filesAtTheEndAfterProcess() {
     const QStringList lines{QStringLiteral("ALPHA - first"), QStringLiteral("BETA - second")};
     dir->write(gDefaultDataFile, DataFileWithTrailer(lines, PrefBytes({0, 0, 0, 0, 0, 3, 20, 229})));
     gGlossaries = {DefaultEntry()};
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     gCurGlos = 0;
     gGlossaryLoaded = true;
     gEditSwitches = {true, true, false};

@@ -65,7 +65,7 @@ class TestCreation : public QObject {
     // The default glossary is open, with its shared help file on disk.
     void openDefault() {
         gGlossaries = {DefaultEntry()};
-        gGlossaries[0].Current = true;
+        gGlossaries[0].current = true;
         gCurGlos = 0;
         env->dir.write(gDefaultDataFile, DataFile({QStringLiteral("ALPHA - first")}));
         env->dir.write(gDefaultHelpFile, "shared help\r\n");
@@ -89,10 +89,10 @@ private Q_SLOTS:
         // The two items load as a glossary: terms, acronyms and a cross-reference each.
         const ParsedGlossary g = ParseGlossary(StarterDataBytes());
         QCOMPARE(g.items.size(), 3);
-        QCOMPARE(g.items[1].Term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
-        QCOMPARE(g.items[2].Term, QStringLiteral(" # ANOTHER DUMMY ITEM #"));
-        QVERIFY(g.items[1].Definition.endsWith(QStringLiteral("{# another}")));
-        QVERIFY(g.items[2].Definition.endsWith(QStringLiteral("{! a dum}")));
+        QCOMPARE(g.items[1].term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
+        QCOMPARE(g.items[2].term, QStringLiteral(" # ANOTHER DUMMY ITEM #"));
+        QVERIFY(g.items[1].definition.endsWith(QStringLiteral("{# another}")));
+        QVERIFY(g.items[2].definition.endsWith(QStringLiteral("{! a dum}")));
     }
 
     void createWritesTheFilesAndOpensTheGlossary_data() {
@@ -121,16 +121,16 @@ private Q_SLOTS:
         // The open glossary was handed to the main window for saving before it was replaced.
         QCOMPARE(env->window.prepareToReplaceCalls, 1);
         QCOMPARE(gGlossaries.size(), 2);
-        QVERIFY(!gGlossaries[0].Current);
-        QVERIFY(gGlossaries[1].Current);
-        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Lumberjack Jargon"));
-        QCOMPARE(gGlossaries[1].Position, -1);
+        QVERIFY(!gGlossaries[0].current);
+        QVERIFY(gGlossaries[1].current);
+        QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Lumberjack Jargon"));
+        QCOMPARE(gGlossaries[1].position, -1);
         QCOMPARE(gCurGlos, 1);
         QCOMPARE(env->window.glossarySlots[1].caption, QStringLiteral("&1  Lumberjack Jargon"));
         QVERIFY(env->window.glossarySlots[1].checked);
         QVERIFY(!env->window.glossarySlots[0].checked);
         QCOMPARE(gItems.size(), 3);
-        QCOMPARE(gItems[1].Term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
+        QCOMPARE(gItems[1].term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
         QVERIFY(gGlossaryLoaded);
         QVERIFY(!gRevisionsPending);
     }
@@ -146,15 +146,15 @@ private Q_SLOTS:
         QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.TXT")));
         QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.INI")));
         QCOMPARE(gGlossaries.size(), 2);
-        QVERIFY(gGlossaries[0].Current);
-        QVERIFY(!gGlossaries[1].Current);
+        QVERIFY(gGlossaries[0].current);
+        QVERIFY(!gGlossaries[1].current);
         QCOMPARE(gCurGlos, 0);
         QCOMPARE(env->window.glossarySlots[1].caption, QStringLiteral("&1  Lumberjack Jargon"));
         QVERIFY(env->window.glossarySlots[0].checked);
         QVERIFY(!env->window.glossarySlots[1].checked);
         QVERIFY(gRevisionsPending);
         QCOMPARE(gItems.size(), 2);
-        QCOMPARE(gItems[1].Definition, QStringLiteral("revised"));
+        QCOMPARE(gItems[1].definition, QStringLiteral("revised"));
     }
 
     // Something standing where a file is to go makes the creation fail: the message names that
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(env->dir.read(blocked + QStringLiteral("/KEEP.TXT")), QByteArray("kept"));
         QVERIFY(gCreateFirst);
         QCOMPARE(gGlossaries.size(), entries.size());
-        QVERIFY(gGlossaries[0].Current);
+        QVERIFY(gGlossaries[0].current);
         QCOMPARE(gCurGlos, 0);
         QCOMPARE(env->window.prepareToReplaceCalls, 0);
     }
@@ -205,8 +205,8 @@ private Q_SLOTS:
     void tenGlossariesRefuseAnEleventh() {
         for (int i = 1; i < kMaxGlossaries; ++i) {
             GlossaryEntry e;
-            e.MenuName = QStringLiteral("G%1").arg(i);
-            e.DataFile = QStringLiteral("G%1.TXT").arg(i);
+            e.menuName = QStringLiteral("G%1").arg(i);
+            e.dataFile = QStringLiteral("G%1.TXT").arg(i);
             gGlossaries << e;
         }
         const QStringList before = Listing(env->dir);
@@ -281,12 +281,12 @@ private Q_SLOTS:
         QFETCH(QString, user);
         // Entry 0 carries the name of the glossary open at the last end as its IniFile; the
         // default names still count as the default glossary's.
-        gGlossaries[0].IniFile = QStringLiteral("OLDJARG.INI");
+        gGlossaries[0].iniFile = QStringLiteral("OLDJARG.INI");
         GlossaryEntry old;
-        old.MenuName = QStringLiteral("Old jargon");
-        old.DataFile = QStringLiteral("OLDJARG.TXT");
-        old.IniFile = QStringLiteral("OLDJARG.INI");
-        old.HelpFile = QStringLiteral("OLDJARG.HLP");
+        old.menuName = QStringLiteral("Old jargon");
+        old.dataFile = QStringLiteral("OLDJARG.TXT");
+        old.iniFile = QStringLiteral("OLDJARG.INI");
+        old.helpFile = QStringLiteral("OLDJARG.HLP");
         gGlossaries << old;
         const auto found = GlossaryUsingName(name, allowSharedHelp);
         QCOMPARE(found.value_or(QString()), user);

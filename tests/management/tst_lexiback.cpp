@@ -46,7 +46,7 @@ QString OnOff(bool b) { return b ? QStringLiteral("on") : QStringLiteral("off");
 // The items of a data file as the loader reads them, one "term|definition" each.
 QStringList ItemsOf(const QVector<GlossaryItem>& items) {
     QStringList out;
-    for (int i = 1; i < items.size(); ++i) out << items[i].Term + u'|' + items[i].Definition;
+    for (int i = 1; i < items.size(); ++i) out << items[i].term + u'|' + items[i].definition;
     return out;
 }
 QStringList ItemsOf(const QByteArray& file) { return ItemsOf(ParseGlossary(file).items); }
@@ -66,8 +66,8 @@ class TestLexiBack : public QObject {
     void glossary(const QByteArray& items, bool pending, const QString& dataFile = gDefaultDataFile,
                   const QString& backupFile = gDefaultBackupFile) {
         gGlossaries = {DefaultEntry()};
-        gGlossaries[0].DataFile = dataFile;
-        gGlossaries[0].BackupFile = backupFile;
+        gGlossaries[0].dataFile = dataFile;
+        gGlossaries[0].backupFile = backupFile;
         gCurGlos = 0;
         gGlossaryLoaded = true;
         gPrefs[0] = gPrefs[1] = kPrefs;
@@ -549,7 +549,7 @@ void TestLexiBack::wizardGlossaryGetsItsBackupName() {
     process();
     verifyAfterProcess();
     QCOMPARE(env->dir.read(QStringLiteral("LUMBERJK.TX$")), kOnDisk);
-    QCOMPARE(gGlossaries[0].BackupFile, QStringLiteral("LUMBERJK.TX$"));
+    QCOMPARE(gGlossaries[0].backupFile, QStringLiteral("LUMBERJK.TX$"));
     QCOMPARE(w->lblCondition[1]->text(), QStringLiteral("BACK-UP FILE 'LUMBERJK.TX$' EXISTS."));
     QCOMPARE(w->optBackup[0]->text(), QStringLiteral("RE-CREATE THE &BACK-UP FROM THE GLOSSARY FILE."));
     QCOMPARE(w->optBackup[2]->text(), QStringLiteral("DO NOT RE-CREATE THE BA&CK-UP FILE."));
@@ -656,7 +656,7 @@ void TestLexiBack::refusedNames() {
     QCOMPARE(env->dir.read(dataFile), kOnDisk);
     QCOMPARE(files(), QStringList({dataFile}));
     QCOMPARE(QDir(env->dir.path() + QStringLiteral("..")).entryList({"KORMATEX.TX$"}), QStringList());
-    QCOMPARE(gGlossaries[0].BackupFile, backupFile);
+    QCOMPARE(gGlossaries[0].backupFile, backupFile);
     QVERIFY(!env->platform.busy);
 }
 

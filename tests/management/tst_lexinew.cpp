@@ -103,7 +103,7 @@ private Q_SLOTS:
         env = std::make_unique<CoreEnv>();
         // The default glossary is open, with its data file and the shared help file.
         gGlossaries = {DefaultEntry()};
-        gGlossaries[0].Current = true;
+        gGlossaries[0].current = true;
         gCurGlos = 0;
         gPrefs[0] = gDefaultPrefs;
         env->dir.write(gDefaultDataFile, DataFile({QStringLiteral("ALPHA - first")}));
@@ -313,27 +313,27 @@ private Q_SLOTS:
 
     void buttonsFollowTheBoxes() {
         auto w = open(WizardMode::Create);
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         QVERIFY(!w->cmdProcess->isEnabled());
         QVERIFY(!w->cmdDefault->isEnabled());
         // Credits alone are no change of a name box.
         w->txtCredits->setPlainText(QStringLiteral("Paul"));
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         QVERIFY(!w->cmdDefault->isEnabled());
         w->txtBox[0]->setText(QStringLiteral("Lumberjack Jargon"));
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         QVERIFY(w->cmdDefault->isEnabled());
         QVERIFY(!w->cmdProcess->isEnabled());
         w->txtBox[2]->setText(QStringLiteral("LUMBERJK"));
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         QVERIFY(w->cmdProcess->isEnabled());
-        w->RestoreDefaults();
+        w->restoreDefaults();
         QCOMPARE(w->txtBox[0]->text(), QString());
         QCOMPARE(w->txtBox[1]->text(), QStringLiteral("GLOSSARY"));
         QCOMPARE(w->txtBox[2]->text(), QString());
         QCOMPARE(w->txtBox[3]->text(), gDefaultHelpFile);
         QCOMPARE(w->txtCredits->toPlainText(), QString());
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         QVERIFY(!w->cmdDefault->isEnabled());
         QVERIFY(!w->cmdProcess->isEnabled());
     }
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(QString, help);
         QFETCH(QString, paragraph);
-        const QString text = LexiNew::InstructionsText(edit, help);
+        const QString text = LexiNew::instructionsText(edit, help);
         const QStringList paragraphs = text.split(QStringLiteral("\r\n\r\n"));
         QCOMPARE(paragraphs.value(0), QStringLiteral("INSTRUCTIONS:"));
         QCOMPARE(paragraphs.value(4), paragraph);
@@ -498,7 +498,7 @@ private Q_SLOTS:
         if (situation == "ten")
             for (int i = 1; i < kMaxGlossaries; ++i) {
                 GlossaryEntry e;
-                e.MenuName = QStringLiteral("G%1").arg(i);
+                e.menuName = QStringLiteral("G%1").arg(i);
                 gGlossaries << e;
             }
         const QStringList before = Listing(env->dir);
@@ -511,7 +511,7 @@ private Q_SLOTS:
         std::optional<MsgAnswer> def;
         if (buttons == int(MsgButtons::YesNo)) def = MsgAnswer::No;
         env->platform.expect(text, title, MsgButtons(buttons), icon, MsgAnswer(answer), def);
-        w->ProcessPressed();
+        w->processPressed();
 
         QCOMPARE(w->isVisible(), !closes);
         QCOMPARE(Listing(env->dir), before);
@@ -545,7 +545,7 @@ private Q_SLOTS:
         env->platform.expect(QStringLiteral("Create new glossary 'Lumberjack Jargon' for sure?"),
                              QStringLiteral(" GLOSSARY LUMBERJACK JARGON"), MsgButtons::OkCancel,
                              MsgIcon::Question, MsgAnswer::Ok);
-        w->ProcessPressed();
+        w->processPressed();
 
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Accepted));
@@ -579,16 +579,16 @@ private Q_SLOTS:
     void editRewritesTheInitializationFile() {
         QFETCH(int, index);
         gGlossaries << OldJargonEntry();
-        gGlossaries[0].IniFile = QStringLiteral("GONE.INI");
+        gGlossaries[0].iniFile = QStringLiteral("GONE.INI");
         env->dir.write(QStringLiteral("GONE.INI"), "not ours");
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        for (GlossaryEntry& e : gGlossaries) e.Current = false;
-        gGlossaries[index].Current = true;
+        for (GlossaryEntry& e : gGlossaries) e.current = false;
+        gGlossaries[index].current = true;
         gCurGlos = index;
         const GlossaryEntry before = gGlossaries[index];
 
         auto w = open(WizardMode::EditCurrent);
-        QCOMPARE(w->windowTitle(), QStringLiteral("  ") + before.Title);
+        QCOMPARE(w->windowTitle(), QStringLiteral("  ") + before.title);
         QCOMPARE(w->txtBox[4]->text(), index == 0 ? gDefaultIniFile : QStringLiteral("OLDJARG.INI"));
         QVERIFY(!w->txtBox[2]->isEnabled());
         w->txtBox[0]->setText(QStringLiteral("Renamed"));
@@ -599,27 +599,27 @@ private Q_SLOTS:
                                "glossary?."),
                 QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes,
                 MsgAnswer::No);
-        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + before.Title,
+        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + before.title,
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
-        w->ProcessPressed();
+        w->processPressed();
 
         QCOMPARE(w->result(), int(QDialog::Accepted));
         IniContent c;
         c.field1 = index == 0 ? gDefaultIniFile : QStringLiteral("OLDJARG.INI");
-        c.dataFile = before.DataFile;
+        c.dataFile = before.dataFile;
         c.menuName = QStringLiteral("Renamed");
-        c.backupFile = before.BackupFile;
-        c.title = before.Title;
-        c.prefs = before.Prefs;
-        c.helpFile = before.HelpFile;
-        c.creditsFile = before.CreditsFile;
+        c.backupFile = before.backupFile;
+        c.title = before.title;
+        c.prefs = before.prefs;
+        c.helpFile = before.helpFile;
+        c.creditsFile = before.creditsFile;
         c.creditsText = QStringLiteral("New credits");
         c.publisher = gPublisherLine;
-        c.bookmarks = before.Bookmarks;
-        c.position = before.Position;
+        c.bookmarks = before.bookmarks;
+        c.position = before.position;
         QCOMPARE(env->dir.read(c.field1), IniFile(c));
         QCOMPARE(env->dir.read(QStringLiteral("GONE.INI")), QByteArray("not ours"));
-        QCOMPARE(env->window.caption, QStringLiteral("   ") + before.Title);
+        QCOMPARE(env->window.caption, QStringLiteral("   ") + before.title);
         QCOMPARE(env->window.glossarySlots[std::size_t(index)].caption,
                  QStringLiteral("&%1 Renamed").arg(index));
         QVERIFY(env->window.aboutMenuVisible.value_or(false));
@@ -629,16 +629,16 @@ private Q_SLOTS:
     void editedIdentityKeepsItsAmpersands() {
         gGlossaries << OldJargonEntry();
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         auto w = open(WizardMode::EditCurrent);
         w->txtBox[0]->setText(QStringLiteral("R&D Terms"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
-        w->ProcessPressed();
+        w->processPressed();
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("R&D Terms"));
+        QCOMPARE(gGlossaries[1].menuName, QStringLiteral("R&D Terms"));
         QCOMPARE(env->window.glossarySlots[1].caption, QStringLiteral("&1 R&&D Terms"));
     }
 
@@ -650,8 +650,8 @@ private Q_SLOTS:
     void editWithoutChangeOrCancelledWritesNothing() {
         QFETCH(bool, change);
         gGlossaries << OldJargonEntry();
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
@@ -662,19 +662,19 @@ private Q_SLOTS:
             env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                                  MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Cancel);
         }
-        w->ProcessPressed();
+        w->processPressed();
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QCOMPARE(Listing(env->dir), before);
-        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Old jargon"));
+        QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Old jargon"));
     }
 
     // The initialization file cannot be written: the old one stays, the entry keeps its texts
     // and the window stays open for another try.
     void editThatCannotWriteKeepsEverything() {
         gGlossaries << OldJargonEntry();
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         env->dir.makeSubdirectory(QStringLiteral("OLDJARG.INI"));
@@ -687,10 +687,10 @@ private Q_SLOTS:
         env->platform.expect(QStringLiteral("Unable to write file ") + env->dir.path() +
                                  QStringLiteral("OLDJARG.INI.  Its previous contents are kept."),
                              QStringLiteral(" FILE WRITE ERROR"), MsgButtons::Ok, MsgIcon::Exclamation);
-        w->ProcessPressed();
+        w->processPressed();
         QVERIFY(w->isVisible());
         QCOMPARE(Listing(env->dir), before);
-        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Old jargon"));
+        QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Old jargon"));
         QVERIFY(env->window.captions.isEmpty());
     }
 
@@ -711,8 +711,8 @@ private Q_SLOTS:
         const bool creating = question == QLatin1String("title, creating");
         if (!creating) {
             gGlossaries << OldJargonEntry();
-            gGlossaries[0].Current = false;
-            gGlossaries[1].Current = true;
+            gGlossaries[0].current = false;
+            gGlossaries[1].current = true;
             gCurGlos = 1;
             env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         }
@@ -737,15 +737,15 @@ private Q_SLOTS:
                                "the current assignment\r\n      or B) assign the default help file, "
                                "LEXIHELP.TXT.\r\n\r\nASSIGN DEFAULT HELP FILE LEXIHELP.TXT?"),
                 QStringLiteral("  EDITING OLD JARGON"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
-        w->ProcessPressed();
+        w->processPressed();
         env->platform.verifyDone();
         QVERIFY(w->isVisible());
         QCOMPARE(w->txtBox[std::size_t(box)]->text(), typed);
         QCOMPARE(w->focusWidget(), w->txtBox[std::size_t(box)]);
         QCOMPARE(Listing(env->dir), before);
         QCOMPARE(gGlossaries.size(), entries.size());
-        QCOMPARE(gGlossaries.last().MenuName, entries.last().MenuName);
-        QCOMPARE(gGlossaries.last().HelpFile, entries.last().HelpFile);
+        QCOMPARE(gGlossaries.last().menuName, entries.last().menuName);
+        QCOMPARE(gGlossaries.last().helpFile, entries.last().helpFile);
         QCOMPARE(env->window.prepareToReplaceCalls, 0);
     }
 
@@ -753,8 +753,8 @@ private Q_SLOTS:
     // which is not rewritten.
     void editKeepsTheCurrentHelpFile() {
         gGlossaries << OldJargonEntry();
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         auto w = open(WizardMode::EditCurrent);
@@ -768,10 +768,10 @@ private Q_SLOTS:
             MsgAnswer::No);
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
-        w->ProcessPressed();
+        w->processPressed();
         QCOMPARE(w->txtBox[3]->text(), QStringLiteral("OLDJARG.HLP"));
-        QCOMPARE(gGlossaries[1].HelpFile, QStringLiteral("OLDJARG.HLP"));
-        QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Renamed"));
+        QCOMPARE(gGlossaries[1].helpFile, QStringLiteral("OLDJARG.HLP"));
+        QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Renamed"));
         QCOMPARE(env->dir.read(QStringLiteral("OLDJARG.HLP")), QByteArray("own help"));
         QVERIFY(!env->dir.exists(QStringLiteral("NEWHELP.TXT")));
     }
@@ -794,12 +794,12 @@ private Q_SLOTS:
         QFETCH(QString, identity);
         QFETCH(bool, refused);
         gGlossaries << OldJargonEntry();
-        for (GlossaryEntry& e : gGlossaries) e.Current = false;
-        gGlossaries[index].Current = true;
+        for (GlossaryEntry& e : gGlossaries) e.current = false;
+        gGlossaries[index].current = true;
         gCurGlos = index;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         const QStringList before = Listing(env->dir);
-        const QString own = gGlossaries[index].MenuName;
+        const QString own = gGlossaries[index].menuName;
         auto w = open(WizardMode::EditCurrent);
         w->show();
         w->txtBox[0]->setText(identity);
@@ -810,12 +810,12 @@ private Q_SLOTS:
                                  QStringLiteral(" DUPLICATE MENU IDENTIFIER"), MsgButtons::Ok, MsgIcon::Stop);
         } else {
             env->platform.expect(QStringLiteral("Save changes?"),
-                                 QStringLiteral("  EDITING ") + gGlossaries[index].Title,
+                                 QStringLiteral("  EDITING ") + gGlossaries[index].title,
                                  MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
         }
-        w->ProcessPressed();
+        w->processPressed();
         QCOMPARE(w->isVisible(), refused);
-        QCOMPARE(gGlossaries[index].MenuName, refused ? own : identity);
+        QCOMPARE(gGlossaries[index].menuName, refused ? own : identity);
         if (refused) {
             QCOMPARE(Listing(env->dir), before);
             QCOMPARE(w->focusWidget(), w->txtBox[0]);
@@ -826,18 +826,18 @@ private Q_SLOTS:
     // a glossary still saves.
     void editKeepsAnUnchangedIdentity() {
         gGlossaries << OldJargonEntry();
-        gGlossaries[1].MenuName = gDefaultMenuName;
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[1].menuName = gDefaultMenuName;
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
         auto w = open(WizardMode::EditCurrent);
         w->txtCredits->setPlainText(QStringLiteral("New credits"));
         env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING OLD JARGON"),
                              MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
-        w->ProcessPressed();
+        w->processPressed();
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(gGlossaries[1].CreditsText, QStringLiteral("New credits"));
+        QCOMPARE(gGlossaries[1].creditsText, QStringLiteral("New credits"));
     }
 
     // Enter in a file box presses Process, which gives the name its extension; after a refusal
@@ -919,7 +919,7 @@ private Q_SLOTS:
         b->setFocus();
         b->selectAll();  // the initializer was filled from the data box
         QTest::keyClicks(b, name);
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         const auto before = Listing(env->dir);
         env->platform.expect(text, title, MsgButtons::Ok, MsgIcon::Stop);
         QTest::keyClick(b, Qt::Key_Return);
@@ -953,7 +953,7 @@ private Q_SLOTS:
         w->txtBox[4]->setFocus();
         w->txtBox[4]->selectAll();
         QTest::keyClicks(w->txtBox[4], QStringLiteral("woods"));
-        w->ButtonsOnOff();
+        w->buttonsOnOff();
         env->platform.expect(
             QStringLiteral("Is TELECOMMUNICATIONS GLOSSARY a satisfactory title for the new glossary?."),
             QStringLiteral(" TITLE"), MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes, MsgAnswer::No);
@@ -965,8 +965,8 @@ private Q_SLOTS:
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QVERIFY(env->dir.exists(QStringLiteral("LUMBERJK.TXT")));
         QVERIFY(env->dir.exists(QStringLiteral("WOODS.INI")));
-        QCOMPARE(gGlossaries.value(1).IniFile, QStringLiteral("WOODS.INI"));
-        QCOMPARE(gGlossaries.value(1).DataFile, QStringLiteral("LUMBERJK.TXT"));
+        QCOMPARE(gGlossaries.value(1).iniFile, QStringLiteral("WOODS.INI"));
+        QCOMPARE(gGlossaries.value(1).dataFile, QStringLiteral("LUMBERJK.TXT"));
     }
 
     // A character the glossary's files cannot hold is refused where it is typed or pasted,
@@ -1081,7 +1081,7 @@ private Q_SLOTS:
         env->platform.expect(QString::fromUtf16(u"THE CHARACTER '\u0219' (U+0219) CANNOT BE USED IN THE ") +
                                  names[box] + QStringLiteral(".\r\n\r\n") + kOutsideSet,
                              u' ' + names[box], MsgButtons::Ok, MsgIcon::Stop);
-        w->ProcessPressed();
+        w->processPressed();
         QVERIFY(w->isVisible());
         QCOMPARE(Listing(env->dir), before);
         QCOMPARE(gGlossaries.size(), 1);
@@ -1175,9 +1175,9 @@ private Q_SLOTS:
     // never makes them longer.
     void longerStoredCreditsAreKept() {
         gGlossaries << OldJargonEntry();
-        gGlossaries[1].CreditsText = QString(300, u'c');
-        gGlossaries[0].Current = false;
-        gGlossaries[1].Current = true;
+        gGlossaries[1].creditsText = QString(300, u'c');
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
         gCurGlos = 1;
         auto w = open(WizardMode::EditCurrent);
         w->show();
@@ -1242,7 +1242,7 @@ private Q_SLOTS:
             else if (how == "close")
                 w->close();
             else
-                w->WithdrawPressed();
+                w->withdrawPressed();
         } catch (const ProgramEnded&) {
             ended = true;
         }

@@ -284,7 +284,7 @@ void Close(Run& r) { r.main->close(); }
 // The default glossary open, with its data file and the shared help file.
 void CoreDefault(Run& r) {
     gGlossaries = {DefaultEntry()};
-    gGlossaries[0].Current = true;
+    gGlossaries[0].current = true;
     gCurGlos = 0;
     gPrefs[0] = gDefaultPrefs;
     r.dir.write(kData, DataFile({QStringLiteral("ALPHA - first")}));
@@ -318,7 +318,7 @@ void ExpectCreateQuestion(Run& r) {
 
 void EditOldJargon(Run& r, bool helpOnDisk) {
     gGlossaries = {DefaultEntry(), OldJargonEntry()};
-    gGlossaries[1].Current = true;
+    gGlossaries[1].current = true;
     gCurGlos = 1;
     gDefaultDataExists = true;
     r.dir.write(kData, DataFile({QStringLiteral("ALPHA - first")}));
@@ -461,7 +461,7 @@ QVector<Path> Paths() {
         p.setUp = [](Run& r) {
             DefaultFiles(r, 1);
             StartMain(r);
-            r.main->GlosEdit();
+            r.main->glosEdit();
             QVERIFY(gEditMode);
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
@@ -504,7 +504,7 @@ QVector<Path> Paths() {
         p.setUp = [](Run& r) {
             DefaultFiles(r, 1);
             StartMain(r);
-            r.main->GlosEdit();
+            r.main->glosEdit();
             ReviseDefinition(QStringLiteral("ALPHABET"), QStringLiteral("Letters. {alpha}"));
         };
         p.writes = [](Run&) {
@@ -514,7 +514,7 @@ QVector<Path> Paths() {
                 {kIni, WholeFile(1, true), IniWriteError(kIni)}};
         };
         // Nobody is there to answer: no question, and the end goes on after a failure.
-        p.act = [](Run& r) { r.main->EndUnattended(); };
+        p.act = [](Run& r) { r.main->endUnattended(); };
         p.expect = [](int i, const QVector<Write>& writes, const Snapshot& before, const Snapshot& done) {
             Snapshot s = OthersDone(i, writes, before, done);
             const QByteArray saved = done.value(kData);
@@ -539,7 +539,7 @@ QVector<Path> Paths() {
         p.setUp = [](Run& r) {
             DefaultFiles(r, 1);
             StartMain(r);
-            r.main->GlosEdit();
+            r.main->glosEdit();
             ReviseDefinition(QStringLiteral("EPSILON"), QStringLiteral("A spike of unit area. {gamma}"));
         };
         p.writes = [](Run&) {
@@ -656,7 +656,7 @@ QVector<Path> Paths() {
             OtherGlossary(r, QStringLiteral("BRAVO"), DataFile({"BRAVO - A word of bravo."}), true);
             StartMain(r);
             QCOMPARE(gCurGlos, 1);
-            r.main->PrepareMenus();
+            r.main->prepareMenus();
         };
         p.writes = [](Run&) { return QVector<Write>{{kIni, WholeFile(1, true), IniWriteError(kIni)}}; };
         p.ask = [](Run& r) {
@@ -728,11 +728,11 @@ QVector<Path> Paths() {
             return w;
         };
         p.ask = ExpectCreateQuestion;
-        p.act = [](Run& r) { r.wizard->ProcessPressed(); };
+        p.act = [](Run& r) { r.wizard->processPressed(); };
         p.failed = [ownHelp](Run& r, int) {
             QCOMPARE(gGlossaries.size(), r.entries);
             QCOMPARE(gCurGlos, 0);
-            QVERIFY(gGlossaries[0].Current);
+            QVERIFY(gGlossaries[0].current);
             QCOMPARE(gCreateFirst, !ownHelp);
             QCOMPARE(r.fake.prepareToReplaceCalls, 0);
             // The wizard stays open for another try.
@@ -781,7 +781,7 @@ QVector<Path> Paths() {
                     wizard->txtBox[std::size_t(k)]->setMaxLength(50);
                     wizard->txtBox[std::size_t(k)]->setText(texts[k]);
                 }
-                wizard->ProcessPressed();
+                wizard->processPressed();
                 // A creation that failed leaves the wizard open; the owner withdraws.
                 if (wizard->isVisible()) wizard->reject();
             });
@@ -815,14 +815,14 @@ QVector<Path> Paths() {
             return QVector<Write>{{ini, WholeFile(1, true), IniWriteError(ini)}};
         };
         p.ask = ExpectSaveChanges;
-        p.act = [](Run& r) { r.wizard->ProcessPressed(); };
+        p.act = [](Run& r) { r.wizard->processPressed(); };
         p.failed = [](Run& r, int) {
-            QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Old jargon"));
+            QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Old jargon"));
             QVERIFY(r.wizard->isVisible());
             QVERIFY(r.fake.captions.isEmpty());
         };
         p.completed = [](Run& r, const Snapshot&, const Snapshot&) {
-            QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Renamed"));
+            QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Renamed"));
             QCOMPARE(r.wizard->result(), int(QDialog::Accepted));
         };
         paths << p;
@@ -839,18 +839,18 @@ QVector<Path> Paths() {
                                   {ini, WholeFile(1, true), IniWriteError(ini)}};
         };
         p.ask = ExpectSaveChanges;
-        p.act = [](Run& r) { r.wizard->ProcessPressed(); };
+        p.act = [](Run& r) { r.wizard->processPressed(); };
         // The help file failing is said, and the edit saved all the same.
         p.expect = OthersDone;
         p.failed = [](Run& r, int i) {
-            QCOMPARE(gGlossaries[1].MenuName,
+            QCOMPARE(gGlossaries[1].menuName,
                      i == 0 ? QStringLiteral("Renamed") : QStringLiteral("Old jargon"));
             QCOMPARE(r.wizard->isVisible(), i != 0);
         };
         p.completed = [](Run&, const Snapshot&, const Snapshot& done) {
             QCOMPARE(done.value(QStringLiteral("OLDJARG.HLP")),
                      StarterHelpBytes(QStringLiteral("OLDJARG.HLP"), QStringLiteral("OLDJARG.TXT")));
-            QCOMPARE(gGlossaries[1].MenuName, QStringLiteral("Renamed"));
+            QCOMPARE(gGlossaries[1].menuName, QStringLiteral("Renamed"));
         };
         paths << p;
     }

@@ -158,23 +158,23 @@ QByteArray PrefBytes(std::initializer_list<int> bytes) {
 
 lexi::GlossaryEntry OldJargonEntry() {
     lexi::GlossaryEntry e;
-    e.MenuName = QStringLiteral("Old jargon");
-    e.Title = QStringLiteral("OLD JARGON");
-    e.DataFile = QStringLiteral("OLDJARG.TXT");
-    e.BackupFile = QStringLiteral("OLDJARG.TX$");
-    e.IniFile = QStringLiteral("OLDJARG.INI");
-    e.HelpFile = QStringLiteral("OLDJARG.HLP");
-    e.Prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
-    e.Bookmarks = {1, 4};
-    e.Position = 3;
+    e.menuName = QStringLiteral("Old jargon");
+    e.title = QStringLiteral("OLD JARGON");
+    e.dataFile = QStringLiteral("OLDJARG.TXT");
+    e.backupFile = QStringLiteral("OLDJARG.TX$");
+    e.iniFile = QStringLiteral("OLDJARG.INI");
+    e.helpFile = QStringLiteral("OLDJARG.HLP");
+    e.prefs = PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
+    e.bookmarks = {1, 4};
+    e.position = 3;
     return e;
 }
 
 void ReviseDefinition(const QString& term, const QString& definition) {
     int item = 1;
-    while (item < lexi::gItems.size() && lexi::gItems[item].Term != u' ' + term) ++item;
+    while (item < lexi::gItems.size() && lexi::gItems[item].term != u' ' + term) ++item;
     QVERIFY(item < lexi::gItems.size());
-    lexi::gItems[item].Definition = definition;
+    lexi::gItems[item].definition = definition;
     lexi::RebuildLists(lexi::OnRebuild::CloseEditor);
     lexi::gRevisionsPending = true;
 }

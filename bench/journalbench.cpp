@@ -33,8 +33,10 @@ void Row(const char* what, const Figures& f, const char* note) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/journalbench-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/journalbench-XXXXXX"));
+    // A directory of its own under DIRECTORY (or the system's temporary one); QTemporaryDir
+    // puts random characters in place of the Xs.
+    const QString under = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    QTemporaryDir dir(under + QStringLiteral("/journalbench-XXXXXX"));
     if (!dir.isValid()) return 1;
     lexi::ResetState();
     lexi::gAppDir = dir.path() + u'/';

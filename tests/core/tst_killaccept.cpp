@@ -86,17 +86,10 @@ void TestKillAccept::killedWhileAcceptingLosesNoAcceptedEdit() {
     gAppDir = dir.path();
     SetPlatform(&platform);
 
-    bool seedGiven = false;
-    const quint32 envSeed = qEnvironmentVariable("LEXI_KILL_SEED").toUInt(&seedGiven);
-    const quint32 seed = seedGiven ? envSeed : QRandomGenerator::global()->generate();
-    qInfo("kill moments from seed %u (LEXI_KILL_SEED=%u repeats them)", seed, seed);
+    // LEXI_KILL_SEED repeats the kill moments of an earlier run.
+    const quint32 seed = KillSeed();
     QRandomGenerator random(seed);
-
-    // As in the save's kill test: the fast unwinder under AddressSanitizer.
-    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-    if (childEnv.contains(QStringLiteral("ASAN_OPTIONS")))
-        childEnv.insert(QStringLiteral("ASAN_OPTIONS"), childEnv.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                            QStringLiteral(":fast_unwind_on_malloc=1"));
+    const QProcessEnvironment childEnv = KilledChildEnvironment();
 
     int recoveredTotal = 0, cutOffReports = 0, noneAccepted = 0;
     for (int kill = 1; kill <= kKills; ++kill) {

@@ -114,19 +114,9 @@ void TestKillSave::killedSaveLeavesOldOrNewFile() {
     dir.write(dataFile, a);
 
     // LEXI_KILL_SEED repeats the kill moments of an earlier run.
-    bool seedGiven = false;
-    const quint32 envSeed = qEnvironmentVariable("LEXI_KILL_SEED").toUInt(&seedGiven);
-    const quint32 seed = seedGiven ? envSeed : QRandomGenerator::global()->generate();
-    qInfo("kill moments from seed %u (LEXI_KILL_SEED=%u repeats them)", seed, seed);
+    const quint32 seed = KillSeed();
     QRandomGenerator random(seed);
-
-    // Under AddressSanitizer the child keeps its checks but records allocations with the fast
-    // unwinder: the full stacks serve the leak check at the end of a program, which a killed
-    // child never reaches, and would make each of its saves several times slower.
-    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-    if (childEnv.contains(QStringLiteral("ASAN_OPTIONS")))
-        childEnv.insert(QStringLiteral("ASAN_OPTIONS"), childEnv.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                            QStringLiteral(":fast_unwind_on_malloc=1"));
+    const QProcessEnvironment childEnv = KilledChildEnvironment();
 
     QByteArray current = a;
     int foundA = 0, foundB = 0, foundOld = 0, temporaries = 0;

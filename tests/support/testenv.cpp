@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/model.h"
@@ -177,6 +178,22 @@ void ReviseDefinition(const QString& term, const QString& definition) {
     lexi::gItems[item].definition = definition;
     lexi::RebuildLists(lexi::OnRebuild::CloseEditor);
     lexi::gRevisionsPending = true;
+}
+
+quint32 KillSeed() {
+    bool seedGiven = false;
+    const quint32 envSeed = qEnvironmentVariable("LEXI_KILL_SEED").toUInt(&seedGiven);
+    const quint32 seed = seedGiven ? envSeed : QRandomGenerator::global()->generate();
+    qInfo("kill moments from seed %u (LEXI_KILL_SEED=%u repeats them)", seed, seed);
+    return seed;
+}
+
+QProcessEnvironment KilledChildEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1"));
+    return env;
 }
 
 }  // namespace lexitest

@@ -5,6 +5,7 @@
 // the code under test.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -105,5 +106,14 @@ lexi::GlossaryEntry OldJargonEntry();
 // An edit as the term editor makes it: the definition of the item whose term is `term`
 // changes, the lists are rebuilt and the revisions are pending.
 void ReviseDefinition(const QString& term, const QString& definition);
+
+// The seed of a test that kills a child at random moments: LEXI_KILL_SEED when set (to repeat
+// the kill moments of an earlier run), a random one otherwise; the test's log names it.
+quint32 KillSeed();
+// The environment of a child that is killed at random moments. Under AddressSanitizer it keeps
+// its checks but records allocations with the fast unwinder: the full stacks serve the leak
+// check at the end of a program, which a killed child never reaches, and would make its work
+// several times slower.
+QProcessEnvironment KilledChildEnvironment();
 
 }  // namespace lexitest

@@ -20,6 +20,7 @@
 #include "core/model.h"
 #include "core/startup.h"
 #include "editing/lexiedit.h"
+#include "editmodescene.h"
 #include "support/testenv.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -48,26 +49,13 @@ class TestEditMode : public QObject {
         window->showCurrentTerm();
     }
     void expectSaveQuestion(MsgAnswer answer, bool lastChance = false) {
-        platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\n") +
-                             (lastChance ? QStringLiteral("LAST CHANCE. ") : QString()) +
-                             QStringLiteral("SAVE THEM NOW?"),
-                         " GLOSSARY ITEMS HAVE BEEN CHANGED", MsgButtons::YesNo,
-                         lastChance ? MsgIcon::Stop : MsgIcon::Question, answer);
+        ExpectSaveQuestion(*platform, answer, lastChance);
     }
     static QByteArray Trailer(std::initializer_list<int> bytes) { return '\x1a' + PrefBytes(bytes); }
 
     // Runs action in the term editor the next bookmark button opens.
     void inEditor(int button, std::function<void(LexiEdit*)> action) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<LexiEdit*>(QApplication::activeModalWidget());
-            QVERIFY(editor);
-            opened = true;
-            action(editor);
-            if (editor->isVisible() && QApplication::activeModalWidget() == editor) editor->closeEditor();
-        });
-        window->cmdMark[button]->click();
-        QVERIFY(opened);
+        InEditor(window->cmdMark[std::size_t(button)], action);
     }
     int rowOf(const QString& term) const {
         for (int r = 0; r < Lists().listTerms.count(); ++r)

@@ -20,6 +20,7 @@
 #include "core/model.h"
 #include "core/startup.h"
 #include "editing/lexiedit.h"
+#include "editmodescene.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -89,24 +90,11 @@ class TestRecovery : public QObject {
             platform->expect(text, kTitle, MsgButtons::YesNo, MsgIcon::Question, answer, MsgAnswer::Yes);
     }
     void expectSaveQuestion(MsgAnswer answer, bool lastChance = false) {
-        platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\n") +
-                             (lastChance ? QStringLiteral("LAST CHANCE. ") : QString()) +
-                             QStringLiteral("SAVE THEM NOW?"),
-                         " GLOSSARY ITEMS HAVE BEEN CHANGED", MsgButtons::YesNo,
-                         lastChance ? MsgIcon::Stop : MsgIcon::Question, answer);
+        ExpectSaveQuestion(*platform, answer, lastChance);
     }
     // Runs action in the term editor the next bookmark button opens.
     void inEditor(int button, std::function<void(LexiEdit*)> action) {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<LexiEdit*>(QApplication::activeModalWidget());
-            QVERIFY(editor);
-            opened = true;
-            action(editor);
-            if (editor->isVisible() && QApplication::activeModalWidget() == editor) editor->closeEditor();
-        });
-        window->cmdMark[button]->click();
-        QVERIFY(opened);
+        InEditor(window->cmdMark[std::size_t(button)], action);
     }
     // Revises GAMMA RAY's definition in the term editor.
     void reviseGammaRay(const QString& definition) {

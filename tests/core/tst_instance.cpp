@@ -182,14 +182,7 @@ void TestInstance::writesStopWhenAnotherCopyTakesTheLock() {
 // are not saved at the end.
 void TestInstance::withoutLockOpensForReadingOnly() {
     CoreEnv env;
-    IniContent ini;
-    ini.field1 = QStringLiteral("KORMATEX.INI");
-    ini.dataFile = QStringLiteral("KORMATEX.TXT");
-    ini.menuName = QStringLiteral("Telcom glossary");
-    ini.backupFile = QStringLiteral("KORMATEX.TX$");
-    ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
-    ini.helpFile = QStringLiteral("LEXIHELP.TXT");
-    env.dir.write(QStringLiteral("KORMATEX.INI"), IniFile(ini));
+    env.dir.write(QStringLiteral("KORMATEX.INI"), IniFile(DefaultGlossaryIni({0}, 0)));
     env.dir.write(QStringLiteral(".KORMATEX.TXT.a1b2c3.lexi-tmp"), "half");
     const QByteArray iniBefore = env.dir.read(QStringLiteral("KORMATEX.INI"));
     env.platform.expect(

@@ -244,7 +244,7 @@ SearchFigures BenchTermSearch() {
     sessions.reserve(kSearchSessions);
     long steps = 0;
     for (int k = 0; k < kSearchSessions; ++k) {
-        const QString term = lexi::LTrimSpaces(lexi::gItems[1 + rnd(items)].term);
+        const QString term = lexi::LTrimSpaces(lexi::gItems[1 + rnd(items)].term());
         const int len = std::min<int>(1 + rnd(6), int(term.size()));
         QVector<QString> typed;
         for (int c = 1; c <= len; ++c) typed.push_back(lexi::FoldUpper(QStringView(term).left(c)));
@@ -317,7 +317,7 @@ SearchFigures BenchXRefLookup() {
     QVector<QString> texts;
     QVector<int> lengths;
     for (int i = 1; i < lexi::gItems.size(); ++i) {
-        for (const QString& ref : lexi::RemoveCrossReferences(lexi::gItems[i].definition).refs) {
+        for (const QString& ref : lexi::RemoveCrossReferences(lexi::gItems[i].definition()).refs) {
             texts.push_back(lexi::FoldUpper(lexi::TrimSpaces(ref)));
             lengths.push_back(int(ref.size()));
         }

@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
 
     // An item of 4 KB: a term of 40 characters and a definition of the rest.
     QVector<lexi::GlossaryItem> items(2);
-    items[1].term = u' ' + QString(39, u'T');
-    items[1].definition = QString(4096 - 40, u'd');
+    items[1].setTerm(u' ' + QString(39, u'T'));
+    items[1].setDefinition(QString(4096 - 40, u'd'));
     const QString revised = QString(4096 - 40, u'r');
-    const lexi::JournalEntry entry = lexi::ReviseEntry(items, 1, items[1].term, revised);
+    const lexi::JournalEntry entry = lexi::ReviseEntry(items, 1, items[1].term(), revised);
     const qsizetype entrySize = lexi::EntryBytes(entry).size();
     const lexi::JournalHeader header{data, 12074811, 0x1234, 0};
 

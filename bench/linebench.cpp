@@ -265,11 +265,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < L.listAcronym.count(); ++r) acronyms << L.listAcronym.text(r);
     const bool loadGood = lexi::gItems.size() == 4 && L.listTerms.count() == 3 &&
                           acronyms == QStringList{QStringLiteral(" NEST"), QStringLiteral(" ZL")} &&
-                          lexi::gItems[2].definition.size() == kLineBytes - 12;
+                          lexi::gItems[2].definition().size() == kLineBytes - 12;
     good = good && loadGood;
 
     // Display.
-    const QString definition = lexi::gItems[2].definition;
+    const QString definition = lexi::gItems[2].definition();
     DisplayWithFKeys(definition);
     std::vector<double> withKeys, asWritten;
     Shown shown;

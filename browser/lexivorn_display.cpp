@@ -46,7 +46,7 @@ void LexiVorn::showCurrentTerm() {
     listTerms->setTopRow(row > 3 ? row - 4 : 0);
     showHeading(LTrimSpaces(L.listTerms.text(row)));
     const int item = gTermRows[row].item;
-    QString text = item > 0 && item < gItems.size() ? gItems[item].definition : QString();
+    QString text = item > 0 && item < gItems.size() ? gItems[item].definition() : QString();
 
     int count = 0;
     if (gCurlyMode < 2) {
@@ -69,7 +69,7 @@ void LexiVorn::showCurrentTerm() {
     }
     if (!gKeepDoubleBraces) text = UndoubleBraces(text);
     if (L.listTerms.itemData(row) < 0 && item > 0 && item < gItems.size())
-        text = LTrimSpaces(gItems[item].term) + QStringLiteral(" - ") + text;
+        text = LTrimSpaces(gItems[item].term()) + QStringLiteral(" - ") + text;
     // A definition of any length or shape shows at once: a very long one is cut short with a
     // note, and is printed whole.
     ui::ShowLongText(txtDefinition, text);

@@ -25,7 +25,7 @@ QString GatherBookmarks() {
         if (item <= 0 || item >= gItems.size()) continue;
         QString line = LTrimSpaces(terms.text(row));
         if (terms.itemData(row) < 0) {
-            line += QStringLiteral(" << ") + gItems[item].term;
+            line += QStringLiteral(" << ") + gItems[item].term();
             gShowExtractedNote = true;
         }
         L.lstGathered.append(line + QStringLiteral(" - "), item);
@@ -35,7 +35,7 @@ QString GatherBookmarks() {
     QString text;
     const SortedList& g = L.lstGathered;
     for (int r = 0; r < g.count(); ++r) {
-        QString def = TrimSpaces(gItems[g.itemData(r)].definition);
+        QString def = TrimSpaces(gItems[g.itemData(r)].definition());
         if (gCurlyMode < 2) def = RemoveCrossReferences(def, true).text;
         def = UndoubleBraces(def);
         text += gCRLF;

@@ -43,7 +43,7 @@ bool TermTakenByAnotherItem(QStringView term, int ownItem) {
     int row = FindInList(kXRefList, state, key, int(key.size()), xref.count() - 1);
     // Equal terms come first among the terms that begin with the same text.
     for (; xref.validRow(row); ++row) {
-        const QString& k = xref.key(row);
+        const QString k = xref.key(row);
         qsizetype b = 0;
         while (b < k.size() && k[b] == u' ') ++b;
         if (QStringView(k).mid(b) != key) return false;
@@ -53,18 +53,18 @@ bool TermTakenByAnotherItem(QStringView term, int ownItem) {
 }
 
 bool RevisionChangesTerm(const GlossaryItem& item, QStringView term) {
-    return TermKey(item.term) != FoldUpper(term);
+    return TermKey(item.term()) != FoldUpper(term);
 }
 
 bool GlossaryIsFull(const QVector<GlossaryItem>& items) { return items.size() - 1 >= kMaxItems; }
 
 void ReviseItem(QVector<GlossaryItem>& items, int item, const ItemDraft& draft) {
-    items[item].term = u' ' + draft.term;
-    items[item].definition = draft.stored;
+    items[item].setTerm(QString(u' ' + draft.term));
+    items[item].setDefinition(draft.stored);
 }
 
 int ComposeItem(QVector<GlossaryItem>& items, const ItemDraft& draft) {
-    items.push_back(GlossaryItem{draft.stored, u' ' + draft.term, 0});
+    items.push_back(GlossaryItem(draft.stored, QString(u' ' + draft.term)));
     return int(items.size()) - 1;
 }
 

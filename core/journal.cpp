@@ -62,7 +62,7 @@ std::uint64_t Fnv1a64(QByteArrayView bytes) {
 
 namespace {
 
-JournalText TextOf(const GlossaryItem& item) { return {item.term, item.definition}; }
+JournalText TextOf(const GlossaryItem& item) { return {item.term(), item.definition()}; }
 
 JournalEntry Timed(JournalKind kind, JournalChange change) {
     return {kind, QDateTime::currentMSecsSinceEpoch(), {std::move(change)}};
@@ -89,7 +89,7 @@ std::optional<JournalEntry> BatchEntry(const QVector<GlossaryItem>& before,
     JournalEntry e{JournalKind::Batch, QDateTime::currentMSecsSinceEpoch(), {}};
     const int common = int(qMin(before.size(), after.size()));
     for (int i = 1; i < common; ++i) {
-        if (before[i].term != after[i].term || before[i].definition != after[i].definition)
+        if (before[i].term() != after[i].term() || before[i].definition() != after[i].definition())
             e.changes.append({i, TextOf(before[i]), TextOf(after[i])});
     }
     for (int i = common; i < after.size(); ++i) e.changes.append({i, std::nullopt, TextOf(after[i])});
@@ -376,7 +376,7 @@ DataFileCheck CheckDataFile(const JournalHeader& header, const QString& dataFile
 namespace {
 
 bool Holds(const GlossaryItem& item, const JournalText& text) {
-    return item.term == text.term && item.definition == text.definition;
+    return item.term() == text.term && item.definition() == text.definition;
 }
 
 // The item that holds text: the one in slot when it does, else the first that does; -1 when
@@ -401,8 +401,8 @@ ApplyReport ApplyJournal(QVector<GlossaryItem>& items, const QVector<JournalEntr
             if (c.before) {
                 const int i = FindItem(items, *c.before, c.slot);
                 if (i >= 0 && c.after) {
-                    items[i].term = c.after->term;
-                    items[i].definition = c.after->definition;
+                    items[i].setTerm(c.after->term);
+                    items[i].setDefinition(c.after->definition);
                     applied = true;
                 } else if (i >= 0) {
                     items.remove(i);
@@ -410,8 +410,8 @@ ApplyReport ApplyJournal(QVector<GlossaryItem>& items, const QVector<JournalEntr
                 }
             } else if (c.after && items.size() - 1 < kMaxItems) {
                 GlossaryItem item;
-                item.term = c.after->term;
-                item.definition = c.after->definition;
+                item.setTerm(c.after->term);
+                item.setDefinition(c.after->definition);
                 items.append(std::move(item));
                 applied = true;
             }

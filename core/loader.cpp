@@ -27,6 +27,8 @@ QByteArrayView TrimmedBytes(QByteArrayView b) {
 
 ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     ParsedGlossary out;
+    // The items keep the file's bytes, shared, as their text: the buffer is not copied.
+    const GlossaryText::Buffer buffer = std::make_shared<const QByteArray>(bytes);
     out.items.resize(1);
     qsizetype end = bytes.indexOf(kFieldEnd);
     if (end < 0) end = bytes.size();
@@ -68,11 +70,11 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
             out.truncated = true;
             break;
         }
-        GlossaryItem item;
         const QByteArrayView term = TrimmedBytes(line.first(p));
-        item.term = QStringLiteral(" ") + DecodeCp1252(term);
-        item.definition = DecodeCp1252(TrimmedBytes(line.sliced(p + 3)));
-        out.items.push_back(std::move(item));
+        const QByteArrayView definition = TrimmedBytes(line.sliced(p + 3));
+        out.items.push_back(
+            GlossaryItem(GlossaryText(buffer, definition.data() - data, definition.size()),
+                         GlossaryText(buffer, term.data() - data, term.size()).withSpace(true)));
     }
     return out;
 }

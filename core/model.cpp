@@ -12,38 +12,63 @@ GlossaryLists& Lists() {
     return *lists;
 }
 
-void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item) {
-    static const QString kHolyGrail = QStringLiteral("HOLY GRAIL");
+void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item) {
+    static constexpr QByteArrayView kHolyGrail("HOLY GRAIL");
+    const ByteCollation& collation = Collation();
+    const QByteArrayView bytes = text.bytes();
     qsizetype s = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u'(', s);
+        const qsizetype open = bytes.indexOf('(', s);
         if (open < 0) return;
         // The innermost pair before the first closing parenthesis: that closing one, and the
         // last opening one before it. Searching back from the closing parenthesis reads no
         // character more than twice, however deeply the pairs are nested.
-        const qsizetype close = text.indexOf(u')', open + 1);
+        const qsizetype close = bytes.indexOf(')', open + 1);
         if (close < 0) return;  // no closing parenthesis
-        const qsizetype start = text.lastIndexOf(u'(', close - 1) + 1;
+        const qsizetype start = bytes.lastIndexOf('(', close - 1) + 1;
         if (close == start) return;  // "()"
-        // The length is known before anything is copied: most bracketed remarks are too long.
         qsizetype b = start, e = close;
-        while (b < e && text[b] == u' ') ++b;
-        while (e > b && text[e - 1] == u' ') --e;
+        while (b < e && bytes[b] == ' ') ++b;
+        while (e > b && bytes[e - 1] == ' ') --e;
         const qsizetype len = e - b;
         if (len > 0 && (len <= gMaxAcronymLen || len == kHolyGrail.size())) {
-            const QString a = FoldUpper(QStringView(text).mid(b, len));
-            const QChar c = a[0];
-            if ((len <= gMaxAcronymLen || a == kHolyGrail) &&
-                (c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
-                target.push_back(AcronymRef{QStringLiteral(" ") + a, item});
+            auto upperAt = [&](qsizetype i) {
+                return collation.upperByte[static_cast<unsigned char>(bytes[i])];
+            };
+            bool holyGrail = len == kHolyGrail.size();
+            for (qsizetype i = 0; holyGrail && i < len; ++i)
+                holyGrail = upperAt(b + i) == std::uint8_t(kHolyGrail[i]);
+            const std::uint8_t c = upperAt(b);
+            // The acronym is the bytes of the text itself, listed in capitals.
+            if ((len <= gMaxAcronymLen || holyGrail) &&
+                (c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+                target.push_back(AcronymRef{text.slice(b, len).inUpperCase().withSpace(true), item});
         }
         s = close;
     }
 }
 
+void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item) {
+    ExtractAcronyms(GlossaryText::fromText(text), target, item);
+}
+
 void ExtractAllAcronyms() {
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].term, gTermAcronyms, i);
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].definition, gDefAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].termText(), gTermAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].definitionText(), gDefAcronyms, i);
+}
+
+int CountCrossReferences(QByteArrayView definition) {
+    int count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = definition.indexOf('{', from);
+        if (open < 0) break;
+        const qsizetype close = definition.indexOf('}', open + 1);
+        if (close < 0) break;
+        ++count;
+        from = close + 1;
+    }
+    return count;
 }
 
 int CountCrossReferences(const QString& definition) {
@@ -112,7 +137,7 @@ void FillLists(bool markBookmarks) {
     // definition comes after an equal one taken from a term.
     Entries terms;
     terms.reserve(n);
-    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].term, i));
+    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].termText(), i));
     SortedList::sortEntries(terms);
 
     const unsigned b0 = gPrefs[0][0];
@@ -166,7 +191,7 @@ void FillLists(bool markBookmarks) {
 
     gStats.terms = n;
     gStats.xRefs = 0;
-    for (int i = 1; i <= n; ++i) gStats.xRefs += CountCrossReferences(gItems[i].definition);
+    for (int i = 1; i <= n; ++i) gStats.xRefs += CountCrossReferences(gItems[i].definitionText().bytes());
     gStats.acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
 }
 

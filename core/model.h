@@ -19,6 +19,9 @@ struct GlossaryLists {
 };
 GlossaryLists& Lists();
 
+// The acronyms of a term or a definition: the text in the innermost parentheses when it is short
+// enough and begins with a letter, a digit or a hyphen, appended to target for item.
+void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item);
 void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item);
 void ExtractAllAcronyms();
 void FillLists(bool markBookmarks);
@@ -30,5 +33,6 @@ void RebuildLists(OnRebuild editor);
 
 // Number of {..} pairs in a definition, as the statistics count them.
 int CountCrossReferences(const QString& definition);
+int CountCrossReferences(QByteArrayView definition);
 
 }  // namespace lexi

@@ -14,7 +14,7 @@ QString ListPrefix(ListMode mode, int length, int row) {
     const SortedList& list = ListOf(mode);
     if (!list.validRow(row)) return {};
     // The key is the upper-cased text; leading blanks are the same in both.
-    const QString& key = list.key(row);
+    const QString key = list.key(row);
     qsizetype b = 0;
     while (b < key.size() && key[b] == u' ') ++b;
     return key.mid(b, length);
@@ -23,10 +23,7 @@ QString ListPrefix(ListMode mode, int length, int row) {
 namespace {
 // ListPrefix(mode, length, row) compared with text, without building the prefix.
 int ComparePrefix(const SortedList& list, int row, int length, QStringView text) {
-    const QString& key = list.key(row);
-    qsizetype b = 0;
-    while (b < key.size() && key[b] == u' ') ++b;
-    return QStringView(key).mid(b, qMin<qsizetype>(length, key.size() - b)).compare(text, Qt::CaseSensitive);
+    return ComparePrefixWith(list.entryText(row), length, text);
 }
 }  // namespace
 

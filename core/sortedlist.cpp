@@ -9,7 +9,7 @@ namespace lexi {
 
 namespace {
 bool KeyLess(const SortedList::Entry& a, const SortedList::Entry& b) {
-    return QStringView(a.key).compare(QStringView(b.key), Qt::CaseSensitive) < 0;
+    return CompareTexts(a.text, b.text) < 0;
 }
 }  // namespace
 
@@ -23,33 +23,30 @@ void SortedList::clear() {
 }
 
 SortedList::Entry SortedList::makeEntry(const QString& text, std::int32_t data) {
-    return Entry{text, FoldUpperShared(text), data};
+    return Entry{GlossaryText::fromText(text), data};
 }
+
+QString SortedList::key(int row) const { return mEntries[row].text.inUpperCase().toString(); }
 
 void SortedList::sortEntries(QVector<Entry>& entries) {
     // Sorting small (key, index) pairs and moving each entry once is much quicker than
     // moving the entries themselves about during the sort.
-    // The first four characters packed into one number settle most comparisons; the full
-    // comparison runs only on a tie. Padding with 0 keeps the order of shorter keys right.
+    // The first eight characters packed into one number settle most comparisons; the full
+    // comparison runs only on a tie (see SortHead).
     struct Slot {
         std::uint64_t head;
-        QStringView key;
+        const GlossaryText* text;
         qsizetype index;
-    };
-    auto head = [](QStringView k) {
-        std::uint64_t h = 0;
-        for (qsizetype i = 0; i < 4; ++i) h = (h << 16) | (i < k.size() ? k[i].unicode() : 0);
-        return h;
     };
     std::vector<Slot> slots;
     slots.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QStringView k(entries[i].key);
-        slots.push_back(Slot{head(k), k, i});
+        const GlossaryText& t = entries[i].text;
+        slots.push_back(Slot{SortHead(t), &t, i});
     }
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
-        return a.key.compare(b.key, Qt::CaseSensitive) < 0;
+        return CompareTexts(*a.text, *b.text) < 0;
     });
     QVector<Entry> sorted;
     sorted.reserve(entries.size());
@@ -74,19 +71,36 @@ void SortedList::mergeSorted(const QVector<Entry>& sorted) {
 }
 
 int SortedList::add(const QString& text, std::int32_t data) {
-    Entry e = makeEntry(text, data);
-    const auto it = std::upper_bound(mEntries.begin(), mEntries.end(), e, KeyLess);
-    const int row = int(it - mEntries.begin());
-    beginInsertRows(QModelIndex(), row, row);
-    mEntries.insert(row, std::move(e));
-    endInsertRows();
+    return add(GlossaryText::fromText(text), data);
+}
+
+int SortedList::add(const GlossaryText& text, std::int32_t data) {
+    const int row = equalRange(text).second;
+    insertAt(row, text, data);
     return row;
+}
+
+void SortedList::insertAt(int row, const GlossaryText& text, std::int32_t data) {
+    beginInsertRows(QModelIndex(), row, row);
+    mEntries.insert(row, Entry{text, data});
+    endInsertRows();
+}
+
+void SortedList::removeAt(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    mEntries.remove(row);
+    endRemoveRows();
+}
+
+std::pair<int, int> SortedList::equalRange(const GlossaryText& text) const {
+    const Entry probe{text, 0};
+    const auto r = std::equal_range(mEntries.begin(), mEntries.end(), probe, KeyLess);
+    return {int(r.first - mEntries.begin()), int(r.second - mEntries.begin())};
 }
 
 void SortedList::setText(int row, const QString& text) {
     if (!validRow(row)) return;
-    mEntries[row].text = text;
-    mEntries[row].key = FoldUpperShared(text);
+    mEntries[row].text = GlossaryText::fromText(text);
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
 }
@@ -105,7 +119,7 @@ int SortedList::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 QVariant SortedList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !validRow(index.row())) return {};
-    if (role == Qt::DisplayRole) return mEntries[index.row()].text;
+    if (role == Qt::DisplayRole) return mEntries[index.row()].text.toString();
     if (role == Qt::UserRole) return mEntries[index.row()].data;
     return {};
 }

@@ -2,12 +2,15 @@
 // A list that keeps its entries in the program's collation and carries one 32-bit number per
 // entry: the model behind every sorted list box of the program. A new entry lands after the
 // entries whose text it ties with; the row where it landed is reported. Filling many entries
-// at once sorts them in one pass instead of inserting them one by one.
+// at once sorts them in one pass instead of inserting them one by one. The entries' texts are
+// the glossary's own bytes (GlossaryText), decoded only for the rows a view shows.
 
 #include <QAbstractListModel>
 #include <QString>
 #include <QVector>
 #include <cstdint>
+
+#include "glossarytext.h"
 
 namespace lexi {
 
@@ -15,22 +18,35 @@ class SortedList : public QAbstractListModel {
     Q_OBJECT
 public:
     struct Entry {
-        QString text;
-        QString key;  // the upper-cased text
+        GlossaryText text;
         std::int32_t data = 0;
     };
 
     explicit SortedList(QObject* parent = nullptr);
 
     int count() const { return int(mEntries.size()); }
-    const QString& text(int row) const { return mEntries[row].text; }
-    const QString& key(int row) const { return mEntries[row].key; }
+    QString text(int row) const { return mEntries[row].text.toString(); }
+    // The upper-cased text.
+    QString key(int row) const;
+    const GlossaryText& entryText(int row) const { return mEntries[row].text; }
     std::int32_t itemData(int row) const { return mEntries[row].data; }
     bool validRow(int row) const { return row >= 0 && row < count(); }
 
     void clear();
     // Inserts one entry in order and returns its row.
     int add(const QString& text, std::int32_t data);
+    int add(const GlossaryText& text, std::int32_t data);
+    // Inserts one entry at row, which must keep the order, and removes the entry of a row.
+    void insertAt(int row, const GlossaryText& text, std::int32_t data);
+    void removeAt(int row);
+    // The rows whose text ties with text: [first, last).
+    std::pair<int, int> equalRange(const GlossaryText& text) const;
+    // Every entry's number passed through f, without telling the views (the texts shown do not
+    // change).
+    template <typename F>
+    void mapData(F f) {
+        for (Entry& e : mEntries) e.data = f(e.data);
+    }
     // Replaces the text of a row without moving it.
     void setText(int row, const QString& text);
 
@@ -43,6 +59,7 @@ public:
     // Entries put in order once and merged into the list in one pass: among equal texts the
     // entries already in the list stay first and the merged ones keep their order.
     static Entry makeEntry(const QString& text, std::int32_t data);
+    static Entry makeEntry(const GlossaryText& text, std::int32_t data) { return Entry{text, data}; }
     static void sortEntries(QVector<Entry>& entries);
     static QVector<Entry> mergeEntries(const QVector<Entry>& first, const QVector<Entry>& second);
     void mergeSorted(const QVector<Entry>& sorted);

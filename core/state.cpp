@@ -5,6 +5,12 @@
 
 namespace lexi {
 
+GlossaryItem::GlossaryItem(QStringView definition, QStringView term, int row)
+    : row(row), mDefinition(GlossaryText::fromText(definition)), mTerm(GlossaryText::fromText(term)) {}
+
+GlossaryItem::GlossaryItem(GlossaryText definition, GlossaryText term, int row)
+    : row(row), mDefinition(std::move(definition)), mTerm(std::move(term)) {}
+
 QString AuthorCode() {
     // A setting rather than a built-in secret; three capital letters.
     const QByteArray code = qgetenv("LEXIVORN_AUTHOR_CODE").trimmed().toUpper();

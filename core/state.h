@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "glossarytext.h"
+
 namespace lexi {
 
 // One known glossary: everything about it except its items.
@@ -28,14 +30,31 @@ struct GlossaryEntry {
     QByteArray prefs;  // eight preference bytes
 };
 
-struct GlossaryItem {
-    QString definition;
-    QString term;  // one space, then the trimmed term text
-    int row = 0;
+// One item of the glossary. Its term and definition are kept as the data file's bytes (see
+// GlossaryText); they are decoded when read.
+class GlossaryItem {
+public:
+    GlossaryItem() = default;
+    GlossaryItem(QStringView definition, QStringView term, int row = 0);
+    GlossaryItem(GlossaryText definition, GlossaryText term, int row = 0);
+
+    // One space, then the trimmed term text (as the loader and the term editor give it).
+    const QString term() const { return mTerm.toString(); }
+    const QString definition() const { return mDefinition.toString(); }
+    void setTerm(QStringView term) { mTerm = GlossaryText::fromText(term); }
+    void setDefinition(QStringView definition) { mDefinition = GlossaryText::fromText(definition); }
+    const GlossaryText& termText() const { return mTerm; }
+    const GlossaryText& definitionText() const { return mDefinition; }
+
+    int row = 0;  // of listTerms
+
+private:
+    GlossaryText mDefinition;
+    GlossaryText mTerm;
 };
 
 struct AcronymRef {
-    QString text;  // one space, then the acronym in upper case
+    GlossaryText text;  // one space, then the acronym in upper case
     int item = 0;
 };
 

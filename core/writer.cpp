@@ -21,25 +21,27 @@ QVector<SortedList::Entry> SortedTerms(const QVector<GlossaryItem>& items) {
     QVector<SortedList::Entry> order;
     order.reserve(items.size());
     for (int i = 1; i < items.size(); ++i)
-        order.push_back(SortedList::makeEntry(TrimSpaces(items[i].term), i));
+        order.push_back(SortedList::makeEntry(items[i].termText().trimmed(), i));
     SortedList::sortEntries(order);
     return order;
 }
 
 bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
                        const QVector<SortedList::Entry>& order, const PrefRow& prefs) {
-    QString text;
-    auto flush = [&out, &text] {
-        const QByteArray bytes = EncodeCp1252(text);
-        text.clear();
-        return out.write(bytes) == bytes.size();
+    // The items hold the file's own bytes: they are copied out as they are.
+    QByteArray bytes;
+    bytes.reserve(kWriteChunk + 4096);
+    auto flush = [&out, &bytes] {
+        const bool ok = out.write(bytes) == bytes.size();
+        bytes.resize(0);
+        return ok;
     };
     for (const SortedList::Entry& e : order) {
-        text += e.text;
-        text += QStringLiteral(" - ");
-        text += TrimSpaces(items[e.data].definition);
-        text += QStringLiteral("\r\n");
-        if (text.size() >= kWriteChunk && !flush()) return false;
+        bytes += e.text.bytes();
+        bytes += QByteArrayView(" - ");
+        bytes += items[e.data].definitionText().trimmed().bytes();
+        bytes += QByteArrayView("\r\n");
+        if (bytes.size() >= kWriteChunk && !flush()) return false;
     }
     if (!flush()) return false;
     QByteArray trailer(1, kFieldEnd);

@@ -390,12 +390,12 @@ void LexiEdit::setUpDeleteMode() {
 void LexiEdit::fillFields() {
     mItem = SelectedItem(&mRow);
     if (mItem == 0) return;  // refused at opening; nothing to show
-    const QString t = TrimSpaces(gItems[mItem].term);
+    const QString t = TrimSpaces(gItems[mItem].term());
     if (mCue == EditCue::Revise && HasLowerCase(t)) cmdForceUC->setEnabled(true);
     txtTerm->setText(t);
     txtTerm->setCursorPosition(0);
     mStart[kTermField] = t;
-    const SplitDefinition split = SplitStoredDefinition(gItems[mItem].definition);
+    const SplitDefinition split = SplitStoredDefinition(gItems[mItem].definition());
     txtDefine->setPlainText(split.text);
     mStart[kDefinitionField] = split.text;
     for (int k = 0; k < split.xrefs.size(); ++k) {
@@ -731,7 +731,7 @@ void LexiEdit::acceptPressed() {
     if (mCue == EditCue::Revise) {
         if (mItem < 1 || mItem >= gItems.size()) return;
         if (RevisionChangesTerm(gItems[mItem], draft.term)) {
-            const QString o = TermKey(gItems[mItem].term);
+            const QString o = TermKey(gItems[mItem].term());
             if (!confirmDuplicateTerm(draft.term)) {
                 txtTerm->setFocus();
                 return;
@@ -777,7 +777,7 @@ void LexiEdit::acceptPressed() {
 
 void LexiEdit::acceptDelete() {
     if (mItem < 1 || mItem >= gItems.size()) return;
-    const QString o = TermKey(gItems[mItem].term);
+    const QString o = TermKey(gItems[mItem].term());
     const MsgAnswer a = MsgBox(
         QStringLiteral(
             "WARNING - Deleting this Term will make it impossible for cross-references to find it.  If "

@@ -141,8 +141,8 @@ void LexiSeek::showRow(int row) {
     const SortedList& xref = Lists().listXRef;
     const int item = xref.validRow(row) ? xref.itemData(row) : 0;
     if (item > 0 && item < gItems.size()) {
-        txtTerm->setText(gItems[item].term);
-        txtDefine->setPlainText(gItems[item].definition);
+        txtTerm->setText(gItems[item].term());
+        txtDefine->setPlainText(gItems[item].definition());
     } else {
         txtTerm->clear();
         txtDefine->clear();

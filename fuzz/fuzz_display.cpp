@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QVector<lexi::AcronymRef> acronyms(1);
     lexi::ExtractAcronyms(text, acronyms, 1);
     QStringList got;
-    for (qsizetype k = 1; k < acronyms.size(); ++k) got << acronyms[k].text;
+    for (qsizetype k = 1; k < acronyms.size(); ++k) got << acronyms[k].text.toString();
     const QStringList want = lexifuzz::AcronymsByTheRule(text);
     FUZZ_CHECK(got == want, got.join(u'|') + QStringLiteral(", the rule gives ") + want.join(u'|'));
 

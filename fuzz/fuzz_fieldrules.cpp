@@ -119,7 +119,7 @@ void CheckAccepted(const std::array<QString, lexi::kFieldCount>& fields) {
     // The three items come back, in whatever order the save put them.
     auto pairs = [](const QVector<lexi::GlossaryItem>& v) {
         QStringList out;
-        for (qsizetype k = 1; k < v.size(); ++k) out << v[k].term + QChar(0) + v[k].definition;
+        for (qsizetype k = 1; k < v.size(); ++k) out << v[k].term() + QChar(0) + v[k].definition();
         out.sort();
         return out;
     };

@@ -16,7 +16,7 @@ namespace {
 void CheckItems(const lexi::ParsedGlossary& parsed, const QByteArray& bytes) {
     const lexifuzz::RuleParse want = lexifuzz::ParseByTheRule(bytes);
     FUZZ_CHECK(
-        !parsed.items.isEmpty() && parsed.items[0].term.isEmpty() && parsed.items[0].definition.isEmpty(),
+        !parsed.items.isEmpty() && parsed.items[0].term().isEmpty() && parsed.items[0].definition().isEmpty(),
         QString());
     FUZZ_CHECK(
         parsed.items.size() - 1 == want.items.size(),
@@ -24,12 +24,12 @@ void CheckItems(const lexi::ParsedGlossary& parsed, const QByteArray& bytes) {
     for (qsizetype i = 1; i < parsed.items.size(); ++i) {
         const lexi::GlossaryItem& got = parsed.items[i];
         const lexifuzz::RuleItem& w = want.items[i - 1];
-        FUZZ_CHECK(got.term == w.term && got.definition == w.definition,
+        FUZZ_CHECK(got.term() == w.term && got.definition() == w.definition,
                    QStringLiteral("item %1: %2 - %3, the rule gives %4 - %5")
                        .arg(i)
-                       .arg(Show(got.term), Show(got.definition), Show(w.term), Show(w.definition)));
-        for (const QString* s : {&got.term, &got.definition})
-            FUZZ_CHECK(!s->contains(u'\r') && !s->contains(u'\n') && !s->contains(QChar(26)), Show(*s));
+                       .arg(Show(got.term()), Show(got.definition()), Show(w.term), Show(w.definition)));
+        for (const QString& s : {got.term(), got.definition()})
+            FUZZ_CHECK(!s.contains(u'\r') && !s.contains(u'\n') && !s.contains(QChar(26)), Show(s));
     }
     FUZZ_CHECK(parsed.truncated == want.truncated, QString());
     FUZZ_CHECK(parsed.stoppedEarly == want.stoppedEarly, QString());
@@ -48,7 +48,7 @@ void CheckAcronyms(const QVector<lexi::AcronymRef>& got, bool fromTerms) {
     QStringList want;
     QVector<int> wantItems;
     for (int i = 0; i < lexi::gItems.size(); ++i) {
-        const QString& text = fromTerms ? lexi::gItems[i].term : lexi::gItems[i].definition;
+        const QString& text = fromTerms ? lexi::gItems[i].term() : lexi::gItems[i].definition();
         for (const QString& a : lexifuzz::AcronymsByTheRule(text)) {
             want << a;
             wantItems << i;
@@ -57,8 +57,8 @@ void CheckAcronyms(const QVector<lexi::AcronymRef>& got, bool fromTerms) {
     FUZZ_CHECK(got.size() - 1 == want.size(),
                QStringLiteral("%1 acronyms, the rule gives %2").arg(got.size() - 1).arg(want.size()));
     for (qsizetype k = 1; k < got.size(); ++k)
-        FUZZ_CHECK(got[k].text == want[k - 1] && got[k].item == wantItems[k - 1],
-                   Show(got[k].text) + QStringLiteral(", the rule gives ") + Show(want[k - 1]));
+        FUZZ_CHECK(got[k].text.toString() == want[k - 1] && got[k].item == wantItems[k - 1],
+                   Show(got[k].text.toString()) + QStringLiteral(", the rule gives ") + Show(want[k - 1]));
 }
 
 void LoadAndCheck(const lexi::ParsedGlossary& parsed, std::uint8_t byte0) {

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((c.tail == lexi::JournalTail::None) == (c.goodLength == bytes.size()), QString());
 
     QVector<lexi::GlossaryItem> items(3);
-    items[1].term = QStringLiteral(" A");
-    items[2].term = QStringLiteral(" B");
+    items[1].setTerm(QStringLiteral(" A"));
+    items[2].setTerm(QStringLiteral(" B"));
     const lexi::ApplyReport report = lexi::ApplyJournal(items, c.entries);
     qsizetype changes = 0;
     for (const lexi::JournalEntry& e : c.entries) changes += e.changes.size();

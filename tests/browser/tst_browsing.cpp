@@ -788,9 +788,9 @@ private Q_SLOTS:
         QVERIFY(gRevisionsPending);
         QCOMPARE(Lists().listTerms.count(), 6);
         int item = 1;
-        while (item < gItems.size() && gItems[item].term != QStringLiteral(" ALPHABET")) ++item;
+        while (item < gItems.size() && gItems[item].term() != QStringLiteral(" ALPHABET")) ++item;
         QVERIFY(item < gItems.size());
-        QCOMPARE(gItems[item].definition, QStringLiteral("Letters. {alpha}"));
+        QCOMPARE(gItems[item].definition(), QStringLiteral("Letters. {alpha}"));
     }
 
     void aboutItemFollowsTheCredits() {

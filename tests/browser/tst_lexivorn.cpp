@@ -487,7 +487,7 @@ private Q_SLOTS:
         const QByteArray otherData = DataFile({"ZULU - The last letter.", "YANKEE - A letter."});
         dir->write(QStringLiteral("OTHER.TXT"), otherData);
         start();
-        gItems[1].definition = QStringLiteral("Revised.");
+        gItems[1].setDefinition(QStringLiteral("Revised."));
         gRevisionsPending = true;
         platform->expect(QStringLiteral("CHANGES HAVE NOT BEEN SAVED.\r\n\r\nLAST CHANCE. SAVE THEM NOW?"),
                          QStringLiteral(" GLOSSARY ITEMS HAVE BEEN CHANGED"), MsgButtons::YesNo,

@@ -302,7 +302,7 @@ private Q_SLOTS:
             QVector<GlossaryItem> items = ParseGlossary(data).items;
             int alphabet = -1;
             for (int i = 1; i < items.size(); ++i)
-                if (items[i].term == QStringLiteral(" ALPHABET")) alphabet = i;
+                if (items[i].term() == QStringLiteral(" ALPHABET")) alphabet = i;
             QVERIFY(alphabet > 0);
             JournalWriter writer(*HeaderForDataFile(QStringLiteral("KORMATEX.TXT")));
             QCOMPARE(writer.append(ReviseEntry(items, alphabet, QStringLiteral(" ALPHABET"),
@@ -310,7 +310,7 @@ private Q_SLOTS:
                      JournalWrite::Written);
             start();
             QVERIFY(gRevisionsPending);
-            QCOMPARE(gItems[alphabet].definition, QStringLiteral("Letters. {alpha}"));
+            QCOMPARE(gItems[alphabet].definition(), QStringLiteral("Letters. {alpha}"));
             QVERIFY(dir->exists(QStringLiteral("KORMATEX.TXJ")));
         } else {
             QFAIL("a row without its scene");

@@ -57,7 +57,7 @@ class TestRecovery : public QObject {
     }
     QString definitionOf(const QString& term) const {
         for (int i = 1; i < gItems.size(); ++i)
-            if (gItems[i].term == u' ' + term) return gItems[i].definition;
+            if (gItems[i].term() == u' ' + term) return gItems[i].definition();
         return QStringLiteral("(none)");
     }
     // A journal of the fixture's data file as it is now, as a session would have left it: EPSILON
@@ -66,7 +66,7 @@ class TestRecovery : public QObject {
         QVector<GlossaryItem> items = ParseGlossary(dir->read(kData)).items;
         auto itemOf = [&items](const QString& term) {
             for (int i = 1; i < items.size(); ++i)
-                if (items[i].term == u' ' + term) return i;
+                if (items[i].term() == u' ' + term) return i;
             return -1;
         };
         QVector<JournalEntry> entries;
@@ -357,8 +357,8 @@ private Q_SLOTS:
         QVERIFY(!gRevisionsPending);
         QCOMPARE(gItems.size(), before.size());
         for (int i = 1; i < before.size(); ++i) {
-            QCOMPARE(gItems[i].term, before[i].term);
-            QCOMPARE(gItems[i].definition, before[i].definition);
+            QCOMPARE(gItems[i].term(), before[i].term());
+            QCOMPARE(gItems[i].definition(), before[i].definition());
         }
         QCOMPARE(Lists().listTerms.count(), rows);
         QVERIFY(!dir->exists(kJournal));

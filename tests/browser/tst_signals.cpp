@@ -86,7 +86,7 @@ void AnnounceReadyWhen(std::function<bool()> when) {
 // glossary is marked as revised.
 void ReviseAlpha() {
     for (int i = 1; i < gItems.size(); ++i)
-        if (gItems[i].term == QStringLiteral(" ALPHA")) gItems[i].definition = kRevisedDefinition;
+        if (gItems[i].term() == QStringLiteral(" ALPHA")) gItems[i].setDefinition(kRevisedDefinition);
     RebuildLists(OnRebuild::KeepEditor);
     gRevisionsPending = true;
 }

@@ -25,8 +25,9 @@ LoopEdit AcceptLoopEdit(const QVector<lexi::GlossaryItem>& items, int n) {
                 0,
                 {QStringLiteral("TERM %1").arg(n), QStringLiteral("Composed in edit %1.").arg(n)}};
     const int item = 1 + (n * 17) % count;
-    return {
-        LoopEditKind::Revise, item, {items[item].term.mid(1), QStringLiteral("Revised in edit %1.").arg(n)}};
+    return {LoopEditKind::Revise,
+            item,
+            {items[item].term().mid(1), QStringLiteral("Revised in edit %1.").arg(n)}};
 }
 
 void MakeLoopEdit(QVector<lexi::GlossaryItem>& items, const LoopEdit& e) {

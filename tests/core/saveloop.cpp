@@ -31,9 +31,9 @@ QVector<lexi::GlossaryItem> SaveLoopGlossary(char which) {
     for (int i = 1; i <= n; ++i) {
         const int k = int((qint64(i) * 7919) % n);  // 7919 is a prime above n: k runs over 0..n-1
         lexi::GlossaryItem& item = items[i];
-        item.term = QStringLiteral(" %1 term %2").arg(word).arg(k, 5, 10, QLatin1Char('0'));
-        item.definition = QStringLiteral("Entry %1 of the %2 glossary: ").arg(k).arg(word) +
-                          filler.first(300 + k % 61) + u'.';
+        item.setTerm(QStringLiteral(" %1 term %2").arg(word).arg(k, 5, 10, QLatin1Char('0')));
+        item.setDefinition(QStringLiteral("Entry %1 of the %2 glossary: ").arg(k).arg(word) +
+                           filler.first(300 + k % 61) + u'.');
     }
     return items;
 }

@@ -352,8 +352,8 @@ void TestBackup::reloadAfterRestore() {
     QCOMPARE(reloaded, reason.isEmpty());
     QCOMPARE(env->window.reloadGlossaryCalls, reloaded ? 1 : 0);
     QCOMPARE(gItems.size(), 3);
-    QCOMPARE(gItems[1].term, reloaded ? QStringLiteral(" Omega") : QStringLiteral(" Alpha"));
-    QCOMPARE(gItems[1].definition, reloaded ? QStringLiteral("last") : QStringLiteral("first, revised"));
+    QCOMPARE(gItems[1].term(), reloaded ? QStringLiteral(" Omega") : QStringLiteral(" Alpha"));
+    QCOMPARE(gItems[1].definition(), reloaded ? QStringLiteral("last") : QStringLiteral("first, revised"));
     // The glossary left open can be written back: it is marked as revised, and whole.
     QCOMPARE(gRevisionsPending, !reloaded);
     QVERIFY(gGlossaryLoaded);

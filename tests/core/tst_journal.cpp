@@ -32,8 +32,8 @@ QVector<GlossaryItem> Items(std::initializer_list<std::pair<QString, QString>> p
     QVector<GlossaryItem> items(1);
     for (const auto& [term, definition] : pairs) {
         GlossaryItem item;
-        item.term = u' ' + term;
-        item.definition = definition;
+        item.setTerm(u' ' + term);
+        item.setDefinition(definition);
         items.append(item);
     }
     return items;
@@ -54,7 +54,7 @@ JournalEntry Delete(int slot, JournalText before, qint64 time = 1000) {
 // Term and definition of every item, for comparing items without their rows.
 QStringList Texts(const QVector<GlossaryItem>& items) {
     QStringList out;
-    for (int i = 1; i < items.size(); ++i) out << items[i].term + u'|' + items[i].definition;
+    for (int i = 1; i < items.size(); ++i) out << items[i].term() + u'|' + items[i].definition();
     return out;
 }
 
@@ -441,14 +441,14 @@ void TestJournal::replayGivesTheSessionsItems() {
             const QString term = u' ' + (random.bounded(2) ? QStringLiteral("SAME") : QStringLiteral("NEW"));
             entries.append(ComposeEntry(session, term, QStringLiteral("x")));
             GlossaryItem item;
-            item.term = term;
-            item.definition = QStringLiteral("x");
+            item.setTerm(term);
+            item.setDefinition(QStringLiteral("x"));
             session.append(item);
         } else if (kind == 1) {
             const int i = 1 + random.bounded(n);
             const QString definition = random.bounded(2) ? QStringLiteral("x") : QString::number(step);
-            entries.append(ReviseEntry(session, i, session[i].term, definition));
-            session[i].definition = definition;
+            entries.append(ReviseEntry(session, i, session[i].term(), definition));
+            session[i].setDefinition(definition);
         } else if (n > 1) {
             const int i = 1 + random.bounded(n);
             entries.append(DeleteEntry(session, i));

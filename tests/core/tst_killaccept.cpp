@@ -54,7 +54,7 @@ public:
 
 QStringList Texts(const QVector<GlossaryItem>& items) {
     QStringList texts;
-    for (int i = 1; i < items.size(); ++i) texts << items[i].term + u'\n' + items[i].definition;
+    for (int i = 1; i < items.size(); ++i) texts << items[i].term() + u'\n' + items[i].definition();
     return texts;
 }
 

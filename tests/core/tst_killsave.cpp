@@ -43,7 +43,7 @@ constexpr int kChildTimeoutMs = 30000;
 // trimmed definition, in any order.
 QStringList ItemTexts(const QVector<GlossaryItem>& items) {
     QStringList texts;
-    for (int i = 1; i < items.size(); ++i) texts << items[i].term + u'\n' + items[i].definition;
+    for (int i = 1; i < items.size(); ++i) texts << items[i].term() + u'\n' + items[i].definition();
     texts.sort();
     return texts;
 }

@@ -85,7 +85,7 @@ void SetGlossaries(const QStringList& others, int current) {
 
 QStringList ItemLines() {
     QStringList out;
-    for (int i = 1; i < gItems.size(); ++i) out << gItems[i].term + u'|' + gItems[i].definition;
+    for (int i = 1; i < gItems.size(); ++i) out << gItems[i].term() + u'|' + gItems[i].definition();
     return out;
 }
 
@@ -189,9 +189,9 @@ void TestLoader::parseGlossary() {
     const ParsedGlossary p = ParseGlossary(bytes);
     QVERIFY(!p.truncated);
     QVERIFY(!p.items.isEmpty());
-    QVERIFY(p.items[0].term.isEmpty() && p.items[0].definition.isEmpty());
+    QVERIFY(p.items[0].term().isEmpty() && p.items[0].definition().isEmpty());
     QStringList got;
-    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term + u'|' + p.items[i].definition;
+    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term() + u'|' + p.items[i].definition();
     QCOMPARE(got, items);
 }
 
@@ -203,7 +203,7 @@ void TestLoader::parseKeepsEveryByteOfALine() {
         if (b != 10 && b != 13 && b != 26 && b != 32) def += char(b);
     const ParsedGlossary p = ParseGlossary(QByteArray("Term - ") + def + "\r\n");
     QCOMPARE(p.items.size(), 2);
-    QCOMPARE(EncodeCp1252(p.items[1].definition), def);
+    QCOMPARE(EncodeCp1252(p.items[1].definition()), def);
 }
 
 void TestLoader::loadsDataFile() {
@@ -276,7 +276,7 @@ void TestLoader::lineEndsAndTrailerGiveTheSameItems() {
     QStringList terms;
     for (int r = 0; r < Lists().listTerms.count(); ++r) terms << Lists().listTerms.text(r);
     QCOMPARE(terms, (QStringList{" Antenna", " Bandwidth", " Circuit", " Modem", " Telephone"}));
-    QCOMPARE(gItems[gTermRows[4].item].definition,
+    QCOMPARE(gItems[gTermRows[4].item].definition(),
              QStringLiteral("A device for speech (TEL) over distance."));
 }
 
@@ -608,7 +608,7 @@ void TestLoader::binaryGarbage() {
     env->dir.write(gDefaultDataFile, QByteArray("Valid - line\r\n") + garbage);
     LoadGlossary();
     QVERIFY(gItems.size() >= 2);
-    QCOMPARE(gItems[1].term, QStringLiteral(" Valid"));
+    QCOMPARE(gItems[1].term(), QStringLiteral(" Valid"));
     QCOMPARE(Lists().listTerms.count() >= int(gItems.size()) - 1, true);
     QCOMPARE(int(gTermRows.size()), Lists().listTerms.count());
 }
@@ -619,8 +619,8 @@ void TestLoader::veryLongLine() {
     SetGlossaries({}, 0);
     LoadGlossary();
     QCOMPARE(gItems.size(), 4);
-    QCOMPARE(gItems[2].definition.size(), 100000);
-    QCOMPARE(gItems[3].term, QStringLiteral(" Last"));
+    QCOMPARE(gItems[2].definition().size(), 100000);
+    QCOMPARE(gItems[3].term(), QStringLiteral(" Last"));
     QCOMPARE(Lists().listAcronym.count(), 1);
 }
 
@@ -640,7 +640,7 @@ void TestLoader::tooManyLines() {
     LoadGlossary();
     QVERIFY(gGlossaryTruncated);
     QCOMPARE(int(gItems.size()) - 1, kMaxItems);
-    QCOMPARE(gItems[kMaxItems].term, QStringLiteral(" T32767"));
+    QCOMPARE(gItems[kMaxItems].term(), QStringLiteral(" T32767"));
     QCOMPARE(Lists().listTerms.count(), kMaxItems);
     QCOMPARE(env->window.selectedRow, kMaxItems / 2);
     QCOMPARE(env->dir.read(QStringLiteral("BIG.TXT")), bytes);
@@ -720,7 +720,7 @@ void TestLoader::everyLineEndEndsALine() {
     QFETCH(bool, stoppedEarly);
     const ParsedGlossary p = ParseGlossary(bytes);
     QStringList got;
-    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term + u'|' + p.items[i].definition;
+    for (int i = 1; i < p.items.size(); ++i) got << p.items[i].term() + u'|' + p.items[i].definition();
     QCOMPARE(got, items);
     QCOMPARE(p.stoppedEarly, stoppedEarly);
 }

@@ -150,7 +150,7 @@ void TestModel::extractAcronyms() {
     ExtractAcronyms(text, target, 7);
     QStringList got;
     for (int k = 1; k < target.size(); ++k) {
-        got.push_back(target[k].text);
+        got.push_back(target[k].text.toString());
         QCOMPARE(target[k].item, 7);
     }
     QCOMPARE(got, acronyms);
@@ -206,7 +206,7 @@ void TestModel::extractFromDeepNesting() {
     QVector<AcronymRef> target(1);
     ExtractAcronyms(text, target, 2);
     QStringList got;
-    for (int k = 1; k < target.size(); ++k) got << target[k].text;
+    for (int k = 1; k < target.size(); ++k) got << target[k].text.toString();
     QCOMPARE(got, acronyms);
 }
 
@@ -223,7 +223,7 @@ void TestModel::extractSameAsTheRuleOnRandomText() {
         QVector<AcronymRef> target(1);
         ExtractAcronyms(text, target, 1);
         QStringList got;
-        for (int k = 1; k < target.size(); ++k) got << target[k].text;
+        for (int k = 1; k < target.size(); ++k) got << target[k].text.toString();
         const QStringList want = AcronymsByTheRule(text);
         if (got != want)
             QFAIL(qPrintable(
@@ -236,8 +236,8 @@ void TestModel::extractKeepsDuplicatesAndItems() {
     ExtractAcronyms(QStringLiteral("(ATM) and (atm)"), target, 3);
     ExtractAcronyms(QStringLiteral("(ATM)"), target, 5);
     QCOMPARE(target.size(), 4);
-    QCOMPARE(target[1].text, QStringLiteral(" ATM"));
-    QCOMPARE(target[2].text, QStringLiteral(" ATM"));
+    QCOMPARE(target[1].text.toString(), QStringLiteral(" ATM"));
+    QCOMPARE(target[2].text.toString(), QStringLiteral(" ATM"));
     QCOMPARE(target[3].item, 5);
 }
 
@@ -245,12 +245,12 @@ void TestModel::extractAllCoversTermsAndDefinitions() {
     SetItems({{"Alpha (AL)", "the first (abc)"}, {"Beta", "second (BE) and (BX)"}});
     ExtractAllAcronyms();
     QCOMPARE(gTermAcronyms.size(), 2);
-    QCOMPARE(gTermAcronyms[1].text, QStringLiteral(" AL"));
+    QCOMPARE(gTermAcronyms[1].text.toString(), QStringLiteral(" AL"));
     QCOMPARE(gTermAcronyms[1].item, 1);
     QCOMPARE(gDefAcronyms.size(), 4);
-    QCOMPARE(gDefAcronyms[1].text, QStringLiteral(" ABC"));
+    QCOMPARE(gDefAcronyms[1].text.toString(), QStringLiteral(" ABC"));
     QCOMPARE(gDefAcronyms[1].item, 1);
-    QCOMPARE(gDefAcronyms[3].text, QStringLiteral(" BX"));
+    QCOMPARE(gDefAcronyms[3].text.toString(), QStringLiteral(" BX"));
     QCOMPARE(gDefAcronyms[3].item, 2);
 }
 
@@ -490,7 +490,7 @@ void TestModel::rebuildListsAfterEdit() {
     gBookmarks = {1, 0};
     gIniExists = true;
     // The editor changes an item and adds one, then rebuilds.
-    gItems[2].term = QStringLiteral(" Delta (DD)");
+    gItems[2].setTerm(QStringLiteral(" Delta (DD)"));
     gItems.push_back(GlossaryItem{QStringLiteral("c"), QStringLiteral(" Charlie"), 0});
     RebuildLists(OnRebuild::KeepEditor);
     COMPARE_ROWS(Lists().listTerms, {{" Bravo", 1}, {" Charlie", 3}, {" Delta (DD)", 2}});

@@ -289,7 +289,7 @@ void TestStartup::namesWithDirectoriesAreNeverPaths() {
     LoadGlossary();
     QCOMPARE(gCurGlos, 0);
     QCOMPARE(gItems.size(), 2);
-    QCOMPARE(gItems[1].term, QStringLiteral(" Inside"));
+    QCOMPARE(gItems[1].term(), QStringLiteral(" Inside"));
 }
 
 void TestStartup::damagedDefaultIni_data() {

@@ -117,8 +117,8 @@ void TestWriter::alphabetizedSaveLoadsBack() {
     const ParsedGlossary p = ParseGlossary(bytes);
     QStringList terms;
     for (int i = 1; i < p.items.size(); ++i) {
-        terms << p.items[i].term;
-        QCOMPARE(p.items[i].definition, QStringLiteral("about ") + p.items[i].term.mid(1));
+        terms << p.items[i].term();
+        QCOMPARE(p.items[i].definition(), QStringLiteral("about ") + p.items[i].term().mid(1));
     }
     QCOMPARE(terms, (QStringList{" alpha", " ALPHA", " bravo", " Mike", " Zulu"}));
     QCOMPARE(bytes.right(9), '\x1a' + PrefBytes({229, 20, 3, 0, 0, 0, 0, 0}));
@@ -136,7 +136,7 @@ void TestWriter::microSignWrittenBackAsItsByte() {
                             '\x1a' + PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
     const ParsedGlossary p = ParseGlossary(file);
     QCOMPARE(p.items.size(), 4);
-    QCOMPARE(p.items[2].term, U(u" \u00b5-law"));
+    QCOMPARE(p.items[2].term(), U(u" \u00b5-law"));
     QCOMPARE(AlphabetizedGlossary(p.items, gDefaultPrefs), file);
     // Given in another order, the same file.
     QVector<GlossaryItem> shuffled{GlossaryItem{}, p.items[3], p.items[2], p.items[1]};
@@ -168,7 +168,7 @@ void TestWriter::lineEndGetsEightBytesAppended() {
     gCurGlos = 0;
     LoadGlossary();
     QCOMPARE(gItems.size(), 3);
-    QCOMPARE(gItems[2].definition, QStringLiteral("second"));
+    QCOMPARE(gItems[2].definition(), QStringLiteral("second"));
 }
 
 void TestWriter::appendedTrailerIsOverwrittenNextTime() {

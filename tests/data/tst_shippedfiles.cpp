@@ -75,12 +75,12 @@ private Q_SLOTS:
 
         QSet<QString> seen;
         for (int i = 1; i < gItems.size(); ++i) {
-            const QString term = TrimSpaces(gItems[i].term);
+            const QString term = TrimSpaces(gItems[i].term());
             QVERIFY2(!term.isEmpty(), qPrintable(QStringLiteral("item %1 has no term").arg(i)));
             QVERIFY2(term == FoldUpper(term), qPrintable(term + QStringLiteral(" is not in capitals")));
             QVERIFY2(!seen.contains(FoldUpper(term)), qPrintable(term + QStringLiteral(" repeats")));
             seen.insert(FoldUpper(term));
-            const QString& def = gItems[i].definition;
+            const QString def = gItems[i].definition();
             QVERIFY2(!def.isEmpty(), qPrintable(term + QStringLiteral(" has no definition")));
             const int refs = CountCrossReferences(def);
             QVERIFY2(refs <= 4, qPrintable(term + QStringLiteral(" has %1 cross-references").arg(refs)));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const SortedList& xref = Lists().listXRef;
         int withRefs = 0;
         for (int i = 1; i < gItems.size(); ++i) {
-            const QString& def = gItems[i].definition;
+            const QString def = gItems[i].definition();
             const PreparedDefinition p = RemoveCrossReferences(def);
             if (!p.refs.isEmpty()) ++withRefs;
             // The stored form: the text, one space, then the references in single braces.
@@ -121,9 +121,9 @@ private Q_SLOTS:
                 const QString reached = TrimSpaces(xref.text(row));
                 QVERIFY2(
                     FoldUpper(reached).startsWith(FoldUpper(ref)),
-                    qPrintable(QStringLiteral("{%1} in %2 reaches %3").arg(ref, gItems[i].term, reached)));
+                    qPrintable(QStringLiteral("{%1} in %2 reaches %3").arg(ref, gItems[i].term(), reached)));
                 QVERIFY2(xref.itemData(row) != i,
-                         qPrintable(QStringLiteral("%1 refers to itself").arg(gItems[i].term)));
+                         qPrintable(QStringLiteral("%1 refers to itself").arg(gItems[i].term())));
             }
         }
         QVERIFY(withRefs * 2 > int(gItems.size()));
@@ -139,19 +139,19 @@ private Q_SLOTS:
         LoadGlossary();
         const SortedList& xref = Lists().listXRef;
         for (int i = 1; i < gItems.size(); ++i)
-            for (const QString& ref : RemoveCrossReferences(gItems[i].definition).refs) {
+            for (const QString& ref : RemoveCrossReferences(gItems[i].definition()).refs) {
                 // No longer than an owner can type into the editor's reference box, so that every
                 // shipped reference could have been written with the program itself.
                 QVERIFY2(
                     ref.size() <= kXRefTypingLimit,
-                    qPrintable(QStringLiteral("{%1} in %2 is too long to edit").arg(ref, gItems[i].term)));
+                    qPrintable(QStringLiteral("{%1} in %2 is too long to edit").arg(ref, gItems[i].term())));
                 const QString wanted = FoldUpper(ref);
                 ListSearchState scratch;
                 const int row = FindInList(kXRefList, scratch, wanted, int(ref.size()), xref.count() - 1);
                 const QString reached = FoldUpper(TrimSpaces(xref.text(row)));
                 QVERIFY2(reached == wanted || TermWithoutAcronym(reached) == wanted,
                          qPrintable(QStringLiteral("{%1} in %2 does not name %3 in full")
-                                        .arg(ref, gItems[i].term, reached)));
+                                        .arg(ref, gItems[i].term(), reached)));
             }
     }
 
@@ -168,12 +168,12 @@ private Q_SLOTS:
         for (const QVector<AcronymRef>* list : {&gTermAcronyms, &gDefAcronyms})
             for (int k = 1; k < list->size(); ++k) {
                 ++rows;
-                if (!IsYear((*list)[k].text)) continue;
+                if (!IsYear((*list)[k].text.toString())) continue;
                 ++years;
                 const int item = (*list)[k].item;
-                QVERIFY2(
-                    ++yearsPerItem[item] == 1,
-                    qPrintable(gItems[item].term + QStringLiteral(" has more than one year in parentheses")));
+                QVERIFY2(++yearsPerItem[item] == 1,
+                         qPrintable(gItems[item].term() +
+                                    QStringLiteral(" has more than one year in parentheses")));
             }
         QVERIFY(rows > 0);
         QVERIFY2(years * 100 <= rows * 15,
@@ -192,7 +192,7 @@ private Q_SLOTS:
         const ParsedGlossary parsed = ParseGlossary(mBytes);
         bool found = false;
         for (int i = 1; i < parsed.items.size() && !found; ++i)
-            found = parsed.items[i].definition.contains(name);
+            found = parsed.items[i].definition().contains(name);
         QVERIFY2(found, qPrintable(name + QStringLiteral(" is not in the glossary")));
         QVERIFY(mText.contains(EncodeCp1252(name)));
         QCOMPARE(EncodeCp1252(DecodeCp1252(mText)), mText);
@@ -204,9 +204,9 @@ private Q_SLOTS:
     void isExactlyWhatTheAlphabetizedSaveWrites() {
         const ParsedGlossary parsed = ParseGlossary(mBytes);
         for (int i = 2; i < parsed.items.size(); ++i)
-            QVERIFY2(
-                CollateCompare(TrimSpaces(parsed.items[i - 1].term), TrimSpaces(parsed.items[i].term)) < 0,
-                qPrintable(parsed.items[i].term + QStringLiteral(" is out of order")));
+            QVERIFY2(CollateCompare(TrimSpaces(parsed.items[i - 1].term()),
+                                    TrimSpaces(parsed.items[i].term())) < 0,
+                     qPrintable(parsed.items[i].term() + QStringLiteral(" is out of order")));
         const QByteArray saved = AlphabetizedGlossary(parsed.items, gDefaultPrefs);
         QCOMPARE(saved.left(saved.indexOf(char(26))), mText);
     }

@@ -65,7 +65,7 @@ using Items = QVector<QPair<QString, QString>>;
 
 Items Snapshot() {
     Items items;
-    for (int i = 1; i < gItems.size(); ++i) items.push_back({gItems[i].term, gItems[i].definition});
+    for (int i = 1; i < gItems.size(); ++i) items.push_back({gItems[i].term(), gItems[i].definition()});
     return items;
 }
 
@@ -363,8 +363,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(gItems.size(), before.size() + 1);
-        QCOMPARE(gItems[kAlphaItem].term, storedTerm);
-        QCOMPARE(gItems[kAlphaItem].definition, storedDefinition);
+        QCOMPARE(gItems[kAlphaItem].term(), storedTerm);
+        QCOMPARE(gItems[kAlphaItem].definition(), storedDefinition);
         verifyStored(gItems[kAlphaItem].row);
         QCOMPARE(Lists().listTerms.text(main->selectedRow), storedTerm);
     }
@@ -382,8 +382,8 @@ private Q_SLOTS:
         QVERIFY(editor->cmdSeek[1]->isEnabled());
         editor->cmdAcceptDelete->click();
         QCOMPARE(gItems.size(), count + 1);
-        QCOMPARE(gItems.last().term, QStringLiteral(" OMEGA"));
-        QCOMPARE(gItems.last().definition, QStringLiteral("The end. {alpha}"));
+        QCOMPARE(gItems.last().term(), QStringLiteral(" OMEGA"));
+        QCOMPARE(gItems.last().definition(), QStringLiteral("The end. {alpha}"));
         verifyStored(5);
         QCOMPARE(RowTexts()[5], QStringLiteral(" OMEGA"));
         QCOMPARE(gItems.last().row, 5);
@@ -674,7 +674,7 @@ private Q_SLOTS:
         const int own = cue == EditCue::Compose ? 5 : 4;
         QCOMPARE(RowTexts().mid(own - 1, 2), (QStringList{" GAMMA RAY", " GAMMA RAY"}));
         const int item = cue == EditCue::Compose ? int(gItems.size()) - 1 : kEpsilonItem;
-        QCOMPARE(gItems[item].term, QStringLiteral(" GAMMA RAY"));
+        QCOMPARE(gItems[item].term(), QStringLiteral(" GAMMA RAY"));
         // The item itself is selected, not the first of the equal terms.
         QCOMPARE(gItems[item].row, own);
         verifyStored(own);
@@ -686,7 +686,7 @@ private Q_SLOTS:
         open(EditCue::Revise, kEpsilonRow);
         replaceTerm(QStringLiteral("Epsilon"));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[kEpsilonItem].term, QStringLiteral(" Epsilon"));
+        QCOMPARE(gItems[kEpsilonItem].term(), QStringLiteral(" Epsilon"));
         verifyStored(kEpsilonRow);
     }
 
@@ -704,7 +704,7 @@ private Q_SLOTS:
                  (QStringList{"alpha", "beta", "gamma", "delta"}));
         appendToDefinition(QStringLiteral(" More."));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[4].definition,
+        QCOMPARE(gItems[4].definition(),
                  QStringLiteral("A distribution of unit area. More. {alpha}{beta}{gamma}{delta}"));
     }
 
@@ -775,7 +775,7 @@ private Q_SLOTS:
         QTest::keyClick(editor->txtDefine, key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(closed(), accepted);
         if (accepted) {
-            QCOMPARE(gItems.last().definition, QStringLiteral("Line one"));
+            QCOMPARE(gItems.last().definition(), QStringLiteral("Line one"));
         } else {
             QCOMPARE(text(1), QStringLiteral("Line one"));
             QCOMPARE(editor->txtDefine->document()->blockCount(), 1);
@@ -877,8 +877,8 @@ private Q_SLOTS:
         QCOMPARE(text(2), xref);
         appendToDefinition(QStringLiteral(" More."));
         editor->cmdAcceptDelete->click();
-        QCOMPARE(gItems[item].term, u' ' + term);
-        QCOMPARE(gItems[item].definition, QStringLiteral("Long. More. {") + xref + u'}');
+        QCOMPARE(gItems[item].term(), u' ' + term);
+        QCOMPARE(gItems[item].definition(), QStringLiteral("Long. More. {") + xref + u'}');
     }
 
     void limitsOfNewText() {
@@ -956,7 +956,7 @@ private Q_SLOTS:
     void forceUpperCase() {
         QFETCH(QString, stored);
         QFETCH(QString, forced);
-        gItems[kEpsilonItem].term = u' ' + stored;
+        gItems[kEpsilonItem].setTerm(u' ' + stored);
         RebuildLists(OnRebuild::KeepEditor);
         open(EditCue::Revise, gItems[kEpsilonItem].row);
         QVERIFY(editor->cmdForceUC->isEnabled());
@@ -1187,7 +1187,7 @@ private Q_SLOTS:
         expectAcronym(kDefinitionField, QStringLiteral("OM"), MsgAnswer::Yes);
         expectAcronym(kDefinitionField, QStringLiteral("XY"), MsgAnswer::No);
         QTest::keyClick(editor->txtDefine, Qt::Key_Return);
-        QCOMPARE(gItems.last().definition, QStringLiteral("Ends (OM) here"));
+        QCOMPARE(gItems.last().definition(), QStringLiteral("Ends (OM) here"));
         QVERIFY(closed());
     }
 
@@ -1237,8 +1237,8 @@ private Q_SLOTS:
         expectAcronym(kDefinitionField, QStringLiteral("ISDN"), MsgAnswer::Yes);
         QTest::keyClick(editor->txtDefine, Qt::Key_Return);
         QVERIFY(closed());
-        QCOMPARE(gItems.last().definition, definition);
-        QCOMPARE(gItems.last().term, QStringLiteral(" ISDN"));
+        QCOMPARE(gItems.last().definition(), definition);
+        QCOMPARE(gItems.last().term(), QStringLiteral(" ISDN"));
     }
 
     void parenthesesWarningOff() {

@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(seek->shownRow(), row);
         QCOMPARE(seek->txtSought->text(), u' ' + sought.toLower());
         const int item = Lists().listXRef.itemData(row);
-        QCOMPARE(term(), gItems[item].term);
-        QCOMPARE(seek->txtDefine->toPlainText(), gItems[item].definition);
+        QCOMPARE(term(), gItems[item].term());
+        QCOMPARE(seek->txtDefine->toPlainText(), gItems[item].definition());
         QCOMPARE(found(), QStringLiteral("TERM AND DEFINITION FOUND"));
         QCOMPARE(Buttons(*seek), buttons);
     }

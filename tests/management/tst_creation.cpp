@@ -89,10 +89,10 @@ private Q_SLOTS:
         // The two items load as a glossary: terms, acronyms and a cross-reference each.
         const ParsedGlossary g = ParseGlossary(StarterDataBytes());
         QCOMPARE(g.items.size(), 3);
-        QCOMPARE(g.items[1].term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
-        QCOMPARE(g.items[2].term, QStringLiteral(" # ANOTHER DUMMY ITEM #"));
-        QVERIFY(g.items[1].definition.endsWith(QStringLiteral("{# another}")));
-        QVERIFY(g.items[2].definition.endsWith(QStringLiteral("{! a dum}")));
+        QCOMPARE(g.items[1].term(), QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
+        QCOMPARE(g.items[2].term(), QStringLiteral(" # ANOTHER DUMMY ITEM #"));
+        QVERIFY(g.items[1].definition().endsWith(QStringLiteral("{# another}")));
+        QVERIFY(g.items[2].definition().endsWith(QStringLiteral("{! a dum}")));
     }
 
     void createWritesTheFilesAndOpensTheGlossary_data() {
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(env->window.glossarySlots[1].checked);
         QVERIFY(!env->window.glossarySlots[0].checked);
         QCOMPARE(gItems.size(), 3);
-        QCOMPARE(gItems[1].term, QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
+        QCOMPARE(gItems[1].term(), QStringLiteral(" ! A DUMMY ITEM (DUM 1) !"));
         QVERIFY(gGlossaryLoaded);
         QVERIFY(!gRevisionsPending);
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!env->window.glossarySlots[1].checked);
         QVERIFY(gRevisionsPending);
         QCOMPARE(gItems.size(), 2);
-        QCOMPARE(gItems[1].definition, QStringLiteral("revised"));
+        QCOMPARE(gItems[1].definition(), QStringLiteral("revised"));
     }
 
     // Something standing where a file is to go makes the creation fail: the message names that

@@ -46,7 +46,7 @@ QString OnOff(bool b) { return b ? QStringLiteral("on") : QStringLiteral("off");
 // The items of a data file as the loader reads them, one "term|definition" each.
 QStringList ItemsOf(const QVector<GlossaryItem>& items) {
     QStringList out;
-    for (int i = 1; i < items.size(); ++i) out << items[i].term + u'|' + items[i].definition;
+    for (int i = 1; i < items.size(); ++i) out << items[i].term() + u'|' + items[i].definition();
     return out;
 }
 QStringList ItemsOf(const QByteArray& file) { return ItemsOf(ParseGlossary(file).items); }

@@ -173,9 +173,9 @@ lexi::GlossaryEntry OldJargonEntry() {
 
 void ReviseDefinition(const QString& term, const QString& definition) {
     int item = 1;
-    while (item < lexi::gItems.size() && lexi::gItems[item].term != u' ' + term) ++item;
+    while (item < lexi::gItems.size() && lexi::gItems[item].term() != u' ' + term) ++item;
     QVERIFY(item < lexi::gItems.size());
-    lexi::gItems[item].definition = definition;
+    lexi::gItems[item].setDefinition(definition);
     lexi::RebuildLists(lexi::OnRebuild::CloseEditor);
     lexi::gRevisionsPending = true;
 }

@@ -1,0 +1,148 @@
+#include "glossarytext.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text.h"
+
+namespace lexi {
+
+namespace {
+ByteCollation MakeCollation() {
+    ByteCollation c{};
+    std::array<char16_t, 256> distinct{};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString ch = FoldUpper(DecodeCp1252(QByteArrayView(&byte, 1)));
+        c.upper[b] = ch[0].unicode();
+        distinct[b] = c.upper[b];
+        c.upperByte[b] = std::uint8_t(EncodeCp1252(ch)[0]);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    const auto end = std::unique(distinct.begin(), distinct.end());
+    for (int b = 0; b < 256; ++b)
+        c.rank[b] = std::uint8_t(std::lower_bound(distinct.begin(), end, c.upper[b]) - distinct.begin());
+    return c;
+}
+}  // namespace
+
+const ByteCollation& Collation() {
+    static const ByteCollation c = MakeCollation();
+    return c;
+}
+
+GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size)
+    : mBuffer(std::move(buffer)), mOffset(std::uint32_t(offset)), mSize(std::uint32_t(size)) {}
+
+GlossaryText GlossaryText::fromText(QStringView text) {
+    const bool spaced = text.startsWith(u' ');
+    if (spaced) text = text.mid(1);
+    GlossaryText t;
+    if (!text.isEmpty())
+        t = GlossaryText(std::make_shared<const QByteArray>(EncodeCp1252(text)), 0, text.size());
+    t.mSpaced = spaced;
+    return t;
+}
+
+GlossaryText GlossaryText::withSpace(bool spaced) const {
+    GlossaryText t = *this;
+    t.mSpaced = spaced;
+    return t;
+}
+
+GlossaryText GlossaryText::inUpperCase() const {
+    GlossaryText t = *this;
+    t.mUpper = 1;
+    return t;
+}
+
+GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
+    return GlossaryText(mBuffer, mOffset + from, size);
+}
+
+GlossaryText GlossaryText::trimmed() const {
+    const QByteArrayView b = bytes();
+    qsizetype s = 0, e = b.size();
+    while (s < e && b[s] == ' ') ++s;
+    while (e > s && b[e - 1] == ' ') --e;
+    GlossaryText t = slice(s, e - s);
+    t.mUpper = mUpper;
+    return t;
+}
+
+QString GlossaryText::toString() const {
+    const QByteArrayView b = bytes();
+    QString out;
+    if (!mUpper) {
+        out = DecodeCp1252(b);
+    } else {
+        const ByteCollation& c = Collation();
+        out = QString(b.size(), Qt::Uninitialized);
+        QChar* d = out.data();
+        for (qsizetype i = 0; i < b.size(); ++i) d[i] = QChar(c.upper[static_cast<unsigned char>(b[i])]);
+    }
+    if (mSpaced) out.prepend(u' ');
+    return out;
+}
+
+int CompareTexts(const GlossaryText& a, const GlossaryText& b) {
+    const std::uint8_t* rank = Collation().rank.data();
+    const std::uint8_t kSpaceRank = rank[' '];
+    const QByteArrayView ab = a.bytes(), bb = b.bytes();
+    const auto* pa = reinterpret_cast<const unsigned char*>(ab.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(bb.data());
+    qsizetype na = ab.size(), nb = bb.size();
+    if (a.spaced() != b.spaced()) {
+        // One side's first character is the space that is not in its bytes.
+        if (a.spaced()) {
+            if (nb == 0) return 1;
+            if (kSpaceRank != rank[*pb]) return kSpaceRank < rank[*pb] ? -1 : 1;
+            ++pb;
+            --nb;
+        } else {
+            if (na == 0) return -1;
+            if (rank[*pa] != kSpaceRank) return rank[*pa] < kSpaceRank ? -1 : 1;
+            ++pa;
+            --na;
+        }
+    }
+    const qsizetype n = qMin(na, nb);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        const std::uint8_t ra = rank[pa[i]], rb = rank[pb[i]];
+        if (ra != rb) return ra < rb ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+std::uint64_t SortHead(const GlossaryText& t) {
+    const std::uint8_t* rank = Collation().rank.data();
+    const QByteArrayView b = t.bytes();
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    std::uint64_t h = 0;
+    int k = 0;
+    if (t.spaced()) {
+        h = rank[' '];
+        k = 1;
+    }
+    const qsizetype take = qMin<qsizetype>(8 - k, b.size());
+    for (qsizetype i = 0; i < take; ++i) h = (h << 8) | rank[p[i]];
+    return h << (8 * (8 - k - take));
+}
+
+int ComparePrefixWith(const GlossaryText& t, qsizetype length, QStringView key) {
+    const char16_t* upper = Collation().upper.data();
+    const QByteArrayView b = t.bytes();
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    qsizetype i = 0;
+    while (i < b.size() && p[i] == ' ') ++i;
+    const qsizetype take = qMin(length, b.size() - i);
+    const qsizetype n = qMin(take, key.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = upper[p[i + k]], d = key[k].unicode();
+        if (c != d) return c < d ? -1 : 1;
+    }
+    return take == key.size() ? 0 : (take < key.size() ? -1 : 1);
+}
+
+}  // namespace lexi

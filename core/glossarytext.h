@@ -1,0 +1,83 @@
+#pragma once
+// A text of the glossary kept as the data file's own bytes (Windows-1252, one byte a character)
+// and sharing the buffer it was read from. The file is read once and its bytes stay the only
+// copy of the glossary: the items, the acronyms and the rows of the sorted lists point into
+// them, and a text is decoded only when it is shown, searched, printed or compared with typed
+// text. A text given as characters (an edited item, a row added by hand) gets bytes of its own.
+//
+// Two flags keep the forms the lists need without copying: a leading space that is not in the
+// bytes (terms and acronyms are listed as one space, then the text) and upper case applied
+// when the text is read (an acronym is listed in capitals; its bytes are the definition's).
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace lexi {
+
+class GlossaryText {
+public:
+    using Buffer = std::shared_ptr<const QByteArray>;
+
+    GlossaryText() = default;
+    // size bytes of buffer from offset.
+    GlossaryText(Buffer buffer, qsizetype offset, qsizetype size);
+    // The text's characters as Windows-1252 bytes of its own ("?" for a character the set
+    // cannot hold, as writing the file would give). A leading space becomes the space flag.
+    static GlossaryText fromText(QStringView text);
+
+    QByteArrayView bytes() const {
+        return mBuffer ? QByteArrayView(mBuffer->constData() + mOffset, qsizetype(mSize)) : QByteArrayView();
+    }
+    bool spaced() const { return mSpaced; }
+    bool upper() const { return mUpper; }
+    // Characters, the leading space included.
+    qsizetype length() const { return qsizetype(mSize) + (mSpaced ? 1 : 0); }
+    bool isEmpty() const { return length() == 0; }
+
+    // The same bytes with the flags set or cleared.
+    GlossaryText withSpace(bool spaced) const;
+    GlossaryText inUpperCase() const;
+    // Bytes from..from+size of this text's bytes (the flags are not kept).
+    GlossaryText slice(qsizetype from, qsizetype size) const;
+    // Without spaces at either end (the leading space flag included).
+    GlossaryText trimmed() const;
+
+    QString toString() const;
+
+private:
+    Buffer mBuffer;
+    std::uint32_t mOffset = 0;
+    std::uint32_t mSize : 30 = 0;
+    std::uint32_t mSpaced : 1 = 0;
+    std::uint32_t mUpper : 1 = 0;
+};
+
+// The program's collation on these bytes: each byte ranked by its upper-case character, as
+// CollateCompare ranks the decoded texts, the leading space counted as a character.
+struct ByteCollation {
+    // The upper-case character of each byte (UTF-16), as FoldUpper gives it.
+    std::array<char16_t, 256> upper;
+    // The same, numbered densely in their order: equal ranks for bytes with the same capital.
+    std::array<std::uint8_t, 256> rank;
+    // Each byte in upper case, as a byte.
+    std::array<std::uint8_t, 256> upperByte;
+};
+const ByteCollation& Collation();
+
+// <0, 0, >0 as CollateCompare of the two texts would give.
+int CompareTexts(const GlossaryText& a, const GlossaryText& b);
+// The first eight characters of the text as ranks, one byte each and the first in the highest
+// byte, padded with 0: a number that orders texts as CompareTexts does wherever two numbers
+// differ, so that a sort settles most comparisons without reading the bytes.
+std::uint64_t SortHead(const GlossaryText& t);
+
+// The text upper-cased, leading spaces skipped, compared character by character with the
+// first length characters of key (already in upper case): <0 when the text sorts before it.
+int ComparePrefixWith(const GlossaryText& t, qsizetype length, QStringView key);
+
+}  // namespace lexi

@@ -32,7 +32,9 @@ const ByteCollation& Collation() {
 }
 
 GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size)
-    : mBuffer(std::move(buffer)), mOffset(std::uint32_t(offset)), mSize(std::uint32_t(size)) {}
+    : mBuffer(std::move(buffer)),
+      mData(mBuffer ? mBuffer->constData() + offset : nullptr),
+      mSize(std::uint32_t(size)) {}
 
 GlossaryText GlossaryText::fromText(QStringView text) {
     const bool spaced = text.startsWith(u' ');
@@ -57,7 +59,11 @@ GlossaryText GlossaryText::inUpperCase() const {
 }
 
 GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
-    return GlossaryText(mBuffer, mOffset + from, size);
+    GlossaryText t;
+    t.mBuffer = mBuffer;
+    t.mData = mData + from;
+    t.mSize = std::uint32_t(size);
+    return t;
 }
 
 GlossaryText GlossaryText::trimmed() const {
@@ -115,18 +121,23 @@ int CompareTexts(const GlossaryText& a, const GlossaryText& b) {
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-std::uint64_t SortHead(const GlossaryText& t) {
+std::uint64_t SortHead(const GlossaryText& t, int from) {
     const std::uint8_t* rank = Collation().rank.data();
     const QByteArrayView b = t.bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     std::uint64_t h = 0;
-    int k = 0;
+    int k = 0;  // characters packed
+    qsizetype i = from;
     if (t.spaced()) {
-        h = rank[' '];
-        k = 1;
+        if (from == 0) {
+            h = rank[' '];
+            k = 1;
+        } else {
+            i = from - 1;  // the space is character 0, not in the bytes
+        }
     }
-    const qsizetype take = qMin<qsizetype>(8 - k, b.size());
-    for (qsizetype i = 0; i < take; ++i) h = (h << 8) | rank[p[i]];
+    const qsizetype take = qBound(qsizetype(0), b.size() - i, qsizetype(8 - k));
+    for (qsizetype j = 0; j < take; ++j) h = (h << 8) | rank[p[i + j]];
     return h << (8 * (8 - k - take));
 }
 

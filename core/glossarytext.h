@@ -13,6 +13,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -30,9 +31,7 @@ public:
     // cannot hold, as writing the file would give). A leading space becomes the space flag.
     static GlossaryText fromText(QStringView text);
 
-    QByteArrayView bytes() const {
-        return mBuffer ? QByteArrayView(mBuffer->constData() + mOffset, qsizetype(mSize)) : QByteArrayView();
-    }
+    QByteArrayView bytes() const { return QByteArrayView(mData, qsizetype(mSize)); }
     bool spaced() const { return mSpaced; }
     bool upper() const { return mUpper; }
     // Characters, the leading space included.
@@ -50,12 +49,22 @@ public:
     QString toString() const;
 
 private:
+    // mData points into *mBuffer, which is never changed once shared: the pointer is kept so
+    // that reading the bytes (a sort reads them a million times) does not go through it.
     Buffer mBuffer;
-    std::uint32_t mOffset = 0;
+    const char* mData = nullptr;
     std::uint32_t mSize : 30 = 0;
     std::uint32_t mSpaced : 1 = 0;
     std::uint32_t mUpper : 1 = 0;
 };
+
+}  // namespace lexi
+
+// A shared pointer, a pointer and a number: moved in memory as bytes, so that a row inserted
+// in a list of 30,000 moves the rows after it with one memmove.
+Q_DECLARE_TYPEINFO(lexi::GlossaryText, Q_RELOCATABLE_TYPE);
+
+namespace lexi {
 
 // The program's collation on these bytes: each byte ranked by its upper-case character, as
 // CollateCompare ranks the decoded texts, the leading space counted as a character.
@@ -71,10 +80,11 @@ const ByteCollation& Collation();
 
 // <0, 0, >0 as CollateCompare of the two texts would give.
 int CompareTexts(const GlossaryText& a, const GlossaryText& b);
-// The first eight characters of the text as ranks, one byte each and the first in the highest
-// byte, padded with 0: a number that orders texts as CompareTexts does wherever two numbers
-// differ, so that a sort settles most comparisons without reading the bytes.
-std::uint64_t SortHead(const GlossaryText& t);
+// Eight characters of the text from character from, as ranks, one byte each and the first in
+// the highest byte, padded with 0: numbers that order texts as CompareTexts does wherever two
+// of them differ (and the heads before them are equal), so that a sort settles most
+// comparisons without reading the bytes.
+std::uint64_t SortHead(const GlossaryText& t, int from = 0);
 
 // The text upper-cased, leading spaces skipped, compared character by character with the
 // first length characters of key (already in upper case): <0 when the text sorts before it.

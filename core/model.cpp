@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "ports.h"
 #include "text.h"
@@ -125,6 +126,35 @@ QVector<int> BookmarksOnRows(const QVector<int>& saved, int rows) {
 
 }  // namespace
 
+namespace {
+
+// gTermRows from the rows of listTerms (no row marked), and each item's row.
+void takeRowsFromTermsList() {
+    const SortedList& terms = Lists().listTerms;
+    const int rows = terms.count();
+    gTermRows = QVector<RowInfo>(rows);
+    for (int r = 0; r < rows; ++r) {
+        const int v = terms.itemData(r);
+        gTermRows[r].item = v < 0 ? -v : v;
+        if (v > 0 && v < gItems.size()) gItems[v].row = r;
+    }
+}
+
+// The acronym list is shown only when it has rows; without it the terms list takes its place.
+void layOutAcronymArea() {
+    if (ListsLayout* layout = listsLayout()) {
+        if (Lists().listAcronym.count() > 0) {
+            layout->setAcronymAreaShown(true);
+            layout->setTermsListWidth(gTermsWidth);
+        } else {
+            layout->setAcronymAreaShown(false);
+            layout->setTermsListWidth(layout->definitionsPanelWidth());
+        }
+    }
+}
+
+}  // namespace
+
 void FillLists(bool markBookmarks) {
     if (gListsBusy) return;
     GlossaryLists& L = Lists();
@@ -166,12 +196,7 @@ void FillLists(bool markBookmarks) {
     L.listAcronym.mergeSorted(listed);
 
     const int rows = L.listTerms.count();
-    gTermRows = QVector<RowInfo>(rows);
-    for (int r = 0; r < rows; ++r) {
-        const int v = L.listTerms.itemData(r);
-        gTermRows[r].item = v < 0 ? -v : v;
-        if (v > 0 && v < gItems.size()) gItems[v].row = r;
-    }
+    takeRowsFromTermsList();
     if (markBookmarks) {
         // The bookmarks come from a file: only those that name a row of this list are kept.
         gBookmarks = BookmarksOnRows(gBookmarks, rows);
@@ -179,15 +204,7 @@ void FillLists(bool markBookmarks) {
             for (int k = 1; k < gBookmarks.size(); ++k) gTermRows[gBookmarks[k]].marked = true;
     }
 
-    if (ListsLayout* layout = listsLayout()) {
-        if (L.listAcronym.count() > 0) {
-            layout->setAcronymAreaShown(true);
-            layout->setTermsListWidth(gTermsWidth);
-        } else {
-            layout->setAcronymAreaShown(false);
-            layout->setTermsListWidth(layout->definitionsPanelWidth());
-        }
-    }
+    layOutAcronymArea();
 
     gStats.terms = n;
     gStats.xRefs = 0;
@@ -209,6 +226,185 @@ void RebuildLists(OnRebuild editor) {
     Lists().listTerms.clear();
     Lists().listXRef.clear();
     FillLists(false);
+}
+
+namespace {
+
+// Where the rows of one item go. Among rows whose texts tie, a rebuild puts the terms first,
+// then the acronyms taken from terms, then those taken from definitions, each in item order
+// (and in their order within the item): the order of the runs it merges, each sorted stably
+// from item order. A row is placed by that rank among the rows it ties with.
+enum RowClass { kTermRow = 0, kTermAcronymRow = 1, kDefinitionAcronymRow = 2 };
+
+// What each list holds, by the preference bits: the rows of item i carry i, or -i for the
+// acronyms melded into listTerms.
+struct ListPlan {
+    bool termAcronymsShown = false, termAcronymsMelded = false;
+    bool defAcronymsShown = false, defAcronymsMelded = false;
+};
+
+ListPlan CurrentPlan() {
+    const unsigned b0 = gPrefs[0][0];
+    ListPlan p;
+    p.termAcronymsShown = b0 & 1;
+    p.termAcronymsMelded = b0 & 2;
+    p.defAcronymsShown = b0 & 4;
+    p.defAcronymsMelded = b0 & 16;
+    return p;
+}
+
+// The first entry of item and the one after its last in a list of acronyms in item order.
+std::pair<qsizetype, qsizetype> AcronymsOfItem(const QVector<AcronymRef>& list, int item) {
+    auto byItem = [](const AcronymRef& a, int i) { return a.item < i; };
+    const auto first = std::lower_bound(list.begin() + 1, list.end(), item, byItem);
+    auto last = first;
+    while (last != list.end() && last->item == item) ++last;
+    return {first - list.begin(), last - list.begin()};
+}
+
+// How many acronyms of item in list tie with text.
+int TiesInItem(const QVector<AcronymRef>& list, int item, const GlossaryText& text) {
+    const auto [first, last] = AcronymsOfItem(list, item);
+    int n = 0;
+    for (qsizetype k = first; k < last; ++k)
+        if (CompareTexts(list[k].text, text) == 0) ++n;
+    return n;
+}
+
+// The row of list where a row of class rowClass of item, whose text is text, goes: after every
+// row it ties with that ranks before it. Rows of one item and class with tying texts cannot be
+// told apart, so their order among themselves does not matter. sign is -1 for rows melded into
+// listTerms.
+int InsertionRow(const SortedList& list, const GlossaryText& text, RowClass rowClass, int item,
+                 bool termsList, const ListPlan& plan) {
+    const auto [lo, hi] = list.equalRange(text);
+    int before = 0;
+    QVector<int> acronymItems;
+    for (int r = lo; r < hi; ++r) {
+        const int v = list.itemData(r);
+        const bool isTerm = termsList ? v > 0 : false;
+        if (isTerm) {
+            if (rowClass > kTermRow || v < item) ++before;
+        } else {
+            acronymItems.push_back(v < 0 ? -v : v);
+        }
+    }
+    if (acronymItems.isEmpty()) return lo + before;
+    std::sort(acronymItems.begin(), acronymItems.end());
+    acronymItems.erase(std::unique(acronymItems.begin(), acronymItems.end()), acronymItems.end());
+    // Which acronyms are rows of this list.
+    const bool termAcronymsHere =
+        plan.termAcronymsShown && (termsList ? plan.termAcronymsMelded : !plan.termAcronymsMelded);
+    const bool defAcronymsHere =
+        plan.defAcronymsShown && (termsList ? plan.defAcronymsMelded : !plan.defAcronymsMelded);
+    auto ranksBefore = [&](RowClass c, int j) { return c < rowClass || (c == rowClass && j < item); };
+    for (const int j : acronymItems) {
+        if (termAcronymsHere && ranksBefore(kTermAcronymRow, j)) before += TiesInItem(gTermAcronyms, j, text);
+        if (defAcronymsHere && ranksBefore(kDefinitionAcronymRow, j))
+            before += TiesInItem(gDefAcronyms, j, text);
+    }
+    return lo + before;
+}
+
+// Takes out one row of list whose text ties with text and whose number is data.
+void RemoveRow(SortedList& list, const GlossaryText& text, int data) {
+    const auto [lo, hi] = list.equalRange(text);
+    for (int r = lo; r < hi; ++r)
+        if (list.itemData(r) == data) {
+            list.removeAt(r);
+            return;
+        }
+}
+
+// The rows of one item's term and acronyms, taken out of the lists or put in.
+void RemoveItemRows(int item, const GlossaryText& term, const QVector<AcronymRef>& termAcronyms,
+                    const QVector<AcronymRef>& defAcronyms, const ListPlan& plan) {
+    GlossaryLists& L = Lists();
+    RemoveRow(L.listXRef, term, item);
+    RemoveRow(L.listTerms, term, item);
+    if (plan.termAcronymsShown)
+        for (const AcronymRef& a : termAcronyms)
+            RemoveRow(plan.termAcronymsMelded ? L.listTerms : L.listAcronym, a.text,
+                      plan.termAcronymsMelded ? -item : item);
+    if (plan.defAcronymsShown)
+        for (const AcronymRef& a : defAcronyms)
+            RemoveRow(plan.defAcronymsMelded ? L.listTerms : L.listAcronym, a.text,
+                      plan.defAcronymsMelded ? -item : item);
+}
+
+void InsertItemRows(int item, const GlossaryText& term, const QVector<AcronymRef>& termAcronyms,
+                    const QVector<AcronymRef>& defAcronyms, const ListPlan& plan) {
+    GlossaryLists& L = Lists();
+    L.listXRef.insertAt(InsertionRow(L.listXRef, term, kTermRow, item, true, plan), term, item);
+    L.listTerms.insertAt(InsertionRow(L.listTerms, term, kTermRow, item, true, plan), term, item);
+    auto insertAcronyms = [&](const QVector<AcronymRef>& acronyms, RowClass c, bool melded) {
+        SortedList& list = melded ? L.listTerms : L.listAcronym;
+        for (const AcronymRef& a : acronyms)
+            list.insertAt(InsertionRow(list, a.text, c, item, melded, plan), a.text, melded ? -item : item);
+    };
+    if (plan.termAcronymsShown) insertAcronyms(termAcronyms, kTermAcronymRow, plan.termAcronymsMelded);
+    if (plan.defAcronymsShown) insertAcronyms(defAcronyms, kDefinitionAcronymRow, plan.defAcronymsMelded);
+}
+
+// The acronyms of item taken out of a list in item order; returned.
+QVector<AcronymRef> TakeAcronyms(QVector<AcronymRef>& list, int item) {
+    const auto [first, last] = AcronymsOfItem(list, item);
+    QVector<AcronymRef> taken(list.begin() + first, list.begin() + last);
+    list.remove(first, last - first);
+    return taken;
+}
+
+// The acronyms of item put in a list in item order, before the acronyms of later items.
+void PutAcronyms(QVector<AcronymRef>& list, int item, const QVector<AcronymRef>& acronyms) {
+    const qsizetype at = AcronymsOfItem(list, item).first;
+    list.insert(at, acronyms.size(), AcronymRef{});
+    std::copy(acronyms.begin(), acronyms.end(), list.begin() + at);
+}
+
+}  // namespace
+
+void UpdateListsAfterChange(ItemChange change, int item, const GlossaryItem& before) {
+    // While the lists are held busy a rebuild leaves them empty; so does this.
+    if (gListsBusy) {
+        RebuildLists(OnRebuild::CloseEditor);
+        return;
+    }
+    if (EditorPort* open = editorWindow()) open->closeEditor();
+    const ListPlan plan = CurrentPlan();
+    GlossaryLists& L = Lists();
+
+    if (change != ItemChange::Composed) {
+        const QVector<AcronymRef> oldTerm = TakeAcronyms(gTermAcronyms, item);
+        const QVector<AcronymRef> oldDef = TakeAcronyms(gDefAcronyms, item);
+        RemoveItemRows(item, before.termText(), oldTerm, oldDef, plan);
+        gStats.xRefs -= CountCrossReferences(before.definitionText().bytes());
+    }
+    if (change == ItemChange::Deleted) {
+        // The items after the deleted one moved up by one.
+        auto shift = [item](std::int32_t v) { return v > item ? v - 1 : v < -item ? v + 1 : v; };
+        L.listTerms.mapData(shift);
+        L.listAcronym.mapData(shift);
+        L.listXRef.mapData(shift);
+        for (QVector<AcronymRef>* list : {&gTermAcronyms, &gDefAcronyms})
+            for (AcronymRef& a : *list)
+                if (a.item > item) --a.item;
+    } else {
+        const GlossaryItem& now = gItems[item];
+        QVector<AcronymRef> newTerm, newDef;
+        {
+            const QScopedValueRollback listsBusy(gListsBusy, true);
+            ExtractAcronyms(now.termText(), newTerm, item);
+            ExtractAcronyms(now.definitionText(), newDef, item);
+        }
+        PutAcronyms(gTermAcronyms, item, newTerm);
+        PutAcronyms(gDefAcronyms, item, newDef);
+        InsertItemRows(item, now.termText(), newTerm, newDef, plan);
+        gStats.xRefs += CountCrossReferences(now.definitionText().bytes());
+    }
+    takeRowsFromTermsList();
+    layOutAcronymArea();
+    gStats.terms = int(gItems.size()) - 1;
+    gStats.acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
 }
 
 }  // namespace lexi

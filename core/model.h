@@ -31,6 +31,15 @@ void FillLists(bool markBookmarks);
 enum class OnRebuild { CloseEditor, KeepEditor };
 void RebuildLists(OnRebuild editor);
 
+// The lists after one accepted change to gItems, updated in place instead of rebuilt: the rows
+// of the item changed are taken out and its new rows put where a rebuild would put them, so
+// that every list, the acronyms, the rows and the statistics are what RebuildLists would make,
+// in a fraction of the time. before is the item as it was (for a revision or a deletion: it
+// is gone from gItems by then); a composed item is the last one. Closes the term editor as
+// RebuildLists(OnRebuild::CloseEditor) does.
+enum class ItemChange { Revised, Composed, Deleted };
+void UpdateListsAfterChange(ItemChange change, int item, const GlossaryItem& before);
+
 // Number of {..} pairs in a definition, as the statistics count them.
 int CountCrossReferences(const QString& definition);
 int CountCrossReferences(QByteArrayView definition);

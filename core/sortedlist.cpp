@@ -31,10 +31,11 @@ QString SortedList::key(int row) const { return mEntries[row].text.inUpperCase()
 void SortedList::sortEntries(QVector<Entry>& entries) {
     // Sorting small (key, index) pairs and moving each entry once is much quicker than
     // moving the entries themselves about during the sort.
-    // The first eight characters packed into one number settle most comparisons; the full
-    // comparison runs only on a tie (see SortHead).
+    // The first sixteen characters packed into two numbers settle most comparisons (terms
+    // often share a first word); the full comparison runs only on a tie (see SortHead).
     struct Slot {
         std::uint64_t head;
+        std::uint64_t head2;
         const GlossaryText* text;
         qsizetype index;
     };
@@ -42,10 +43,11 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     slots.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const GlossaryText& t = entries[i].text;
-        slots.push_back(Slot{SortHead(t), &t, i});
+        slots.push_back(Slot{SortHead(t), SortHead(t, 8), &t, i});
     }
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
+        if (a.head2 != b.head2) return a.head2 < b.head2;
         return CompareTexts(*a.text, *b.text) < 0;
     });
     QVector<Entry> sorted;

@@ -73,3 +73,5 @@ private:
 };
 
 }  // namespace lexi
+
+Q_DECLARE_TYPEINFO(lexi::SortedList::Entry, Q_RELOCATABLE_TYPE);

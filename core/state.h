@@ -58,6 +58,13 @@ struct AcronymRef {
     int item = 0;
 };
 
+}  // namespace lexi
+
+Q_DECLARE_TYPEINFO(lexi::GlossaryItem, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(lexi::AcronymRef, Q_RELOCATABLE_TYPE);
+
+namespace lexi {
+
 struct RowInfo {
     bool marked = false;
     int item = 0;

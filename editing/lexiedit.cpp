@@ -751,8 +751,9 @@ void LexiEdit::acceptPressed() {
                 return;
             }
         }
+        const GlossaryItem before = gItems[mItem];
         if (!changeRecorded(AcceptRevision(gItems, mItem, draft))) return;
-        RebuildLists(OnRebuild::CloseEditor);
+        UpdateListsAfterChange(ItemChange::Revised, mItem, before);
         // The item's own row: with equal terms, the first of them is another item.
         finishChange(gItems[mItem].row);
         return;
@@ -771,7 +772,7 @@ void LexiEdit::acceptPressed() {
     }
     int item = 0;
     if (!changeRecorded(AcceptComposition(gItems, draft, &item))) return;
-    RebuildLists(OnRebuild::CloseEditor);
+    UpdateListsAfterChange(ItemChange::Composed, item, GlossaryItem());
     finishChange(gItems[item].row);
 }
 
@@ -789,8 +790,9 @@ void LexiEdit::acceptDelete() {
         withdrawPressed();
         return;
     }
+    const GlossaryItem before = gItems[mItem];
     if (!changeRecorded(AcceptDeletion(gItems, mItem))) return;
-    RebuildLists(OnRebuild::CloseEditor);
+    UpdateListsAfterChange(ItemChange::Deleted, mItem, before);
     finishChange(RowAfterDeleting(mRow));
 }
 

@@ -33,8 +33,7 @@ const ByteCollation& Collation() {
 
 GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size)
     : mBuffer(std::move(buffer)),
-      mData(mBuffer ? mBuffer->constData() + offset : nullptr),
-      mSize(std::uint32_t(size)) {}
+      mView(mBuffer ? mBuffer->constData() + offset : nullptr, size, false, false) {}
 
 GlossaryText GlossaryText::fromText(QStringView text) {
     const bool spaced = text.startsWith(u' ');
@@ -42,28 +41,19 @@ GlossaryText GlossaryText::fromText(QStringView text) {
     GlossaryText t;
     if (!text.isEmpty())
         t = GlossaryText(std::make_shared<const QByteArray>(EncodeCp1252(text)), 0, text.size());
-    t.mSpaced = spaced;
-    return t;
+    return t.withSpace(spaced);
 }
 
 GlossaryText GlossaryText::withSpace(bool spaced) const {
-    GlossaryText t = *this;
-    t.mSpaced = spaced;
-    return t;
+    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), spaced, mView.upper()));
 }
 
 GlossaryText GlossaryText::inUpperCase() const {
-    GlossaryText t = *this;
-    t.mUpper = 1;
-    return t;
+    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), mView.spaced(), true));
 }
 
 GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
-    GlossaryText t;
-    t.mBuffer = mBuffer;
-    t.mData = mData + from;
-    t.mSize = std::uint32_t(size);
-    return t;
+    return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false));
 }
 
 GlossaryText GlossaryText::trimmed() const {
@@ -71,12 +61,10 @@ GlossaryText GlossaryText::trimmed() const {
     qsizetype s = 0, e = b.size();
     while (s < e && b[s] == ' ') ++s;
     while (e > s && b[e - 1] == ' ') --e;
-    GlossaryText t = slice(s, e - s);
-    t.mUpper = mUpper;
-    return t;
+    return GlossaryText(mBuffer, TextView(mView.data() + s, e - s, false, mView.upper()));
 }
 
-QString GlossaryText::toString() const {
+QString TextView::toString() const {
     const QByteArrayView b = bytes();
     QString out;
     if (!mUpper) {
@@ -91,7 +79,7 @@ QString GlossaryText::toString() const {
     return out;
 }
 
-int CompareTexts(const GlossaryText& a, const GlossaryText& b) {
+int CompareTexts(const TextView& a, const TextView& b) {
     const std::uint8_t* rank = Collation().rank.data();
     const std::uint8_t kSpaceRank = rank[' '];
     const QByteArrayView ab = a.bytes(), bb = b.bytes();
@@ -121,7 +109,7 @@ int CompareTexts(const GlossaryText& a, const GlossaryText& b) {
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-std::uint64_t SortHead(const GlossaryText& t, int from) {
+std::uint64_t SortHead(const TextView& t, int from) {
     const std::uint8_t* rank = Collation().rank.data();
     const QByteArrayView b = t.bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
@@ -141,7 +129,7 @@ std::uint64_t SortHead(const GlossaryText& t, int from) {
     return h << (8 * (8 - k - take));
 }
 
-int ComparePrefixWith(const GlossaryText& t, qsizetype length, QStringView key) {
+int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key) {
     const char16_t* upper = Collation().upper.data();
     const QByteArrayView b = t.bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());

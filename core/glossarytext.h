@@ -20,6 +20,31 @@
 
 namespace lexi {
 
+// The bytes of a text and its two flags, without keeping the bytes alive: what a sorted
+// list's row points at (the list keeps the buffers its rows point into) and what comparing
+// and decoding read.
+class TextView {
+public:
+    TextView() = default;
+    TextView(const char* data, qsizetype size, bool spaced, bool upper)
+        : mData(data), mSize(std::uint32_t(size)), mSpaced(spaced), mUpper(upper) {}
+
+    QByteArrayView bytes() const { return QByteArrayView(mData, qsizetype(mSize)); }
+    const char* data() const { return mData; }
+    bool spaced() const { return mSpaced; }
+    bool upper() const { return mUpper; }
+    // Characters, the leading space included.
+    qsizetype length() const { return qsizetype(mSize) + (mSpaced ? 1 : 0); }
+    bool isEmpty() const { return length() == 0; }
+    QString toString() const;
+
+private:
+    const char* mData = nullptr;
+    std::uint32_t mSize : 30 = 0;
+    std::uint32_t mSpaced : 1 = 0;
+    std::uint32_t mUpper : 1 = 0;
+};
+
 class GlossaryText {
 public:
     using Buffer = std::shared_ptr<const QByteArray>;
@@ -31,12 +56,17 @@ public:
     // cannot hold, as writing the file would give). A leading space becomes the space flag.
     static GlossaryText fromText(QStringView text);
 
-    QByteArrayView bytes() const { return QByteArrayView(mData, qsizetype(mSize)); }
-    bool spaced() const { return mSpaced; }
-    bool upper() const { return mUpper; }
-    // Characters, the leading space included.
-    qsizetype length() const { return qsizetype(mSize) + (mSpaced ? 1 : 0); }
-    bool isEmpty() const { return length() == 0; }
+    // mView points into *mBuffer, which is never changed once shared: the pointer is kept so
+    // that reading the bytes (a sort reads them a million times) does not go through it.
+    const TextView& view() const { return mView; }
+    operator const TextView&() const { return mView; }
+    const Buffer& buffer() const { return mBuffer; }
+    QByteArrayView bytes() const { return mView.bytes(); }
+    bool spaced() const { return mView.spaced(); }
+    bool upper() const { return mView.upper(); }
+    qsizetype length() const { return mView.length(); }
+    bool isEmpty() const { return mView.isEmpty(); }
+    QString toString() const { return mView.toString(); }
 
     // The same bytes with the flags set or cleared.
     GlossaryText withSpace(bool spaced) const;
@@ -46,16 +76,10 @@ public:
     // Without spaces at either end (the leading space flag included).
     GlossaryText trimmed() const;
 
-    QString toString() const;
-
 private:
-    // mData points into *mBuffer, which is never changed once shared: the pointer is kept so
-    // that reading the bytes (a sort reads them a million times) does not go through it.
+    GlossaryText(Buffer buffer, TextView view) : mBuffer(std::move(buffer)), mView(view) {}
     Buffer mBuffer;
-    const char* mData = nullptr;
-    std::uint32_t mSize : 30 = 0;
-    std::uint32_t mSpaced : 1 = 0;
-    std::uint32_t mUpper : 1 = 0;
+    TextView mView;
 };
 
 }  // namespace lexi
@@ -63,6 +87,7 @@ private:
 // A shared pointer, a pointer and a number: moved in memory as bytes, so that a row inserted
 // in a list of 30,000 moves the rows after it with one memmove.
 Q_DECLARE_TYPEINFO(lexi::GlossaryText, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(lexi::TextView, Q_PRIMITIVE_TYPE);
 
 namespace lexi {
 
@@ -79,15 +104,15 @@ struct ByteCollation {
 const ByteCollation& Collation();
 
 // <0, 0, >0 as CollateCompare of the two texts would give.
-int CompareTexts(const GlossaryText& a, const GlossaryText& b);
+int CompareTexts(const TextView& a, const TextView& b);
 // Eight characters of the text from character from, as ranks, one byte each and the first in
 // the highest byte, padded with 0: numbers that order texts as CompareTexts does wherever two
 // of them differ (and the heads before them are equal), so that a sort settles most
 // comparisons without reading the bytes.
-std::uint64_t SortHead(const GlossaryText& t, int from = 0);
+std::uint64_t SortHead(const TextView& t, int from = 0);
 
 // The text upper-cased, leading spaces skipped, compared character by character with the
 // first length characters of key (already in upper case): <0 when the text sorts before it.
-int ComparePrefixWith(const GlossaryText& t, qsizetype length, QStringView key);
+int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key);
 
 }  // namespace lexi

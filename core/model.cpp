@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include <QScopedValueRollback>
+#include <QSet>
 #include <algorithm>
 
 #include "ports.h"
@@ -128,6 +129,21 @@ QVector<int> BookmarksOnRows(const QVector<int>& saved, int rows) {
 
 namespace {
 
+// The buffers the items' texts lie in, each once: the data file's, and those of items
+// edited since it was read.
+QVector<GlossaryText::Buffer> ItemBuffers() {
+    QVector<GlossaryText::Buffer> out;
+    QSet<const QByteArray*> seen;
+    for (const GlossaryItem& item : gItems)
+        for (const GlossaryText* t : {&item.termText(), &item.definitionText()}) {
+            const GlossaryText::Buffer& b = t->buffer();
+            if (!b || (!out.isEmpty() && out.last() == b) || seen.contains(b.get())) continue;
+            seen.insert(b.get());
+            out.push_back(b);
+        }
+    return out;
+}
+
 // gTermRows from the rows of listTerms (no row marked), and each item's row.
 void takeRowsFromTermsList() {
     const SortedList& terms = Lists().listTerms;
@@ -191,9 +207,11 @@ void FillLists(bool markBookmarks) {
     else
         listed = SortedList::mergeEntries(listed, defAcr);
 
-    L.listXRef.mergeSorted(terms);
-    L.listTerms.mergeSorted(SortedList::mergeEntries(terms, melded));
-    L.listAcronym.mergeSorted(listed);
+    // The rows point into the items' buffers: each list keeps them.
+    const QVector<GlossaryText::Buffer> owners = ItemBuffers();
+    L.listXRef.mergeSorted(terms, owners);
+    L.listTerms.mergeSorted(SortedList::mergeEntries(terms, melded), owners);
+    L.listAcronym.mergeSorted(listed, owners);
 
     const int rows = L.listTerms.count();
     takeRowsFromTermsList();

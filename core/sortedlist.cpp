@@ -9,24 +9,30 @@ namespace lexi {
 
 namespace {
 bool KeyLess(const SortedList::Entry& a, const SortedList::Entry& b) {
-    return CompareTexts(a.text, b.text) < 0;
+    return CompareTexts(a.text(), b.text()) < 0;
 }
 }  // namespace
 
 SortedList::SortedList(QObject* parent) : QAbstractListModel(parent) {}
 
 void SortedList::clear() {
+    mKept.clear();
     if (mEntries.isEmpty()) return;
     beginResetModel();
     mEntries.clear();
     endResetModel();
 }
 
-SortedList::Entry SortedList::makeEntry(const QString& text, std::int32_t data) {
-    return Entry{GlossaryText::fromText(text), data};
+void SortedList::keep(const GlossaryText::Buffer& buffer) {
+    // Most rows share one buffer (the data file's), and rows added together often share one.
+    if (!buffer || (!mKept.isEmpty() && mKept.last() == buffer)) return;
+    mKept.push_back(buffer);
 }
 
-QString SortedList::key(int row) const { return mEntries[row].text.inUpperCase().toString(); }
+QString SortedList::key(int row) const {
+    const TextView t = mEntries[row].text();
+    return TextView(t.data(), t.bytes().size(), t.spaced(), true).toString();
+}
 
 void SortedList::sortEntries(QVector<Entry>& entries) {
     // Sorting small (key, index) pairs and moving each entry once is much quicker than
@@ -36,19 +42,19 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     struct Slot {
         std::uint64_t head;
         std::uint64_t head2;
-        const GlossaryText* text;
+        TextView text;
         qsizetype index;
     };
     std::vector<Slot> slots;
     slots.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const GlossaryText& t = entries[i].text;
-        slots.push_back(Slot{SortHead(t), SortHead(t, 8), &t, i});
+        const TextView t = entries[i].text();
+        slots.push_back(Slot{SortHead(t), SortHead(t, 8), t, i});
     }
     std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
         if (a.head2 != b.head2) return a.head2 < b.head2;
-        return CompareTexts(*a.text, *b.text) < 0;
+        return CompareTexts(a.text, b.text) < 0;
     });
     QVector<Entry> sorted;
     sorted.reserve(entries.size());
@@ -66,7 +72,8 @@ QVector<SortedList::Entry> SortedList::mergeEntries(const QVector<Entry>& first,
     return out;
 }
 
-void SortedList::mergeSorted(const QVector<Entry>& sorted) {
+void SortedList::mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners) {
+    for (const GlossaryText::Buffer& b : owners) keep(b);
     beginResetModel();
     mEntries = mergeEntries(mEntries, sorted);
     endResetModel();
@@ -83,8 +90,9 @@ int SortedList::add(const GlossaryText& text, std::int32_t data) {
 }
 
 void SortedList::insertAt(int row, const GlossaryText& text, std::int32_t data) {
+    keep(text.buffer());
     beginInsertRows(QModelIndex(), row, row);
-    mEntries.insert(row, Entry{text, data});
+    mEntries.insert(row, Entry(text, data));
     endInsertRows();
 }
 
@@ -94,22 +102,28 @@ void SortedList::removeAt(int row) {
     endRemoveRows();
 }
 
-std::pair<int, int> SortedList::equalRange(const GlossaryText& text) const {
-    const Entry probe{text, 0};
+std::pair<int, int> SortedList::equalRange(const TextView& text) const {
+    const Entry probe(text, 0);
     const auto r = std::equal_range(mEntries.begin(), mEntries.end(), probe, KeyLess);
     return {int(r.first - mEntries.begin()), int(r.second - mEntries.begin())};
 }
 
 void SortedList::setText(int row, const QString& text) {
     if (!validRow(row)) return;
-    mEntries[row].text = GlossaryText::fromText(text);
+    const GlossaryText t = GlossaryText::fromText(text);
+    keep(t.buffer());
+    mEntries[row] = Entry(t, mEntries[row].data());
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
 }
 
 void SortedList::beginFill() { beginResetModel(); }
 
-void SortedList::append(const QString& text, std::int32_t data) { mEntries.push_back(makeEntry(text, data)); }
+void SortedList::append(const QString& text, std::int32_t data) {
+    const GlossaryText t = GlossaryText::fromText(text);
+    keep(t.buffer());
+    mEntries.push_back(Entry(t, data));
+}
 
 void SortedList::endFill() {
     // Entries already present come first among equals, and appended ones keep their order.
@@ -121,8 +135,8 @@ int SortedList::rowCount(const QModelIndex& parent) const { return parent.isVali
 
 QVariant SortedList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !validRow(index.row())) return {};
-    if (role == Qt::DisplayRole) return mEntries[index.row()].text.toString();
-    if (role == Qt::UserRole) return mEntries[index.row()].data;
+    if (role == Qt::DisplayRole) return mEntries[index.row()].text().toString();
+    if (role == Qt::UserRole) return mEntries[index.row()].data();
     return {};
 }
 

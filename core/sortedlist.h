@@ -17,19 +17,37 @@ namespace lexi {
 class SortedList : public QAbstractListModel {
     Q_OBJECT
 public:
-    struct Entry {
-        GlossaryText text;
-        std::int32_t data = 0;
+    // One row: the text's bytes and flags and the row's number, in sixteen bytes. A row does
+    // not keep its bytes alive: the list keeps every buffer its rows point into (see keep()).
+    class Entry {
+    public:
+        Entry() = default;
+        Entry(const TextView& text, std::int32_t data)
+            : mBytes(text.data()),
+              mSize(std::uint32_t(text.bytes().size())),
+              mSpaced(text.spaced()),
+              mUpper(text.upper()),
+              mData(data) {}
+        TextView text() const { return TextView(mBytes, qsizetype(mSize), mSpaced, mUpper); }
+        std::int32_t data() const { return mData; }
+        void setData(std::int32_t data) { mData = data; }
+
+    private:
+        const char* mBytes = nullptr;
+        std::uint32_t mSize : 30 = 0;
+        std::uint32_t mSpaced : 1 = 0;
+        std::uint32_t mUpper : 1 = 0;
+        std::int32_t mData = 0;
     };
 
     explicit SortedList(QObject* parent = nullptr);
 
     int count() const { return int(mEntries.size()); }
-    QString text(int row) const { return mEntries[row].text.toString(); }
+    QString text(int row) const { return mEntries[row].text().toString(); }
     // The upper-cased text.
     QString key(int row) const;
-    const GlossaryText& entryText(int row) const { return mEntries[row].text; }
-    std::int32_t itemData(int row) const { return mEntries[row].data; }
+    TextView entryText(int row) const { return mEntries[row].text(); }
+    std::int32_t itemData(int row) const { return mEntries[row].data(); }
     bool validRow(int row) const { return row >= 0 && row < count(); }
 
     void clear();
@@ -40,12 +58,12 @@ public:
     void insertAt(int row, const GlossaryText& text, std::int32_t data);
     void removeAt(int row);
     // The rows whose text ties with text: [first, last).
-    std::pair<int, int> equalRange(const GlossaryText& text) const;
+    std::pair<int, int> equalRange(const TextView& text) const;
     // Every entry's number passed through f, without telling the views (the texts shown do not
     // change).
     template <typename F>
     void mapData(F f) {
-        for (Entry& e : mEntries) e.data = f(e.data);
+        for (Entry& e : mEntries) e.setData(f(e.data()));
     }
     // Replaces the text of a row without moving it.
     void setText(int row, const QString& text);
@@ -57,19 +75,23 @@ public:
     void endFill();
 
     // Entries put in order once and merged into the list in one pass: among equal texts the
-    // entries already in the list stay first and the merged ones keep their order.
-    static Entry makeEntry(const QString& text, std::int32_t data);
-    static Entry makeEntry(const GlossaryText& text, std::int32_t data) { return Entry{text, data}; }
+    // entries already in the list stay first and the merged ones keep their order. The
+    // entries' bytes must lie in owners (or in buffers the list keeps already).
+    static Entry makeEntry(const TextView& text, std::int32_t data) { return Entry(text, data); }
     static void sortEntries(QVector<Entry>& entries);
     static QVector<Entry> mergeEntries(const QVector<Entry>& first, const QVector<Entry>& second);
-    void mergeSorted(const QVector<Entry>& sorted);
+    void mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners);
 
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    // The buffer stays alive as long as the list, or until the list is cleared.
+    void keep(const GlossaryText::Buffer& buffer);
+
     QVector<Entry> mEntries;
+    QVector<GlossaryText::Buffer> mKept;
 };
 
 }  // namespace lexi

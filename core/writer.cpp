@@ -37,9 +37,9 @@ bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
         return ok;
     };
     for (const SortedList::Entry& e : order) {
-        bytes += e.text.bytes();
+        bytes += e.text().bytes();
         bytes += QByteArrayView(" - ");
-        bytes += items[e.data].definitionText().trimmed().bytes();
+        bytes += items[e.data()].definitionText().trimmed().bytes();
         bytes += QByteArrayView("\r\n");
         if (bytes.size() >= kWriteChunk && !flush()) return false;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 #include "glossarytext.h"
 
@@ -67,9 +68,12 @@ public:
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // What a screen reader is told about a row besides its text (its accessible description).
+    void setRowDescription(std::function<QString(int row)> describe) { mDescribe = std::move(describe); }
 
 private:
     QVector<Entry> mEntries;
+    std::function<QString(int row)> mDescribe;
 };
 
 }  // namespace lexi

@@ -169,7 +169,7 @@ void LexiVorn::clearBookmarks() {
 }
 
 void LexiVorn::refreshBookmarks() {
-    nameBookmarkButtons();
+    nameControls();
     const int count = int(gBookmarks.size()) - 1;
     const int pointer = gBookmarks[0];
     const int sel = listTerms->selectedRow();

@@ -80,8 +80,13 @@ void TestUserSettings::keptValueRead_data() {
 void TestUserSettings::keptValueRead() {
     QFETCH(QByteArray, line);
     QFETCH(double, points);
-    QVERIFY(QDir().mkpath(mSettingsDir.path() + QStringLiteral("/lexivorn")));
-    QFile f(settingsFile());
+    // A folder for each row: files of one size written in the same second would otherwise be
+    // taken for the one QSettings has read already.
+    static int row = 0;
+    const QString folder = mSettingsDir.path() + QStringLiteral("/row%1").arg(++row);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/lexivorn")));
+    QFile f(folder + QStringLiteral("/lexivorn/lexivorn.conf"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[definition]\n" + line + '\n');
     f.close();

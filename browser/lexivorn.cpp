@@ -89,6 +89,7 @@ LexiVorn::LexiVorn() {
     connectFKeys();
     connectBookmarks();
     connect(cmdPrint, &QPushButton::clicked, this, &LexiVorn::onPrintTerm);
+    prepareReaderAids();
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &LexiVorn::timerTick);
     SetMainWindow(this);
@@ -385,6 +386,7 @@ bool LexiVorn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool LexiVorn::handleWindowKey(QKeyEvent* e) {
+    if (handleReaderKey(e)) return true;
     if (QAction* a = menuShortcut(QKeySequence(e->keyCombination()))) {
         a->trigger();
         return true;
@@ -528,7 +530,12 @@ void LexiVorn::setTimerEnabled(bool enabled) {
         Timer1.stop();
 }
 void LexiVorn::setCaption(const QString& caption) { setWindowTitle(caption); }
-void LexiVorn::clearDefinitionText() { txtDefinition->clear(); }
+void LexiVorn::clearDefinitionText() {
+    // A load has let the glossary in memory go by now, and its visits with it; the
+    // preferences put in force keep the items, and history.
+    if (!gGlossaryLoaded) mHistory.clear();
+    txtDefinition->clear();
+}
 void LexiVorn::clearHeading() { lblDefinition->clear(); }
 int LexiVorn::termsListDesignWidth() const { return 6165; }
 int LexiVorn::definitionsPanelWidth() const { return 7815; }

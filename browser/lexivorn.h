@@ -16,6 +16,7 @@
 #include "core/editcue.h"
 #include "core/ports.h"
 #include "core/search.h"
+#include "core/visithistory.h"
 #include "editing/lexihelp.h"
 #include "editing/lexipref.h"
 
@@ -110,6 +111,17 @@ public:
     void greyWritingItems();
 
     BrowserState& state() { return mState; }
+
+    // The reader's aids (lexivorn_reader.cpp). Back and forward through the items displayed
+    // this session (Alt+Left, Alt+Right), each shown as selecting its row of listTerms shows
+    // it; the displayed item copied as plain text (Ctrl+Shift+C); the definition text's size
+    // (Ctrl+Plus or Ctrl+=, Ctrl+Minus, Ctrl+0), kept for the user between runs.
+    void goBackInHistory();
+    void goForwardInHistory();
+    const VisitHistory& history() const { return mHistory; }
+    void copyDisplayedItem();
+    void setDefinitionPoints(double points);
+    double definitionPoints() const;
 
     // ListsLayout
     int termsListDesignWidth() const override;
@@ -219,6 +231,21 @@ private:
     void onHome();
     void scrollAcronymTo(int row);
 
+    // the reader's aids
+    void prepareReaderAids();
+    bool handleReaderKey(QKeyEvent* e);
+    void showHistoryItem(int item);
+    // What every display of a term does besides showing it: the visit, and what screen
+    // readers are told.
+    void termDisplayed(int item);
+    // A deletion in the term editor moves the later items down; history follows it before
+    // the next display.
+    void expectDeletion(int item);
+    void followDeletion();
+    // The accessible names and descriptions that say what each control does now.
+    void nameControls();
+    void nameBookmarkButtons();
+
     // display
     void connectFKeys();
     void onFKeyPressed(int k);
@@ -301,6 +328,9 @@ private:
     QHash<QMenu*, QVector<std::pair<QAction*, bool>>> mMenuItemsEnabled;
     QPointer<LexiHelp> mHelp;
     QPointer<LexiPref> mPref;  // deletes itself when it is unloaded
+    VisitHistory mHistory;
+    int mDeletingItem = 0;
+    qsizetype mItemsBeforeDeleting = 0;
 };
 
 }  // namespace lexi

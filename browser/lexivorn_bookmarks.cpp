@@ -169,6 +169,7 @@ void LexiVorn::clearBookmarks() {
 }
 
 void LexiVorn::refreshBookmarks() {
+    nameControls();
     const int count = int(gBookmarks.size()) - 1;
     const int pointer = gBookmarks[0];
     const int sel = listTerms->selectedRow();

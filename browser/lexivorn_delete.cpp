@@ -47,6 +47,7 @@ void LexiVorn::emptyWindowOfGlossary() {
     gItems.resize(1);
     gTermRows.clear();
     gBookmarks = {0};
+    mHistory.clear();
     setWindowTitle(QString());
     txtDefinition->clear();
     lblDefinition->clear();

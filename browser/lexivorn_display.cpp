@@ -90,6 +90,7 @@ void LexiVorn::showCurrentTerm() {
         cmdMark[2]->setEnabled(true);
     }
     cmdHome->setEnabled(false);
+    termDisplayed(item);
 }
 
 void LexiVorn::showHeading(const QString& text) {

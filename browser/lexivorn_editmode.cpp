@@ -172,10 +172,14 @@ void LexiVorn::putBrowsingPreferencesBack() {
 void LexiVorn::openTermEditor(EditCue cue) {
     // The editor refuses by itself what it cannot do (no row selected, the only item, a full
     // glossary) and then does not open.
+    if (const int row = listTerms->selectedRow();
+        cue == EditCue::Delete && row >= 0 && row < gTermRows.size())
+        expectDeletion(gTermRows[row].item);
     {
         LexiEdit editor(cue, this);
         editor.exec();
     }
+    followDeletion();
     dialogClosed();
 }
 

@@ -137,6 +137,7 @@ QVariant SortedList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !validRow(index.row())) return {};
     if (role == Qt::DisplayRole) return mEntries[index.row()].text().toString();
     if (role == Qt::UserRole) return mEntries[index.row()].data();
+    if (role == Qt::AccessibleDescriptionRole && mDescribe) return mDescribe(index.row());
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 #include "glossarytext.h"
 
@@ -85,6 +86,8 @@ public:
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // What a screen reader is told about a row besides its text (its accessible description).
+    void setRowDescription(std::function<QString(int row)> describe) { mDescribe = std::move(describe); }
 
 private:
     // The buffer stays alive as long as the list, or until the list is cleared.
@@ -92,6 +95,7 @@ private:
 
     QVector<Entry> mEntries;
     QVector<GlossaryText::Buffer> mKept;
+    std::function<QString(int row)> mDescribe;
 };
 
 }  // namespace lexi

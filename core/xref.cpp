@@ -86,4 +86,18 @@ QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs) {
     return TrimSpaces(stored);
 }
 
+QString PlainTextOfItem(QStringView term, const QString& definition) {
+    const PreparedDefinition prepared = RemoveCrossReferences(definition);
+    QStringList refs;
+    for (const QString& ref : prepared.refs)
+        if (const QString r = TrimSpaces(ref); !r.isEmpty()) refs.push_back(r);
+    QString text = TrimSpaces(term) + QStringLiteral(" - ") + TrimSpaces(UndoubleBraces(prepared.text));
+    if (!refs.isEmpty()) {
+        if (!text.endsWith(u' ')) text += u' ';
+        text += QStringLiteral("See also: ") + refs.join(QStringLiteral("; "));
+        if (!text.endsWith(u'.')) text += u'.';
+    }
+    return text;
+}
+
 }  // namespace lexi

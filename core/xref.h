@@ -36,4 +36,9 @@ SplitDefinition SplitStoredDefinition(const QString& stored);
 // single braces; the whole trimmed.
 QString ComposeStoredDefinition(const QString& text, const QStringList& xrefs);
 
+// An item as plain text for the clipboard: "TERM - definition", the definition without its
+// cross-references and with doubled braces made single, then " See also: A; B." naming the
+// cross-references in text order, trimmed, empty ones left out.
+QString PlainTextOfItem(QStringView term, const QString& definition);
+
 }  // namespace lexi

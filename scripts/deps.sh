@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing.
+# Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing
+# (xvfb, dbus, at-spi2-core and python3-pyatspi: the check of what screen readers read).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
-  desktop-file-utils appstream lintian dpkg-dev file git clang-format)
+  desktop-file-utils appstream lintian dpkg-dev file git clang-format
+  xvfb dbus at-spi2-core python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/text.h"
+
 namespace lexi::ui {
 
 namespace {
@@ -106,6 +108,10 @@ QMessageBox* QtPlatform::makeBox(const MessageRequest& r) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
+    // A screen reader reads the box as its title and its question, whatever the style shows
+    // (many window managers show no title on a box).
+    box->setAccessibleName(TrimSpaces(r.title).isEmpty() ? QStringLiteral("Message") : TrimSpaces(r.title));
+    box->setAccessibleDescription(text);
     switch (r.icon) {
         case MsgIcon::None:
             box->setIcon(QMessageBox::NoIcon);

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void splitStoredDefinition_data();
     void splitStoredDefinition();
     void composeStoredDefinition();
+    void plainTextOfItem_data();
+    void plainTextOfItem();
 };
 
 void TestXRef::removeCrossReferences_data() {
@@ -138,6 +140,44 @@ void TestXRef::composeStoredDefinition() {
              QStringLiteral("Text. {a}{b}"));
     QCOMPARE(ComposeStoredDefinition(QStringLiteral("No references."), {"", "", "", ""}),
              QStringLiteral("No references."));
+}
+
+void TestXRef::plainTextOfItem_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no references") << " ISDN"
+                                   << "Integrated services digital network."
+                                   << "ISDN - Integrated services digital network.";
+    QTest::newRow("references written out")
+        << " ISDN"
+        << "Integrated services digital network. {BRI}{PRI}"
+        << "ISDN - Integrated services digital network. See also: BRI; PRI.";
+    QTest::newRow("a reference inside the text") << " BRI"
+                                                 << "A {ISDN} access of two channels."
+                                                 << "BRI - A access of two channels. See also: ISDN.";
+    QTest::newRow("references trimmed, empty ones out") << " X"
+                                                        << "Text {  Telephone line  }{ }{}{B}"
+                                                        << "X - Text See also: Telephone line; B.";
+    QTest::newRow("no second full stop") << " X"
+                                         << "Text {Abbr.}"
+                                         << "X - Text See also: Abbr.";
+    QTest::newRow("doubled braces made single") << " SET"
+                                                << "Written {{a, b}} in braces {Group}"
+                                                << "SET - Written {a, b} in braces See also: Group.";
+    QTest::newRow("only references") << " X"
+                                     << "{A}{B}"
+                                     << "X - See also: A; B.";
+    QTest::newRow("an unclosed brace stays") << " X"
+                                             << "Text {B} and {open"
+                                             << "X - Text and {open See also: B.";
+}
+
+void TestXRef::plainTextOfItem() {
+    QFETCH(QString, term);
+    QFETCH(QString, definition);
+    QFETCH(QString, text);
+    QCOMPARE(PlainTextOfItem(term, definition), text);
 }
 
 QTEST_GUILESS_MAIN(TestXRef)

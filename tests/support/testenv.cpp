@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTest>
 
 #include "core/model.h"
@@ -57,6 +58,10 @@ void ProgramDir::remove(const QString& name) const { QFile::remove(filePath(name
 void ProgramDir::makeSubdirectory(const QString& name) const { QDir(mDir.path()).mkpath(name); }
 
 void ResetCore(ScriptedPlatform* platform, std::nullptr_t) {
+    // The user's own settings (the definition's text size) are never those of whoever runs
+    // the tests: each test program has a settings folder of its own.
+    static const QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     lexi::ResetState();
     lexi::SetPlatform(platform);
     lexi::SetMainWindow(nullptr);

@@ -2,6 +2,7 @@
 // the button set, the icon and the default button.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +61,11 @@ private Q_SLOTS:
         QCOMPARE(int(box->icon()), qtIcon);
         QVERIFY(box->defaultButton());
         QCOMPARE(int(box->standardButton(box->defaultButton())), qtDefault);
+        // A screen reader reads its title and its text.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box.get());
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("TWO SPACES"));
+        QCOMPARE(read->text(QAccessible::Description), QStringLiteral("FIRST LINE.\n\nSecond  line."));
     }
 
     // The answer comes back as the button pressed; Esc and the title bar's close button give

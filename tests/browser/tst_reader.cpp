@@ -1,0 +1,343 @@
+// The reader's aids of the main window: going back and forward through the terms displayed
+// (every way of displaying one is a visit; the steps add none; deletions and another glossary),
+// copying the displayed item, the definition's text size and its keeping between runs, and
+// what a screen reader is told about each control.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "browser/lexivorn.h"
+#include "core/ini.h"
+#include "core/model.h"
+#include "core/startup.h"
+#include "core/text.h"
+#include "core/usersettings.h"
+#include "editing/lexiedit.h"
+#include "editmodescene.h"
+#include "support/testenv.h"
+#include "ui/sortedlistview.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+class TestReader : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<ProgramDir> dir;
+    std::unique_ptr<LexiVorn> window;
+
+    // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY, 3 DELTA FUNCTION, 4 EPSILON,
+    // 5 GAMMA RAY; items in file order: 1 GAMMA RAY, 2 ALPHA PARTICLE, 3 BETA DECAY, 4 DELTA
+    // FUNCTION, 5 ALPHABET, 6 EPSILON.
+    void start() {
+        PrepareStart(dir->path(), QString());
+        window = std::make_unique<LexiVorn>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void show(int row) {
+        window->listTerms->setSelectedRow(row);
+        window->showCurrentTerm();
+    }
+    QString heading() const { return window->lblDefinition->text(); }
+    void key(int k, Qt::KeyboardModifiers mods) { QTest::keyClick(window->listTerms, Qt::Key(k), mods); }
+    void back() { key(Qt::Key_Left, Qt::AltModifier); }
+    void forward() { key(Qt::Key_Right, Qt::AltModifier); }
+    // The headings of the visits, oldest first.
+    QStringList visits() const {
+        QStringList terms;
+        for (int item : window->history().items()) terms.push_back(TrimSpaces(gItems[item].term()));
+        return terms;
+    }
+
+private Q_SLOTS:
+    void init() {
+        platform = std::make_unique<ScriptedPlatform>();
+        ResetCore(platform.get(), nullptr);
+        dir = std::make_unique<ProgramDir>();
+        dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
+        // Each test starts at the box's own size.
+        QVERIFY(WriteDefinitionPoints(kDefinitionPointsDefault));
+    }
+    void cleanup() {
+        window.reset();
+        platform->verifyDone();
+        SetPlatform(nullptr);
+        dir.reset();
+    }
+
+    // ---- history ----
+
+    // A search, a list, an F-key and a bookmark each display a term and are visits; going
+    // back and forward displays each as a selection of its row would, adding no visit.
+    void everyDisplayIsAVisitAndStepsAddNone() {
+        start();
+        const QString first = heading();
+        QTest::keyClicks(window->txtSearchTerm, QStringLiteral("eps"));  // a search
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+        window->listTerms->setFocus();
+        window->listTerms->setSelectedRow(5);
+        QTest::keyClick(window->listTerms, Qt::Key_Return);  // the list
+        QCOMPARE(heading(), QStringLiteral("GAMMA RAY"));
+        window->cmdFKey[1]->click();  // GAMMA RAY's cross-references: alpha, beta decay
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+        window->cmdMark[2]->click();  // BETA DECAY bookmarked; the display stays
+        show(1);
+        window->cmdMark[0]->click();  // back to the bookmark
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+        const QStringList all{first, "EPSILON", "GAMMA RAY", "BETA DECAY", "ALPHABET", "BETA DECAY"};
+        QCOMPARE(visits(), all);
+
+        for (const QString expected : {"ALPHABET", "BETA DECAY", "GAMMA RAY", "EPSILON"}) {
+            back();
+            QCOMPARE(heading(), QString(expected));
+            QCOMPARE(TrimSpaces(Lists().listTerms.text(window->listTerms->selectedRow())), QString(expected));
+        }
+        forward();
+        QCOMPARE(heading(), QStringLiteral("GAMMA RAY"));
+        QCOMPARE(visits(), all);
+        // A display from there is a new visit and drops the ones ahead.
+        show(3);
+        QCOMPARE(visits(), (QStringList{first, "EPSILON", "GAMMA RAY", "DELTA FUNCTION"}));
+        forward();
+        QCOMPARE(heading(), QStringLiteral("DELTA FUNCTION"));
+    }
+
+    void clearedWhenAnotherGlossaryIsOpened() {
+        IniContent other =
+            GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"), QStringLiteral("OTHER"));
+        dir->write(QStringLiteral("OTHER.INI"), IniFile(other));
+        dir->write(QStringLiteral("OTHER.TXT"), DataFile({"ZULU - The last letter.", "YANKEE - A letter."}));
+        start();
+        show(4);
+        show(5);
+        window->mnuBarGlosOpen[1]->trigger();
+        const QString shown = heading();
+        QVERIFY(shown == QStringLiteral("ZULU") || shown == QStringLiteral("YANKEE"));
+        QCOMPARE(visits(), QStringList{shown});
+        back();
+        QCOMPARE(heading(), shown);
+    }
+
+    // Rows move when an item is deleted; history keeps items, so the visits before the
+    // deleted one still display their own terms.
+    void followsADeletion() {
+        start();
+        show(4);  // EPSILON, item 6
+        show(2);  // BETA DECAY, item 3: to be deleted
+        show(3);  // DELTA FUNCTION, item 4, item 3 once BETA DECAY is gone
+        window->glosEdit();
+        QVERIFY(gEditMode);
+        window->listTerms->setSelectedRow(2);
+        platform->expect(QStringLiteral("WARNING - Deleting this Term will make it impossible for "
+                                        "cross-references to find it.  If they cannot find this Term, "
+                                        "they will find the wrong one, instead.\r\n\r\nDELETE THIS ITEM "
+                                        "FOR SURE?"),
+                         "DELETING 'BETA DECAY'", MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::Yes,
+                         MsgAnswer::No);
+        InEditor(window->cmdMark[2], [](LexiEdit* e) { e->cmdAcceptDelete->click(); });
+        QCOMPARE(heading(), QStringLiteral("ALPHABET"));  // the row above the deleted one
+        const QStringList tail{"EPSILON", "DELTA FUNCTION", "ALPHABET"};
+        QCOMPARE(visits().mid(visits().size() - 3), tail);
+        back();
+        QCOMPARE(heading(), QStringLiteral("DELTA FUNCTION"));
+        back();
+        QCOMPARE(heading(), QStringLiteral("EPSILON"));
+    }
+
+    // ---- copy ----
+
+    void copiesTheDisplayedItem_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cross-references written out")
+            << 5 << "GAMMA RAY - High-energy radiation from nuclear decay. See also: beta decay; alpha.";
+        QTest::newRow("doubled braces single") << 0
+                                               << "ALPHA PARTICLE (AP) - A helium nucleus; see {symbols} for "
+                                                  "notation. See also: gamma; beta decay.";
+        QTest::newRow("no cross-reference") << 1 << "ALPHABET - The letters of a writing system.";
+    }
+    void copiesTheDisplayedItem() {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        start();
+        show(row);
+        window->listTerms->setSelectedRow(3);  // a selection is not the displayed item
+        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        QTest::keyClick(window->txtSearchTerm, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QVERIFY(gBookmarks == QVector<int>{0});  // not the menu's Ctrl+C
+    }
+
+    void theAboutViewCopiesNothing() {
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start();
+        QTest::keyClick(window->listTerms, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(gTempTextFlag);
+        QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+        key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("earlier"));
+    }
+
+    // ---- text size ----
+
+    void textSizeKeys_data() {
+        QTest::addColumn<QString>("keys");  // + (Ctrl+Plus), = (Ctrl+=), - (Ctrl+Minus), 0 (Ctrl+0)
+        QTest::addColumn<double>("points");
+        QTest::newRow("larger") << "+" << 9.0;
+        QTest::newRow("Ctrl+= as Ctrl+Plus") << "==" << 10.0;
+        QTest::newRow("smaller") << "-" << 8.0;
+        QTest::newRow("no smaller than 8") << "----" << 8.0;
+        QTest::newRow("no larger than 28") << QString(20, u'+') << 28.0;
+        QTest::newRow("back to the box's own size") << "+++0" << 8.25;
+        QTest::newRow("down from the top") << QString(20, u'+') + u'-' << 26.0;
+    }
+    void textSizeKeys() {
+        QFETCH(QString, keys);
+        QFETCH(double, points);
+        start();
+        show(3);
+        QCOMPARE(window->txtDefinition->font().pointSizeF(), 8.25);
+        const QRect box = window->txtDefinition->geometry();
+        const QSize size = window->size();
+        for (QChar c : keys) {
+            if (c == u'+') key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+            if (c == u'=') key(Qt::Key_Equal, Qt::ControlModifier);
+            if (c == u'-') key(Qt::Key_Minus, Qt::ControlModifier);
+            if (c == u'0') key(Qt::Key_0, Qt::ControlModifier);
+        }
+        QCOMPARE(window->txtDefinition->font().pointSizeF(), points);
+        QCOMPARE(window->definitionPoints(), points);
+        // The layout stays: the box scrolls.
+        QCOMPARE(window->txtDefinition->geometry(), box);
+        QCOMPARE(window->size(), size);
+        QVERIFY(window->lblDefinition->font().pointSizeF() < 9);
+        // Kept for the next run.
+        window.reset();
+        ResetCore(platform.get(), nullptr);
+        start();
+        QCOMPARE(window->txtDefinition->font().pointSizeF(), points);
+    }
+
+    // ---- screen readers ----
+
+    void controlNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        using A = QAccessible;
+        QTest::newRow("terms search") << "txtSearchTerm" << int(A::EditableText) << "Terminology search";
+        QTest::newRow("acronym search") << "txtSearchAcronym" << int(A::EditableText) << "Acronym search";
+        QTest::newRow("terms") << "listTerms" << int(A::List) << "Terms";
+        QTest::newRow("acronyms") << "listAcronym" << int(A::List) << "Acronyms";
+        QTest::newRow("definition") << "txtDefinition" << int(A::EditableText) << "Definition of BETA DECAY";
+        QTest::newRow("heading") << "lblDefinition" << int(A::StaticText) << "BETA DECAY";
+        QTest::newRow("F1") << "cmdFKey0" << int(A::Button) << "F1: ALPHA PARTICLE (AP)";
+        QTest::newRow("F2") << "cmdFKey1" << int(A::Button) << "F2: no cross-reference";
+        QTest::newRow("F3") << "cmdFKey2" << int(A::Button) << "F3: no cross-reference";
+        QTest::newRow("F4") << "cmdFKey3" << int(A::Button) << "F4: no cross-reference";
+        QTest::newRow("F1 box") << "txtFKey0" << int(A::EditableText) << "F1 cross-reference";
+        QTest::newRow("Back") << "cmdMark0" << int(A::Button) << "Back to bookmark 2 of 5";
+        QTest::newRow("Forward") << "cmdMark1" << int(A::Button) << "Forward to bookmark 4 of 5";
+        QTest::newRow("Mark") << "cmdMark2" << int(A::Button) << "Unmark BETA DECAY";
+        QTest::newRow("Gather") << "cmdMark3" << int(A::Button) << "Gather the 5 bookmarks";
+        QTest::newRow("Home") << "cmdHome" << int(A::Button) << "Home: back to BETA DECAY";
+        QTest::newRow("Print") << "cmdPrint" << int(A::Button) << "Print BETA DECAY";
+        QTest::newRow("Quit") << "cmdVar" << int(A::Button) << "Quit";
+        QTest::newRow("notice") << "txtTemporary" << int(A::EditableText) << "Notice";
+        QTest::newRow("terms label") << "lblSearchTerm" << int(A::StaticText) << "Terminology:";
+        QTest::newRow("acronyms label") << "lblSearchAcronym" << int(A::StaticText) << "Acronyms:";
+    }
+    void controlNames() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        start();
+        for (int row : {0, 1, 2, 3, 5}) {
+            show(row);
+            window->cmdMark[2]->click();
+        }
+        window->cmdMark[0]->click();
+        window->cmdMark[0]->click();  // at bookmark 3 of 5: BETA DECAY
+        QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
+        window->refreshBookmarks();
+        const QHash<QString, QWidget*> controls{{"txtSearchTerm", window->txtSearchTerm},
+                                                {"txtSearchAcronym", window->txtSearchAcronym},
+                                                {"listTerms", window->listTerms},
+                                                {"listAcronym", window->listAcronym},
+                                                {"txtDefinition", window->txtDefinition},
+                                                {"lblDefinition", window->lblDefinition},
+                                                {"cmdFKey0", window->cmdFKey[0]},
+                                                {"cmdFKey1", window->cmdFKey[1]},
+                                                {"cmdFKey2", window->cmdFKey[2]},
+                                                {"cmdFKey3", window->cmdFKey[3]},
+                                                {"txtFKey0", window->txtFKey[0]},
+                                                {"cmdMark0", window->cmdMark[0]},
+                                                {"cmdMark1", window->cmdMark[1]},
+                                                {"cmdMark2", window->cmdMark[2]},
+                                                {"cmdMark3", window->cmdMark[3]},
+                                                {"cmdHome", window->cmdHome},
+                                                {"cmdPrint", window->cmdPrint},
+                                                {"cmdVar", window->cmdVar},
+                                                {"txtTemporary", window->txtTemporary},
+                                                {"lblSearchTerm", window->lblSearchTerm},
+                                                {"lblSearchAcronym", window->lblSearchAcronym}};
+        QVERIFY(controls.contains(control));
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(controls[control]);
+        QVERIFY(read);
+        QCOMPARE(int(read->role()), role);
+        QCOMPARE(read->text(QAccessible::Name), name);
+    }
+
+    // Every control a reader can reach says what it is, and each label reads its box.
+    void noControlWithoutAName() {
+        start();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w);
+            if (!read || !(read->state().focusable) || w->focusPolicy() == Qt::NoFocus) continue;
+            QVERIFY2(!read->text(QAccessible::Name).isEmpty(), qPrintable(w->metaObject()->className()));
+        }
+        QCOMPARE(window->lblSearchTerm->buddy(), window->txtSearchTerm);
+        QCOMPARE(window->lblSearchAcronym->buddy(), window->txtSearchAcronym);
+    }
+
+    void bookmarkedRowsSaySo() {
+        start();
+        show(4);
+        window->cmdMark[2]->click();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->listTerms);
+        QVERIFY(list && list->tableInterface());
+        QAccessibleInterface* marked = list->tableInterface()->cellAt(4, 0);
+        QAccessibleInterface* plain = list->tableInterface()->cellAt(3, 0);
+        QVERIFY(marked && plain);
+        QCOMPARE(marked->text(QAccessible::Name), QStringLiteral(" EPSILON"));
+        QCOMPARE(marked->text(QAccessible::Description), QStringLiteral("bookmarked"));
+        QCOMPARE(plain->text(QAccessible::Description), QString());
+    }
+
+    // The definition box is named for the term each display shows.
+    void definitionNamedForItsTerm() {
+        dir->copyFixture(QStringLiteral("credits.txt"), QStringLiteral("AUTHCRED.TXT"));
+        start();
+        show(4);
+        QCOMPARE(window->txtDefinition->accessibleName(), QStringLiteral("Definition of EPSILON"));
+        back();
+        QCOMPARE(window->txtDefinition->accessibleName(), QStringLiteral("Definition of ") + heading());
+        QTest::keyClick(window->listTerms, Qt::Key_A, Qt::ControlModifier);  // the about view
+        QVERIFY(gTempTextFlag);
+        window->refreshBookmarks();
+        QCOMPARE(window->cmdPrint->accessibleName(), QStringLiteral("Print"));
+    }
+};
+
+QTEST_MAIN(TestReader)
+#include "tst_reader.moc"

@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long rssFirst = StatusKb("VmRSS");
+    const long hwmFirst = StatusKb("VmHWM");
     std::vector<double> total, read, parse, extract, fill;
     for (int r = 0; r < kLoadRuns; ++r) {
         const LoadTimes t = LoadOnce(appDir, name);
@@ -518,7 +519,8 @@ int main(int argc, char** argv) {
             .arg(localeName.isEmpty() ? QStringLiteral("C") : localeName));
     const double ratioBest = load.best / sorted.best, ratioMedian = load.median / sorted.median;
     Row("ratio load / sort -f", Num(ratioBest, 2, "x"), Num(ratioMedian, 2, "x"),
-        QStringLiteral("target: at most 2 x: %1").arg(ratioMedian <= 2.0 ? "met" : "NOT MET"));
+        QStringLiteral("target: at most 1 x, best and median: %1")
+            .arg(ratioBest <= 1.0 && ratioMedian <= 1.0 ? "met" : "NOT MET"));
     Row("FindInList step, listTerms", Num(termSearch.usPerStep.best, 3, "us"),
         Num(termSearch.usPerStep.median, 3, "us"),
         QStringLiteral("mean of %1 typed steps, %2 passes, %3 wrong")
@@ -546,8 +548,8 @@ int main(int argc, char** argv) {
             .arg(saveOk ? "" : ", FAILED"));
     Row("ratio save / sort -f", Num(save.best / sorted.best, 2, "x"),
         Num(save.median / sorted.median, 2, "x"),
-        QStringLiteral("target: at most 2 x: %1")
-            .arg(save.median / sorted.median <= 2.0 ? "met" : "NOT MET"));
+        QStringLiteral("target: at most 1.5 x, median: %1")
+            .arg(save.median / sorted.median <= 1.5 ? "met" : "NOT MET"));
     Row("  memory the save takes",
         savePeakReset && saveHwm >= 0 ? Mb(saveHwm - rssBeforeSave) : QStringLiteral("n/a"), QString(),
         QStringLiteral("peak during the saves above VmRSS before them"));
@@ -561,6 +563,17 @@ int main(int argc, char** argv) {
         QStringLiteral("the same, plus what the allocator kept"));
     Row("VmHWM (peak)", Mb(hwm), QString(),
         peakReset ? QStringLiteral("peak over the load runs") : QStringLiteral("peak of the whole process"));
+    // What one glossary in memory costs, against the file it came from.
+    const double steady = double(rssFirst - rssBefore) * 1024.0 / double(fileBytes);
+    Row("memory of one glossary / file", Num(steady, 2, "x"), QString(),
+        QStringLiteral("VmRSS after the first load above before it; target: at most 2 x: %1")
+            .arg(steady <= 2.0 ? "met" : "NOT MET"));
+    if (peakReset) {
+        const double peak = double(hwmFirst - rssBefore) * 1024.0 / double(fileBytes);
+        Row("peak of the first load / file", Num(peak, 2, "x"), QString(),
+            QStringLiteral("its VmHWM above VmRSS before it; target: at most 2.5 x: %1")
+                .arg(peak <= 2.5 ? "met" : "NOT MET"));
+    }
     std::printf("\n  bench time %.1f s\n", double(wall.elapsed()) / 1000.0);
 
     const bool good = sortOk && saveOk && termSearch.wrong == 0 && xrefLookup.wrong == 0;

@@ -126,7 +126,8 @@ std::uint64_t SortHead(const TextView& t, int from) {
     }
     const qsizetype take = qBound(qsizetype(0), b.size() - i, qsizetype(8 - k));
     for (qsizetype j = 0; j < take; ++j) h = (h << 8) | rank[p[i + j]];
-    return h << (8 * (8 - k - take));
+    const qsizetype packed = k + take;
+    return packed == 0 ? 0 : h << (8 * (8 - packed));
 }
 
 int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key) {

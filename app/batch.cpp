@@ -6,10 +6,13 @@
 #include <cstdlib>
 
 #include "core/files.h"
+#include "core/importer.h"
+#include "core/instance.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/ports.h"
 #include "core/state.h"
+#include "core/writer.h"
 #include "core/xrefcheck.h"
 
 namespace lexi {
@@ -71,7 +74,99 @@ QString ReadItems(const QString& path) {
     return {};
 }
 
+// The preference bytes of a data file's trailer, as the alphabetized save writes them back;
+// the defaults for a file without one.
+PrefRow TrailerPrefs(const QByteArray& bytes) {
+    const qsizetype z = bytes.lastIndexOf(char(26));
+    PrefRow row{};
+    if (z >= 0 && bytes.size() - z - 1 == 8) {
+        for (int k = 0; k < 8; ++k) row[std::size_t(k)] = std::uint8_t(bytes[z + 1 + k]);
+    } else {
+        for (int k = 0; k < 8; ++k) row[std::size_t(k)] = gDefaultPrefs[std::size_t(7 - k)];
+    }
+    return row;
+}
+
+int ImportInto(const QString& file, const QString& name) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        SayError(file + QStringLiteral(": ") + in.errorString());
+        return 2;
+    }
+    const QByteArray bytes = in.readAll();
+    const ImportFile read = ReadImportFile(ImportFormatOf(file, bytes), bytes);
+    if (!read.error.isEmpty()) {
+        SayError(file + QStringLiteral(": line ") + QString::number(read.errorLine) + QStringLiteral(": ") +
+                 read.error + QStringLiteral("; nothing was imported"));
+        return 2;
+    }
+    const std::optional<QByteArray> data = ReadAppFile(name);
+    if (!data) {
+        SayError(gAppDir + name + QStringLiteral(" cannot be read"));
+        return 2;
+    }
+    ParsedGlossary parsed = ParseGlossary(*data);
+    if (parsed.stoppedEarly || parsed.truncated) {
+        SayError(gAppDir + name + QStringLiteral(" cannot be read whole; nothing was imported"));
+        return 2;
+    }
+    const PrefRow prefs = TrailerPrefs(*data);
+    QVector<CheckedRow> rows;
+    rows.reserve(read.rows.size());
+    for (const ImportRow& r : read.rows) rows << CheckImportRow(r, prefs[2] & 4);
+    const ImportPlan plan = PlanImport(parsed.items, rows, DuplicateChoice::KeepExisting);
+    for (const ImportNote& n : plan.notes) PrintTo(stderr, file + u':' + NoteLine(n).mid(5));
+    PrintTo(stderr, ImportSummary(plan));
+    if (plan.added + plan.replaced > 0) {
+        if (const QString why = WriteRefusal(name); !why.isEmpty()) {
+            SayError(why);
+            return 2;
+        }
+        if (SaveAlphabetized(name, plan.items, prefs) != SaveOutcome::Saved) {
+            SayError(gAppDir + name + QStringLiteral(" could not be written; it is as it was"));
+            return 2;
+        }
+    }
+    return plan.notes.isEmpty() ? 0 : 1;
+}
+
 }  // namespace
+
+int RunImportCommand(const QString& file, const QString& dataFile) {
+    const QFileInfo data(dataFile);
+    if (!IsUsableFileName(data.fileName())) {
+        SayError(dataFile +
+                 QStringLiteral(": a data file's name is at most eight capitals or digits, a dot and "
+                                "at most three more, as the program names its glossaries"));
+        return 2;
+    }
+    if (!data.isFile()) {
+        SayError(QStringLiteral("there is no data file ") + dataFile);
+        return 2;
+    }
+    StderrPlatform platform;
+    SetPlatform(&platform);
+    ResetState();
+    gAppDir = data.absolutePath() + u'/';
+    InstanceLock lock(gAppDir);
+    const InstanceLock::Result locked = lock.acquire();
+    int code = 3;
+    if (locked == InstanceLock::Result::Unavailable) {
+        SayError(QStringLiteral("the lock file ") + gAppDir + InstanceLock::fileName() +
+                 QStringLiteral(" cannot be made; nothing was imported"));
+        code = 2;
+    } else if (locked == InstanceLock::Result::HeldByAnother) {
+        SayError(QStringLiteral("another copy of the program has ") + gAppDir +
+                 QStringLiteral(" open; nothing was imported"));
+    } else {
+        SetWriteGuard([&lock] { return lock.stillHeld(); });
+        code = ImportInto(file, data.fileName());
+        SetWriteGuard({});
+        lock.release();
+    }
+    SetPlatform(nullptr);
+    return code;
+}
 
 int RunCheckCommand(const QString& dataFile, const ProgramPlace& place) {
     StderrPlatform platform;

@@ -41,6 +41,10 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
         QCoreApplication app(argc, argv);
         return RunCheckCommand(request.values.value(0), PlaceOfThisRun());
     }
+    if (request.kind == CommandLineRequest::Kind::Import) {
+        QCoreApplication app(argc, argv);
+        return RunImportCommand(request.values[0], request.values[1]);
+    }
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/instance.h"
 #include "support/testenv.h"
 
 using namespace lexitest;
@@ -106,6 +107,71 @@ private Q_SLOTS:
         QVERIFY2(run.out.startsWith(QStringLiteral("No problem found in ")), qPrintable(run.out));
         QCOMPARE(run.code, 0);
         QCOMPARE(Listing(dir.path()), QStringList{QStringLiteral("KORMATEX.TXT")});
+    }
+
+    // The import merges under the lock, saves alphabetized and lists every row it did not take
+    // as it stood.
+    void import() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("GLOS.TXT"));
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(DataFileWithTrailer({QStringLiteral("TELEX - A printing telegraph.")},
+                                    QByteArray("\0\0\0\0\0\x03\x14\xE5", 8)));
+        f.close();
+        const QString csv = QStringLiteral(LEXI_FIXTURES_DIR "/import.csv");
+        const Run run =
+            RunProgram({QStringLiteral("--import"), csv, data}, dir.filePath(QStringLiteral("data")));
+        QCOMPARE(run.code, 1);
+        QCOMPARE(
+            run.err,
+            csv + QStringLiteral(":3: definition: line breaks and control characters made spaces\n") + csv +
+                QStringLiteral(":5: definition: line breaks and control characters made spaces\n") + csv +
+                QStringLiteral(":5: left out: the glossary has the term TELEX already, kept as it is\n"
+                               "2 items added, 0 replaced, 1 row left out.\n"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            f.readAll(),
+            DataFileWithTrailer(
+                {QStringLiteral(u"CAF\u00C9 (CF) - A place, with \"quotes\" and {{braces}}. {telex}{fax}"),
+                 QStringLiteral("FAX - Sent by wire;  on two lines."),
+                 QStringLiteral("TELEX - A printing telegraph.")},
+                QByteArray("\0\0\0\0\0\x03\x14\xE5", 8)));
+        f.close();
+        QCOMPARE(Listing(dir.path()), QStringList{QStringLiteral("GLOS.TXT")});
+    }
+
+    void importRefused_data() {
+        QTest::addColumn<QString>("dataName");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("code");
+        QTest::newRow("another copy has the folder") << QStringLiteral("GLOS.TXT") << true << 3;
+        QTest::newRow("a name no glossary has") << QStringLiteral("glos.txt") << false << 2;
+        QTest::newRow("no data file") << QStringLiteral("NONE.TXT") << false << 2;
+    }
+    void importRefused() {
+        QFETCH(QString, dataName);
+        QFETCH(bool, locked);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        const QByteArray before = DataFile({QStringLiteral("TELEX - T.")});
+        for (const QString& name : {QStringLiteral("GLOS.TXT"), QStringLiteral("glos.txt")}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        lexi::InstanceLock lock(dir.path() + u'/');
+        if (locked) QCOMPARE(lock.acquire(), lexi::InstanceLock::Result::Acquired);
+        const Run run = RunProgram({QStringLiteral("--import"),
+                                    QStringLiteral(LEXI_FIXTURES_DIR "/import.tsv"), dir.filePath(dataName)},
+                                   dir.filePath(QStringLiteral("data")));
+        QCOMPARE(run.code, code);
+        QVERIFY(!run.err.isEmpty());
+        for (const QString& name : {QStringLiteral("GLOS.TXT"), QStringLiteral("glos.txt")}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
     }
 };
 

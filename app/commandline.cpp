@@ -30,8 +30,20 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
         if (a == QStringLiteral("--")) break;
         if (a.size() < 2 || !a.startsWith(u'-')) continue;
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
-            return {CommandLineRequest::Kind::Help, {}};
-        if (a == QStringLiteral("--version")) return {CommandLineRequest::Kind::Version, {}};
+            return {CommandLineRequest::Kind::Help, {}, {}};
+        if (a == QStringLiteral("--version")) return {CommandLineRequest::Kind::Version, {}, {}};
+        // The files an option names are the arguments after it; an optional one is a word.
+        auto files = [&](CommandLineRequest::Kind kind, int needed, int optional) -> CommandLineRequest {
+            QStringList values;
+            while (values.size() < needed && i + 1 < arguments.size()) values << arguments[++i];
+            if (values.size() < needed) return {CommandLineRequest::Kind::MissingValue, a, {}};
+            while (values.size() < needed + optional && i + 1 < arguments.size() &&
+                   !arguments[i + 1].startsWith(u'-'))
+                values << arguments[++i];
+            return {kind, {}, values};
+        };
+        if (a == QStringLiteral("--check")) return files(CommandLineRequest::Kind::Check, 0, 1);
+        if (a == QStringLiteral("--import")) return files(CommandLineRequest::Kind::Import, 2, 0);
         const QString bare = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
         const qsizetype equals = bare.indexOf(u'=');
         const QString name = equals < 0 ? bare : bare.left(equals);
@@ -40,7 +52,7 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
             continue;
         }
         if (equals < 0 && kQtFlags.contains(name)) continue;
-        return {CommandLineRequest::Kind::UnknownOption, a};
+        return {CommandLineRequest::Kind::UnknownOption, a, {}};
     }
     return {};
 }
@@ -53,6 +65,14 @@ QString UsageText() {
         "\n"
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n"
+        "  --check [DATAFILE]  check every cross-reference of a glossary (the one open last\n"
+        "             when none is named): exit 0 when none has a problem, 1 when some have, 2\n"
+        "             when the file cannot be read\n"
+        "  --import FILE DATAFILE  add the items of a CSV, TSV or TBX file to a glossary; terms\n"
+        "             it has already are kept as they are: exit 0 when every row was taken as\n"
+        "             it stands, 1 when rows were changed or left out (listed on standard\n"
+        "             error), 2 when nothing could be imported, 3 when the program has the\n"
+        "             glossary's folder open\n"
         "\n"
         "The author code, anywhere on the command line, turns on author mode. Qt's own\n"
         "options (-platform, -style, -display, ...) are passed on to Qt.\n"
@@ -71,7 +91,16 @@ QString VersionText() { return QStringLiteral("lexivorn " LEXI_VERSION "\n"); }
 int AnswerCommandLine(const CommandLineRequest& request) {
     switch (request.kind) {
         case CommandLineRequest::Kind::Run:
+        case CommandLineRequest::Kind::Check:
+        case CommandLineRequest::Kind::Import:
             return -1;
+        case CommandLineRequest::Kind::MissingValue:
+            std::fputs(("lexivorn: option '" + request.option + "' needs more file names\n" + UsageText())
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            std::fflush(stderr);
+            return 2;
         case CommandLineRequest::Kind::Help:
             std::fputs(UsageText().toLocal8Bit().constData(), stdout);
             std::fflush(stdout);

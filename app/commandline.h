@@ -9,9 +9,10 @@
 namespace lexi {
 
 struct CommandLineRequest {
-    enum class Kind { Run, Help, Version, UnknownOption };
+    enum class Kind { Run, Help, Version, UnknownOption, MissingValue, Check, Import };
     Kind kind = Kind::Run;
-    QString option;  // the refused option, for UnknownOption
+    QString option;      // the refused option, for UnknownOption and MissingValue
+    QStringList values;  // the files an option names, in their order
 };
 
 // What the arguments (without the program's name) ask for; the first option that is
@@ -22,9 +23,10 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments);
 QString UsageText();
 QString VersionText();
 
-// Prints the answer to a request other than Run and returns the exit code: 0 after the help
+// Prints the answer to a request that ends the run at once (help, version, a refused option)
+// and returns the exit code: 0 after the help
 // or the version on standard output, 2 after a one-line error and the usage on standard error.
-// Returns -1 for Run, printing nothing.
+// Returns -1 for a request that runs the program or a command, printing nothing.
 int AnswerCommandLine(const CommandLineRequest& request);
 
 }  // namespace lexi

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "batch.h"
 #include "browser/lexildng.h"
 #include "browser/lexivorn.h"
 #include "commandline.h"
@@ -19,12 +20,31 @@
 
 namespace lexi {
 
+namespace {
+// The program's own folder when it holds its files (portable), the user's data directory
+// when the program is installed, or the folder that LEXIVORN_DATA_DIR names.
+ProgramPlace PlaceOfThisRun() {
+    return ChooseProgramPlace(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LEXIVORN_DATA_DIR"),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lexivorn"));
+}
+}  // namespace
+
 int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) {
     // --help, --version and a mistyped option are answered before anything else, without a
     // display: a window system is not needed for them.
     QStringList given;
     for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
-    if (const int code = AnswerCommandLine(ReadCommandLine(given)); code >= 0) return code;
+    const CommandLineRequest request = ReadCommandLine(given);
+    if (const int code = AnswerCommandLine(request); code >= 0) return code;
+    if (request.kind == CommandLineRequest::Kind::Check) {
+        QCoreApplication app(argc, argv);
+        return RunCheckCommand(request.values.value(0), PlaceOfThisRun());
+    }
+    if (request.kind == CommandLineRequest::Kind::Import) {
+        QCoreApplication app(argc, argv);
+        return RunImportCommand(request.values[0], request.values[1]);
+    }
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.
@@ -51,11 +71,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
         if (window) window->endUnattended();
     });
 
-    // The program's own folder when it holds its files (portable), the user's data directory
-    // when the program is installed, or the folder that LEXIVORN_DATA_DIR names.
-    const ProgramPlace place = ChooseProgramPlace(
-        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LEXIVORN_DATA_DIR"),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lexivorn"));
+    const ProgramPlace place = PlaceOfThisRun();
     if (!MakeProgramDirectory(place.dir)) EndProgram();
     const QString appDir = place.dir;
     InstanceLock lock(appDir);

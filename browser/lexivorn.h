@@ -30,6 +30,8 @@ class QPushButton;
 
 namespace lexi {
 
+class LexiCheck;
+
 namespace ui {
 class SortedListView;
 }
@@ -192,6 +194,11 @@ public:
     QAction* mnuBarGlosNew = nullptr;
     QMenu* mnuBarGlosEditMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosEdit{};
+    // Under Edit...: the cross-reference check, whenever a glossary is loaded, and the import of
+    // items, which puts the window in edit mode first.
+    QAction* mnuBarGlosCheck = nullptr;
+    QAction* mnuBarGlosImport = nullptr;
+    QPointer<LexiCheck> mCheckWindow;
     QMenu* mnuBarGlosDeleteMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosDelete{};
     QAction* mnuBarGlosPrefs = nullptr;
@@ -268,6 +275,9 @@ private:
     void putBrowsingPreferencesBack();
     // Revise, New or Delete in the term editor.
     void openTermEditor(EditCue cue);
+    void openCheckWindow();
+    void showCheckedItem(int item);
+    void importItems();
     // A top-level menu shown, or hidden with every item in it disabled.
     void setMenuShown(QMenu* menu, bool shown);
 

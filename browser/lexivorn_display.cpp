@@ -54,12 +54,10 @@ void LexiVorn::showCurrentTerm() {
         const PreparedDefinition prepared = RemoveCrossReferences(text);
         text = prepared.text;
         if (gCurlyMode == 0) {
-            const int upper = L.listXRef.count() - 1;
             for (const QString& ref : prepared.refs) {
-                if (count >= 4 || upper < 0) break;
-                ListSearchState scratch;
-                const int found =
-                    FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(ref)), int(ref.size()), upper);
+                if (count >= 4) break;
+                const int found = CrossReferenceRow(ref);
+                if (found < 0) break;
                 const int target = L.listXRef.itemData(found);
                 const int targetRow = target > 0 && target < gItems.size() ? gItems[target].row : 0;
                 L.listXRefKeys.add(FoldLower(TrimSpaces(L.listXRef.text(found))), targetRow);

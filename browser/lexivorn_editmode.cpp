@@ -14,6 +14,7 @@
 #include "core/recovery.h"
 #include "core/writer.h"
 #include "editing/lexiedit.h"
+#include "lexicheck.h"
 #include "lexivorn.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -180,6 +181,8 @@ void LexiVorn::openTermEditor(EditCue cue) {
         editor.exec();
     }
     followDeletion();
+    // The check's report follows the items it names.
+    if (mCheckWindow) mCheckWindow->refresh();
     dialogClosed();
 }
 

@@ -17,6 +17,7 @@
 #include "core/model.h"
 #include "editing/lexihelp.h"
 #include "lexibind.h"
+#include "lexicheck.h"
 #include "lexisure.h"
 #include "lexivorn.h"
 #include "management/lexiback.h"
@@ -85,6 +86,10 @@ void LexiVorn::buildMenus() {
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
     mnuBarGlosEdit[1] =
         AddItem(mnuBarGlosEditMenu, QStringLiteral("&Caption, ID, helpfile name, and credits."));
+    mnuBarGlosCheck = AddItem(mnuBarGlosEditMenu, QStringLiteral("Check cross-re&ferences."));
+    mnuBarGlosImport = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Import items..."));
+    connect(mnuBarGlosCheck, &QAction::triggered, this, &LexiVorn::openCheckWindow);
+    connect(mnuBarGlosImport, &QAction::triggered, this, &LexiVorn::importItems);
     connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::glosEdit);
     connect(mnuBarGlosEdit[1], &QAction::triggered, this, [this] {
         if (gReadOnlyMode) return;
@@ -158,6 +163,8 @@ void LexiVorn::prepareMenus() {
     ShowItem(mnuBarGlosDeleteMenu->menuAction(), whole);
     ShowItem(mnuBarGlosEdit[0], true);
     ShowItem(mnuBarGlosEdit[1], captionItem);
+    ShowItem(mnuBarGlosCheck, gGlossaryLoaded);
+    ShowItem(mnuBarGlosImport, gGlossaryLoaded);
     ShowItem(mnuBarGlosEditMenu->menuAction(), true);
     greyWritingItems();
 }
@@ -167,8 +174,8 @@ void LexiVorn::prepareMenus() {
 void LexiVorn::greyWritingItems() {
     if (!gReadOnlyMode) return;
     for (QAction* a : {mnuBarGlosBackup, mnuBarGlosNew, mnuBarGlosEditMenu->menuAction(), mnuBarGlosEdit[0],
-                       mnuBarGlosEdit[1], mnuBarGlosDeleteMenu->menuAction(), mnuBarGlosDelete[0],
-                       mnuBarGlosDelete[1], mnuBarGlosPrefs})
+                       mnuBarGlosEdit[1], mnuBarGlosImport, mnuBarGlosDeleteMenu->menuAction(),
+                       mnuBarGlosDelete[0], mnuBarGlosDelete[1], mnuBarGlosPrefs})
         a->setEnabled(false);
 }
 
@@ -231,6 +238,7 @@ bool LexiVorn::prepareToReplaceGlossary() {
 void LexiVorn::reloadGlossary() {
     if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
     closeBindWindow();
+    delete mCheckWindow.data();
     for (int k = 0; k < 4; ++k) {
         cmdMark[k]->setEnabled(false);
         cmdFKey[k]->setEnabled(false);
@@ -304,6 +312,8 @@ void LexiVorn::loadPreferencesHidden() {
 }
 
 void LexiVorn::closeHelpWindow() {
+    // The check's report names the items of the glossary that goes with it.
+    delete mCheckWindow.data();
     if (!mHelp) return;
     LexiHelp* help = mHelp;
     mHelp = nullptr;

@@ -218,6 +218,18 @@ void DiscoverGlossaries() {
     }
 }
 
+int ChooseStartGlossary(const QString& lastOpened) {
+    DiscoverGlossaries();
+    for (int i = int(gGlossaries.size()) - 1; i >= 0; --i) {
+        if (gGlossaries[i].iniFile == lastOpened) {
+            gCurGlos = i;
+            gGlossaries[i].current = true;
+            break;
+        }
+    }
+    return gCurGlos >= 0 && gCurGlos < gGlossaries.size() ? gCurGlos : 0;
+}
+
 void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld,
                   const QString& seedFrom) {
     // 1, 7, 9: ResetState gives the arrays, constants and start values.
@@ -245,15 +257,7 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine, boo
     gSavedPosition = -1;
     gPrevGlos = -1;
     gIniExists = FileExists(gDefaultIniFile);
-    const QString lastOpened = ReadDefaultIni();
-    DiscoverGlossaries();
-    for (int i = int(gGlossaries.size()) - 1; i >= 0; --i) {
-        if (gGlossaries[i].iniFile == lastOpened) {
-            gCurGlos = i;
-            gGlossaries[i].current = true;
-            break;
-        }
-    }
+    ChooseStartGlossary(ReadDefaultIni());
     gDefaultDataExists = FileExists(gGlossaries[0].dataFile);
 }
 

@@ -72,6 +72,10 @@ void PrepareStart(const QString& programFileDir, const QString& commandLine, boo
 // Reads the default initialization file into entry 0 (or gives it the defaults) and returns
 // the name of the glossary that was open last.
 QString ReadDefaultIni();
+// The glossary that start-up opens: the entry whose initialization file was open last
+// (lastOpened, as ReadDefaultIni gives it), after the other glossaries were discovered; the
+// default glossary when none is. Marks it current.
+int ChooseStartGlossary(const QString& lastOpened);
 // The initialization files of the program directory that start-up takes for glossaries, the
 // default file apart, in the order it meets them: all of them, also beyond the menu's slots.
 QStringList GlossaryIniFilesOnDisk();

@@ -1,6 +1,8 @@
 #include "xref.h"
 
 #include "fieldrules.h"
+#include "model.h"
+#include "search.h"
 #include "text.h"
 
 namespace lexi {
@@ -28,7 +30,10 @@ PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin) {
         if (open < 0) break;
         const qsizetype close = FindSingle(rest, u'}', open + 1);
         if (close < 0) break;
-        if (close > open + 1) out.refs.push_back(rest.sliced(open + 1, close - open - 1).toString());
+        if (close > open + 1)
+            out.refs.push_back(rest.sliced(open + 1, close - open - 1).toString());
+        else
+            ++out.emptyRefs;
         if (done.isEmpty() && open == 0 && !alwaysJoin) {
             // A reference at the very start: the rest after it, trimmed at both ends.
             restBegin += close + 1;
@@ -54,6 +59,13 @@ PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin) {
         out.text = std::move(done);
     }
     return out;
+}
+
+int CrossReferenceRow(const QString& raw) {
+    const int upper = Lists().listXRef.count() - 1;
+    if (upper < 0) return -1;
+    ListSearchState scratch;
+    return FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(raw)), int(raw.size()), upper);
 }
 
 // Unlike the display, an empty "{}" is kept (as an empty cross-reference box), and the text

@@ -13,8 +13,9 @@ namespace lexi {
 qsizetype FindSingle(QStringView s, QChar ch, qsizetype from);
 
 struct PreparedDefinition {
-    QString text;      // the definition as displayed
-    QStringList refs;  // the non-empty texts between the braces, in text order (raw)
+    QString text;       // the definition as displayed
+    QStringList refs;   // the non-empty texts between the braces, in text order (raw)
+    int emptyRefs = 0;  // the "{}" removed, which name nothing
 };
 
 // Removes every {..} cross-reference from the text (collecting the references), as the
@@ -23,6 +24,12 @@ struct PreparedDefinition {
 // (unless alwaysJoin, as the gathered bookmarks text does). An opening brace without a
 // closing one ends the processing and the rest of the text stays as it is.
 PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin = false);
+
+// The row of the all-terms list (listXRef) that a cross-reference written as raw (the text
+// between its braces, blanks kept) lands on, as the F-keys find it: the first term that begins
+// with its trimmed text, compared over raw's whole length, or the nearest row when none does.
+// -1 when the list is empty.
+int CrossReferenceRow(const QString& raw);
 
 // A stored definition split as the term editor shows it: the text without its cross-references
 // (doubled braces kept), the first four cross-references, and those beyond the fourth.

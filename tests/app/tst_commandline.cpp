@@ -52,6 +52,33 @@ private Q_SLOTS:
         QCOMPARE(int(r.kind), kind);
         QCOMPARE(r.option, option);
     }
+
+    // The commands that need no window and the files they name.
+    void commandFiles_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("--check alone") << QStringList{"--check"} << int(Kind::Check) << QStringList{};
+        QTest::newRow("--check a file")
+            << QStringList{"--check", "a b.txt"} << int(Kind::Check) << QStringList{"a b.txt"};
+        QTest::newRow("--check before an option")
+            << QStringList{"--check", "-platform", "offscreen"} << int(Kind::Check) << QStringList{};
+        QTest::newRow("--import") << QStringList{"--import", "in.csv", "GLOS.TXT"} << int(Kind::Import)
+                                  << QStringList{"in.csv", "GLOS.TXT"};
+        QTest::newRow("--import takes what follows")
+            << QStringList{"--import", "-odd.csv", "GLOS.TXT"} << int(Kind::Import)
+            << QStringList{"-odd.csv", "GLOS.TXT"};
+        QTest::newRow("--import short of a file")
+            << QStringList{"--import", "in.csv"} << int(Kind::MissingValue) << QStringList{};
+    }
+    void commandFiles() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QStringList, values);
+        const CommandLineRequest r = ReadCommandLine(arguments);
+        QCOMPARE(int(r.kind), kind);
+        QCOMPARE(r.values, values);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)

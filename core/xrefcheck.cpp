@@ -1,0 +1,111 @@
+#include "xrefcheck.h"
+
+#include <QSet>
+
+#include "gathered.h"
+#include "model.h"
+#include "search.h"
+#include "state.h"
+#include "text.h"
+#include "xref.h"
+
+namespace lexi {
+
+namespace {
+
+// The rows from row on that start with key (the list's upper-cased text without its leading
+// blanks) stand together, so the next row tells whether more than one term starts with it.
+bool RowStartsWith(int row, const QString& key) {
+    return Lists().listXRef.validRow(row) && ListPrefix(kXRefList, int(key.size()), row) == key;
+}
+
+// A reference names its term whole when it is the term, or the term without the acronym in
+// parentheses at its end: only a term that is that text itself (or that text and a blank and
+// something sorting before the parenthesis) could come before it, and would rightly take the
+// reference over.
+bool NamesWholeTerm(int row, const QString& key) {
+    const QString term = ListPrefix(kXRefList, int(Lists().listXRef.key(row).size()), row);
+    if (term == key) return true;
+    if (!term.endsWith(u')')) return false;
+    const qsizetype open = term.lastIndexOf(QStringLiteral(" ("));
+    return open > 0 && QStringView(term).left(open) == key;
+}
+
+void CheckReference(int item, const QString& raw, int position, QSet<QString>& seen, XRefCheck& out) {
+    const QString key = FoldUpper(TrimSpaces(raw));
+    auto report = [&](XRefProblemKind kind, int landsOn) {
+        out.problems.push_back({item, raw, kind, landsOn});
+    };
+    // The first one of a repeated reference says whatever else is wrong with it.
+    if (seen.contains(key)) {
+        report(XRefProblemKind::Repeated, 0);
+        return;
+    }
+    seen.insert(key);
+    const SortedList& xref = Lists().listXRef;
+    const int row = CrossReferenceRow(raw);
+    const int target = row >= 0 ? xref.itemData(row) : 0;
+    const int landsOn = target > 0 && target < gItems.size() ? target : 0;
+    if (key.isEmpty())
+        report(XRefProblemKind::Empty, landsOn);
+    else if (row < 0 || !RowStartsWith(row, key))
+        report(XRefProblemKind::NoMatch, landsOn);
+    else if (landsOn == item)
+        report(XRefProblemKind::OwnItem, landsOn);
+    else if (!NamesWholeTerm(row, key) && RowStartsWith(row + 1, key))
+        report(XRefProblemKind::Ambiguous, landsOn);
+    if (position >= 4) report(XRefProblemKind::BeyondFour, landsOn);
+}
+
+}  // namespace
+
+XRefCheck CheckCrossReferences() {
+    XRefCheck out;
+    out.items = int(gItems.size()) - 1;
+    for (int i = 1; i < gItems.size(); ++i) {
+        // The display's own walk over the braces: the same references, in the same order.
+        const PreparedDefinition p = RemoveCrossReferences(gItems[i].definition());
+        out.references += int(p.refs.size()) + p.emptyRefs;
+        QSet<QString> seen;
+        for (int k = 0; k < p.refs.size(); ++k) CheckReference(i, p.refs[k], k, seen, out);
+        for (int k = 0; k < p.emptyRefs; ++k)
+            out.problems.push_back({i, QString(), XRefProblemKind::Empty, 0});
+    }
+    return out;
+}
+
+QString ProblemDescription(XRefProblemKind kind) {
+    switch (kind) {
+        case XRefProblemKind::NoMatch:
+            return QStringLiteral("no term starts with it");
+        case XRefProblemKind::OwnItem:
+            return QStringLiteral("lands on its own item");
+        case XRefProblemKind::Ambiguous:
+            return QStringLiteral("not a whole term, and starts more than one");
+        case XRefProblemKind::BeyondFour:
+            return QStringLiteral("fifth or later reference, no F-key reaches it");
+        case XRefProblemKind::Repeated:
+            return QStringLiteral("written twice in this item");
+        case XRefProblemKind::Empty:
+            return QStringLiteral("empty reference");
+    }
+    return {};
+}
+
+QString ProblemLine(const XRefProblem& p) {
+    QString line = TrimSpaces(gItems[p.item].term()) + QStringLiteral(": {") + p.reference +
+                   QStringLiteral("}: ") + ProblemDescription(p.kind);
+    if (p.landsOn > 0) line += QStringLiteral(" (lands on ") + TrimSpaces(gItems[p.landsOn].term()) + u')';
+    return line;
+}
+
+QString CheckSummary(const XRefCheck& check) {
+    const int n = int(check.problems.size());
+    const QString found = n == 0   ? QStringLiteral("No problem")
+                          : n == 1 ? QStringLiteral("1 problem")
+                                   : FormatCount(n) + QStringLiteral(" problems");
+    return found + QStringLiteral(" found in ") + FormatCount(check.items) + QStringLiteral(" items and ") +
+           FormatCount(check.references) + QStringLiteral(" cross-references.");
+}
+
+}  // namespace lexi

@@ -1,0 +1,271 @@
+// Importing items: the three formats read from small files, every kind of row the editor's
+// rules change or refuse, files that cannot be read whole (nothing of them is imported), the
+// choice for terms the glossary has already, and the import as one journaled change.
+
+#include <QtTest>
+
+#include "core/importer.h"
+#include "core/journal.h"
+#include "core/recovery.h"
+#include "core/state.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+using Items = QVector<GlossaryItem>;
+
+Items Glossary(const QStringList& termsAndDefinitions) {
+    Items items(1);
+    for (int k = 0; k + 1 < termsAndDefinitions.size(); k += 2)
+        items.push_back(GlossaryItem(termsAndDefinitions[k + 1], u' ' + termsAndDefinitions[k]));
+    return items;
+}
+
+// "TERM - stored definition" for each item.
+QStringList Lines(const Items& items) {
+    QStringList out;
+    for (int i = 1; i < items.size(); ++i)
+        out << items[i].term().mid(1) + QStringLiteral(" - ") + items[i].definition();
+    return out;
+}
+
+QStringList Notes(const ImportPlan& plan) {
+    QStringList out;
+    for (const ImportNote& n : plan.notes) out << NoteLine(n);
+    return out;
+}
+
+ImportPlan Import(const Items& into, ImportFormat format, const QByteArray& bytes,
+                  DuplicateChoice choice = DuplicateChoice::KeepExisting) {
+    const ImportFile file = ReadImportFile(format, bytes);
+    [&] { QCOMPARE(file.error, QString()); }();
+    QVector<CheckedRow> rows;
+    for (const ImportRow& r : file.rows) rows << CheckImportRow(r, false);
+    return PlanImport(into, rows, choice);
+}
+}  // namespace
+
+class TestImporter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formats_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("notes");
+        const QString cafe = QStringLiteral(u"CAF\u00C9 (CF) - A place, with \"quotes\" and {{braces}}.");
+        QTest::newRow("csv")
+            << QStringLiteral("import.csv")
+            << QStringList{cafe + QStringLiteral(" {telex}{fax}"),
+                           QStringLiteral("FAX - Sent by wire;  on two lines."),
+                           QStringLiteral("TELEX - A tab. {a}{b}{c}{d}{fax}")}
+            << QStringList{
+                   QStringLiteral("line 3: definition: line breaks and control characters made spaces"),
+                   QStringLiteral("line 5: definition: line breaks and control characters made spaces")};
+        QTest::newRow("tsv") << QStringLiteral("import.tsv")
+                             << QStringList{cafe + QStringLiteral(" {telex}{fax}"),
+                                            QStringLiteral("FAX - Sent by wire; on one line."),
+                                            QStringLiteral("TELEX - A tab. {a}{b}{c}{d}{fax}")}
+                             << QStringList{};
+        QTest::newRow("tbx") << QStringLiteral("import.tbx")
+                             << QStringList{QStringLiteral(
+                                                u"CAF\u00C9 (CF) - A place, with \"quotes\" and {{braces}} "
+                                                u"& more. {telex}{fax}"),
+                                            QStringLiteral("FAX - Sent by wire.")}
+                             << QStringList{};
+    }
+    void formats() {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, notes);
+        const QByteArray bytes = Fixture(fixture);
+        const ImportPlan plan = Import(Items(1), ImportFormatOf(fixture, bytes), bytes);
+        QCOMPARE(Lines(plan.items), items);
+        QCOMPARE(Notes(plan), notes);
+        QCOMPARE(plan.added, int(items.size()));
+    }
+
+    void formatByLook_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::newRow("markup") << QByteArray("\xEF\xBB\xBF  <?xml version=\"1.0\"?><tbx/>")
+                                << int(ImportFormat::Tbx);
+        QTest::newRow("a tab") << QByteArray("A\tB\n") << int(ImportFormat::Tsv);
+        QTest::newRow("commas") << QByteArray("A,\"B C\"\n") << int(ImportFormat::Csv);
+    }
+    void formatByLook() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QCOMPARE(int(ImportFormatOf(QStringLiteral("items.dat"), bytes)), format);
+    }
+
+    // Each row the rules refuse or change is reported with its line and why.
+    void rowsReported_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("notes");
+        const QByteArray header = "Term,Definition,See also\r\n";
+        QTest::newRow("too many fields")
+            << header + "A,One,,extra\r\n"
+            << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: 4 fields where a CSV row has at most 3 (term, "
+                                          "definition, see also)")};
+        QTest::newRow("no term") << header + " ,One,\r\n"
+                                 << QStringList{}
+                                 << QStringList{QStringLiteral("line 2: left out: the term is missing")};
+        QTest::newRow("no definition")
+            << header + "A\r\n"
+            << QStringList{} << QStringList{QStringLiteral("line 2: left out: the definition is missing")};
+        QTest::newRow("a hyphen between blanks in the term")
+            << header + "A - B,One,\r\n"
+            << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: term: CANNOT ACCEPT: THE TERM CONTAINS \" - \" "
+                                          "AT CHARACTER 2. In the glossary "
+                                          "file a space, a hyphen and a space separate the Term from its "
+                                          "Definition, so this Term would be "
+                                          "split there when the file is read again.  Write the hyphen "
+                                          "without a space on one side, or use "
+                                          "another character.")};
+        QTest::newRow("a single brace in the definition") << header + "A,One { brace,\r\n"
+                                                          << QStringList{} << QStringList{};
+        QTest::newRow("a letter the file cannot hold") << header + "A,\xCE\xA9 ohm,\r\n"
+                                                       << QStringList{} << QStringList{};
+        QTest::newRow("braces in the term and a reference")
+            << header + "{A},One,{b}\r\n"
+            << QStringList{QStringLiteral("A - One. {b}").replace(u'.', QString())}
+            << QStringList{QStringLiteral("line 2: term: braces left out"),
+                           QStringLiteral("line 2: cross-reference 1: braces left out")};
+        QTest::newRow("capitals and lower case")
+            << header + "abc,One,Telex\r\n"
+            << QStringList{QStringLiteral("ABC - One {telex}")}
+            << QStringList{QStringLiteral("line 2: term: put in capitals"),
+                           QStringLiteral("line 2: cross-reference 1: put in lower case")};
+        QTest::newRow("an empty reference")
+            << header + "A,One,b; ; c\r\n"
+            << QStringList{QStringLiteral("A - One {b}{c}")}
+            << QStringList{QStringLiteral("line 2: cross-reference 2: empty, left out")};
+        QTest::newRow("a line break in the term")
+            << header + "\"A\r\nB\",One,\r\n"
+            << QStringList{QStringLiteral("A  B - One")}
+            << QStringList{QStringLiteral("line 2: term: line breaks and control characters made spaces")};
+    }
+    void rowsReported() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, notes);
+        const ImportPlan plan = Import(Items(1), ImportFormat::Csv, csv);
+        QCOMPARE(Lines(plan.items), items);
+        // The editor's own messages are long; a refusal says it is one and starts with its field.
+        if (notes.isEmpty() && items.isEmpty()) {
+            QCOMPARE(plan.notes.size(), 1);
+            QVERIFY2(NoteLine(plan.notes[0])
+                         .startsWith(QStringLiteral("line 2: left out: definition: CANNOT ACCEPT")),
+                     qPrintable(NoteLine(plan.notes[0])));
+        } else {
+            QCOMPARE(Notes(plan), notes);
+        }
+        QCOMPARE(plan.leftOut, items.isEmpty() ? 1 : 0);
+    }
+
+    void aFullGlossaryTakesNoMore() {
+        Items items(1);
+        for (int i = 1; i <= kMaxItems - 1; ++i)
+            items.push_back(GlossaryItem(QStringLiteral("d"), QStringLiteral(" T") + QString::number(i)));
+        const ImportPlan plan = Import(items, ImportFormat::Tsv, "NEW1\tOne.\t\nNEW2\tTwo.\t\n");
+        QCOMPARE(plan.added, 1);
+        QCOMPARE(plan.items.size(), kMaxItems + 1);
+        QCOMPARE(Notes(plan), QStringList{QStringLiteral(
+                                  "line 2: left out: the glossary holds 32,767 items, as many as it can")});
+    }
+
+    // A file that cannot be read whole gives its line and not a single row.
+    void unreadableFiles_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("line");
+        QTest::newRow("an unclosed quote")
+            << int(ImportFormat::Csv) << QByteArray("A,One,\r\nB,\"Two,\r\nC,Three,\r\n") << 2;
+        QTest::newRow("text after a quote") << int(ImportFormat::Csv) << QByteArray("A,\"One\"x,\r\n") << 1;
+        QTest::newRow("a stray quote") << int(ImportFormat::Csv) << QByteArray("A,One,\r\nB,Tw\"o,\r\n") << 2;
+        QTest::newRow("not UTF-8") << int(ImportFormat::Tsv) << QByteArray("A\tOne\nB\tCaf\xE9\n") << 2;
+        QTest::newRow("cut short XML")
+            << int(ImportFormat::Tbx) << QByteArray("<tbx>\n<text><body>\n<conceptEntry id=\"a\">\n<langSec>")
+            << 4;
+        QTest::newRow("a document type") << int(ImportFormat::Tbx)
+                                         << QByteArray(
+                                                "<?xml version=\"1.0\"?>\n<!DOCTYPE tbx [<!ENTITY x SYSTEM "
+                                                "\"file:///etc/passwd\">]>\n<tbx>&x;</tbx>")
+                                         << 2;
+        QTest::newRow("not TBX") << int(ImportFormat::Tbx) << QByteArray("<html>\n</html>") << 1;
+    }
+    void unreadableFiles() {
+        QFETCH(int, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, line);
+        const ImportFile file = ReadImportFile(ImportFormat(format), bytes);
+        QVERIFY(!file.error.isEmpty());
+        QCOMPARE(file.errorLine, line);
+        QVERIFY(file.rows.isEmpty());
+    }
+
+    void existingTerms_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("keep the existing item")
+            << int(DuplicateChoice::KeepExisting)
+            << QStringList{QStringLiteral("FAX - Old."), QStringLiteral("TELEX - Old."),
+                           QStringLiteral("MODEM - New.")}
+            << QStringLiteral("line 1: left out: the glossary has the term FAX already, kept as it is");
+        QTest::newRow("replace it") << int(DuplicateChoice::Replace)
+                                    << QStringList{QStringLiteral("FAX - New."),
+                                                   QStringLiteral("TELEX - Old."),
+                                                   QStringLiteral("MODEM - New.")}
+                                    << QStringLiteral("line 1: replaced the item FAX of the glossary");
+        QTest::newRow("keep both") << int(DuplicateChoice::KeepBoth)
+                                   << QStringList{QStringLiteral("FAX - Old."),
+                                                  QStringLiteral("TELEX - Old."),
+                                                  QStringLiteral("FAX - New."),
+                                                  QStringLiteral("MODEM - New.")}
+                                   << QStringLiteral("line 1: added beside the item FAX of the glossary");
+    }
+    void existingTerms() {
+        QFETCH(int, choice);
+        QFETCH(QStringList, items);
+        QFETCH(QString, note);
+        const Items glossary = Glossary(
+            {QStringLiteral("FAX"), QStringLiteral("Old."), QStringLiteral("TELEX"), QStringLiteral("Old.")});
+        const QByteArray tsv = "fax\tNew.\t\nMODEM\tNew.\t\n";
+        const ImportFile file = ReadImportFile(ImportFormat::Tsv, tsv);
+        QVector<CheckedRow> rows;
+        for (const ImportRow& r : file.rows) rows << CheckImportRow(r, false);
+        QCOMPARE(ExistingTermCount(glossary, rows), 1);
+        const ImportPlan plan = PlanImport(glossary, rows, DuplicateChoice(choice));
+        QCOMPARE(Lines(plan.items), items);
+        QCOMPARE(Notes(plan).value(1), note);  // after the term put in capitals
+    }
+
+    // The import is one entry of the journal, so a crash after it loses none of its items.
+    void theImportIsJournaled() {
+        CoreEnv env;
+        env.dir.write(QStringLiteral("GLOS.TXT"), DataFile({QStringLiteral("FAX - Old.")}));
+        gItems = Glossary({QStringLiteral("FAX"), QStringLiteral("Old.")});
+        StartJournal(QStringLiteral("GLOS.TXT"));
+        ImportPlan plan = Import(gItems, ImportFormat::Tsv, "MODEM\tNew.\t\n");
+        QCOMPARE(AcceptImport(plan), QString());
+        QCOMPARE(Lines(gItems), (QStringList{QStringLiteral("FAX - Old."), QStringLiteral("MODEM - New.")}));
+        const JournalContents journal = ReadJournal(QStringLiteral("GLOS.TXT"));
+        QCOMPARE(journal.entries.size(), 1);
+        QCOMPARE(journal.entries[0].kind, JournalKind::Batch);
+        Items replayed = Glossary({QStringLiteral("FAX"), QStringLiteral("Old.")});
+        ApplyJournal(replayed, journal.entries);
+        QCOMPARE(Lines(replayed), Lines(gItems));
+        EndJournal(QStringLiteral("GLOS.TXT"));
+        env.finish();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImporter)
+#include "tst_importer.moc"

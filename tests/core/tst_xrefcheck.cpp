@@ -1,0 +1,136 @@
+// The cross-reference check: each kind of problem on a glossary of a few items that shows it,
+// the references that look wrong but land where they should, and the summary's wording.
+
+#include <QtTest>
+
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/state.h"
+#include "core/xrefcheck.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+// The glossary of these item lines in gItems, its lists filled as a load fills them.
+void UseGlossary(const QStringList& lines) {
+    gItems = ParseGlossary(DataFile(lines)).items;
+    ExtractAllAcronyms();
+    FillLists(false);
+}
+
+QStringList ProblemLines(const XRefCheck& check) {
+    QStringList lines;
+    for (const XRefProblem& p : check.problems) lines << ProblemLine(p);
+    return lines;
+}
+}  // namespace
+
+class TestXRefCheck : public QObject {
+    Q_OBJECT
+    ScriptedPlatform mPlatform;
+
+private Q_SLOTS:
+    void init() { ResetCore(&mPlatform); }
+
+    void problems_data() {
+        QTest::addColumn<QStringList>("glossary");
+        QTest::addColumn<QStringList>("expected");
+        const QString telex = QStringLiteral("TELEX - A printing telegraph service.");
+        QTest::newRow("every reference lands on its term")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {telex}"), telex,
+                           QStringLiteral("TELEX (TX) - Another. {fax}"),
+                           QStringLiteral("TELEXER - One who telexes. {telex (tx)}")}
+            << QStringList{};
+        QTest::newRow("no term starts with it")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {telx}"), telex}
+            << QStringList{QStringLiteral("FAX: {telx}: no term starts with it (lands on TELEX)")};
+        QTest::newRow("beyond every term")
+            << QStringList{QStringLiteral("FAX - Sent. {zebra}"), telex}
+            << QStringList{QStringLiteral("FAX: {zebra}: no term starts with it (lands on TELEX)")};
+        // Blanks inside the braces lengthen the comparison: the display may end on the nearest
+        // row although a term starts with the text.
+        QTest::newRow("blanks inside the braces")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {  telex}"), QStringLiteral("TELEXES - Many."),
+                           QStringLiteral("ZULU - Z.")}
+            << QStringList{QStringLiteral("FAX: {  telex}: no term starts with it (lands on FAX)")};
+        QTest::newRow("blanks that do no harm")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {telex }"), telex} << QStringList{};
+        QTest::newRow("its own item")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {fax}"), telex}
+            << QStringList{QStringLiteral("FAX: {fax}: lands on its own item (lands on FAX)")};
+        QTest::newRow("starts more than one term")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {tel}"), telex,
+                           QStringLiteral("TELEPHONE - Speech at a distance.")}
+            << QStringList{QStringLiteral(
+                   "FAX: {tel}: not a whole term, and starts more than one (lands on TELEPHONE)")};
+        QTest::newRow("a whole term that starts others")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {tele}"), QStringLiteral("TELE - Far."), telex}
+            << QStringList{};
+        QTest::newRow("a fifth reference")
+            << QStringList{QStringLiteral("A - One. {b}{c}{d}{e}{f}"),
+                           QStringLiteral("B - Two."),
+                           QStringLiteral("C - Three."),
+                           QStringLiteral("D - Four."),
+                           QStringLiteral("E - Five."),
+                           QStringLiteral("F - Six.")}
+            << QStringList{
+                   QStringLiteral("A: {f}: fifth or later reference, no F-key reaches it (lands on F)")};
+        QTest::newRow("written twice")
+            << QStringList{QStringLiteral("FAX - Sent by wire. {telex}{ Telex}"), telex}
+            << QStringList{QStringLiteral("FAX: { Telex}: written twice in this item")};
+        QTest::newRow("empty braces") << QStringList{QStringLiteral("FAX - Sent by wire. {}"), telex}
+                                      << QStringList{QStringLiteral("FAX: {}: empty reference")};
+        QTest::newRow("blanks only") << QStringList{QStringLiteral("FAX - Sent by wire. { }"), telex}
+                                     << QStringList{
+                                            QStringLiteral("FAX: { }: empty reference (lands on FAX)")};
+        // Doubled braces are literal braces, never a reference.
+        QTest::newRow("doubled braces")
+            << QStringList{QStringLiteral("FAX - Sent {{by}} wire. {telex}"), telex} << QStringList{};
+        QTest::newRow("two problems of one reference")
+            << QStringList{QStringLiteral("A - One. {b}{c}{d}{e}{zz}"), QStringLiteral("B - Two."),
+                           QStringLiteral("C - Three."), QStringLiteral("D - Four."),
+                           QStringLiteral("E - Five.")}
+            << QStringList{
+                   QStringLiteral("A: {zz}: no term starts with it (lands on E)"),
+                   QStringLiteral("A: {zz}: fifth or later reference, no F-key reaches it (lands on E)")};
+    }
+    void problems() {
+        QFETCH(QStringList, glossary);
+        QFETCH(QStringList, expected);
+        UseGlossary(glossary);
+        QCOMPARE(ProblemLines(CheckCrossReferences()), expected);
+    }
+
+    void summary_data() {
+        QTest::addColumn<QStringList>("glossary");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("clean") << QStringList{QStringLiteral("A - One. {b}{}"),
+                                              QStringLiteral("B - Two. {a}")}
+                               << QStringLiteral("1 problem found in 2 items and 3 cross-references.");
+        QTest::newRow("none") << QStringList{QStringLiteral("A - One."), QStringLiteral("B - Two. {a}")}
+                              << QStringLiteral("No problem found in 2 items and 1 cross-references.");
+        QTest::newRow("no items") << QStringList{}
+                                  << QStringLiteral("No problem found in 0 items and 0 cross-references.");
+    }
+    void summary() {
+        QFETCH(QStringList, glossary);
+        QFETCH(QString, summary);
+        UseGlossary(glossary);
+        QCOMPARE(CheckSummary(CheckCrossReferences()), summary);
+    }
+
+    void thousandsAreSeparated() {
+        XRefCheck check;
+        check.items = 944;
+        check.references = 3200;
+        QCOMPARE(CheckSummary(check),
+                 QStringLiteral("No problem found in 944 items and 3,200 cross-references."));
+        check.problems.resize(1234);
+        QVERIFY(CheckSummary(check).startsWith(QStringLiteral("1,234 problems found")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXRefCheck)
+#include "tst_xrefcheck.moc"

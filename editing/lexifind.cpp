@@ -120,6 +120,9 @@ void LexiFind::showRow(int row) {
         terms->selectTermRow(gItems[item].row);
         terms->showCurrentTerm();
     }
+    // Showing the item may have made the main window active (a platform activates the window
+    // whose controls change); the next search is typed here.
+    if (isVisible() && !isActiveWindow()) activateWindow();
 }
 
 bool LexiFind::eventFilter(QObject* watched, QEvent* event) {

@@ -106,6 +106,7 @@ LexiVorn::~LexiVorn() {
         child->blockSignals(true);
     }
     closeHelpWindow();
+    closeFindWindow();
     closeBindWindow();
     delete mPref.data();
     if (termSelection() == this) SetMainWindow(nullptr);  // unless another window took over

@@ -17,6 +17,7 @@
 #include "core/ports.h"
 #include "core/search.h"
 #include "core/visithistory.h"
+#include "editing/lexifind.h"
 #include "editing/lexihelp.h"
 #include "editing/lexipref.h"
 
@@ -190,6 +191,7 @@ public:
     std::array<QMenu*, 3> mnuBar{};
     QMenu* mnuBarGlosOpenMenu = nullptr;
     std::array<QAction*, 10> mnuBarGlosOpen{};
+    QAction* mnuBarGlosFind = nullptr;
     QAction* mnuBarGlosBackup = nullptr;
     QAction* mnuBarGlosNew = nullptr;
     QMenu* mnuBarGlosEditMenu = nullptr;
@@ -208,6 +210,7 @@ public:
 
     LexiBind* bindWindow() const { return mBind; }
     LexiHelp* helpWindow() const { return mHelp; }
+    LexiFind* findWindow() const { return mFind; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -299,6 +302,9 @@ private:
     void loadPreferencesHidden();
     void withdrawAbout();
     void closeHelpWindow();
+    // Find in definitions, opened (or brought forward) and deleted with its glossary.
+    void onFind();
+    void closeFindWindow();
     // Offers to save unsaved revisions before the glossary goes (closing, opening another).
     // False when they could not be saved, or when the owner put the question aside with Esc:
     // the glossary then stays, with its revisions, and the window is shown as before.
@@ -337,6 +343,7 @@ private:
     LexiBind* mBind = nullptr;
     QHash<QMenu*, QVector<std::pair<QAction*, bool>>> mMenuItemsEnabled;
     QPointer<LexiHelp> mHelp;
+    QPointer<LexiFind> mFind;
     QPointer<LexiPref> mPref;  // deletes itself when it is unloaded
     VisitHistory mHistory;
     int mDeletingItem = 0;

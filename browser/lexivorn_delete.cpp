@@ -73,6 +73,7 @@ void LexiVorn::onDeleteGlossary() {
     gGlossaryLoaded = false;
     closeBindWindow();
     closeHelpWindow();
+    closeFindWindow();
     // Until the menu is built again, the deleted glossary's item shows only its number.
     setGlossarySlot(index, QStringLiteral("&") + QString::number(index), true, false);
     emptyWindowOfGlossary();

@@ -65,9 +65,11 @@ void LexiVorn::glosEdit() {
         MsgBox(why, kCannotEditTitle, MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
-    // Edit mode starts without bookmarks and without the bookmarked-terms window.
+    // Edit mode starts without bookmarks, the bookmarked-terms window and find in definitions
+    // (whose rows would no longer be the items' once they change).
     mState.markEnabledSave = {};
     closeBindWindow();
+    closeFindWindow();
     clearBookmarks();
     StartJournal(gGlossaries[gCurGlos].dataFile);
     gEditMode = true;

@@ -63,6 +63,9 @@ void LexiVorn::buildMenus() {
         ShowItem(mnuBarGlosOpen[i], false);
         connect(mnuBarGlosOpen[i], &QAction::triggered, this, [this, i] { onOpenSlot(i); });
     }
+    mnuBarGlosFind =
+        AddItem(glos, QStringLiteral("&Find in definitions..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(mnuBarGlosFind, &QAction::triggered, this, &LexiVorn::onFind);
     mnuBarGlosBackup =
         AddItem(glos, QStringLiteral("&Backup/restore..."), QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(mnuBarGlosBackup, &QAction::triggered, this, [this] {
@@ -209,8 +212,9 @@ void LexiVorn::onOpenSlot(int slot) {
     platform().setBusyPointer(true);
     closeBindWindow();
     if (slot < gGlossaries.size()) {
-        // The help shown is the old glossary's.
+        // The help shown is the old glossary's, and so are the items found.
         closeHelpWindow();
+        closeFindWindow();
         const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
         for (int k = 0; k < 4; ++k) {
@@ -232,6 +236,7 @@ bool LexiVorn::prepareToReplaceGlossary() {
     if (gCurGlos >= 0 && gCurGlos < gGlossaries.size()) SaveSettings();
     closeBindWindow();
     closeHelpWindow();
+    closeFindWindow();
     return true;
 }
 
@@ -250,6 +255,7 @@ void LexiVorn::reloadGlossary() {
         const QScopedValueRollback busy(mBusyDepth, mBusyDepth + 1);
         OpenGlossary(gCurGlos, int(gGlossaries.size()) - 1);
     }
+    if (mFind) mFind->refresh();
     mState.forceRedisplay = true;
 }
 
@@ -310,6 +316,21 @@ void LexiVorn::onPreferences() {
 void LexiVorn::loadPreferencesHidden() {
     if (!mPref) mPref = new LexiPref(this);
 }
+
+void LexiVorn::onFind() {
+    // Rows selected in edit mode choose what is revised; finding is for reading.
+    if (gEditMode || !gGlossaryLoaded) return;
+    withdrawAbout();
+    if (!mFind) {
+        mFind = new LexiFind(txtDefinition, this);
+        connect(mFind, &QDialog::finished, this, [this] { dialogClosed(); });
+    }
+    mFind->show();
+    mFind->raise();
+    mFind->activateWindow();
+}
+
+void LexiVorn::closeFindWindow() { delete mFind.data(); }
 
 void LexiVorn::closeHelpWindow() {
     // The check's report names the items of the glossary that goes with it.

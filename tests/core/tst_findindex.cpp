@@ -1,0 +1,159 @@
+// Finding items by the words of their terms and definitions: words, beginnings of words, case
+// and accents, the braces' text, the order of the results, the cap on the rows listed, the
+// count's text, the excerpt and the highlighted places.
+
+#include <QtTest>
+
+#include "core/findindex.h"
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/text.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+class TestFindIndex : public QObject {
+    Q_OBJECT
+
+    // The fixture's items, loaded into the lists as the program loads them.
+    void load(const QByteArray& bytes) {
+        ResetState();
+        gPrefs[0] = gDefaultPrefs;
+        gPrefs[1] = gDefaultPrefs;
+        gItems = ParseGlossary(bytes).items;
+        ExtractAllAcronyms();
+        FillLists(false);
+    }
+    QStringList found(const QString& typed, int limit = 500) {
+        const FindIndex index(SnapshotItems(gItems));
+        const FindResults r = index.search(FindWords(typed), gItems, limit);
+        QStringList terms;
+        for (int item : r.items) terms.push_back(LTrimSpaces(gItems[item].term()));
+        return terms;
+    }
+
+private Q_SLOTS:
+    void init() { load(Fixture(QStringLiteral("find.txt"))); }
+
+    void findsItemsHoldingEveryWord_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("terms");
+        QTest::newRow("a whole word") << "letter" << QStringList{"ALPHA"};
+        QTest::newRow("beginnings of two words") << "bit rat" << QStringList{"BIT RATE", "CHANNEL", "RÉSEAU"};
+        QTest::newRow("not inside a word") << "ate" << QStringList{};
+        QTest::newRow("every word must be there") << "bit signals" << QStringList{"CHANNEL"};
+        QTest::newRow("accents aside") << "reseau" << QStringList{"RÉSEAU"};
+        QTest::newRow("accents typed, none written") << "nétwork" << QStringList{"RÉSEAU"};
+        QTest::newRow("case aside") << "FrEnCh" << QStringList{"RÉSEAU"};
+        QTest::newRow("braces' text searched") << "alph" << QStringList{"ALPHA", "DELTA"};
+        QTest::newRow("punctuation separates") << "network;see" << QStringList{"RÉSEAU"};
+        QTest::newRow("nothing typed but spaces") << "   " << QStringList{};
+        QTest::newRow("no such word") << "zebra" << QStringList{};
+    }
+    void findsItemsHoldingEveryWord() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, terms);
+        QCOMPARE(found(typed), terms);
+    }
+
+    // The term holding every word first, then the most occurrences, then the terms' order.
+    void ordersTermFirstThenOccurrencesThenAlphabet() {
+        load(DataFile({"ZULU SIGNAL - Nothing.", "BRAVO - signal.", "ALPHA - A signal and a signal.",
+                       "CHARLIE - signal.", "SIGNAL - Nothing."}));
+        QCOMPARE(found(QStringLiteral("sig")),
+                 (QStringList{"SIGNAL", "ZULU SIGNAL", "ALPHA", "BRAVO", "CHARLIE"}));
+        QCOMPARE(found(QStringLiteral("signal")), found(QStringLiteral("SIGNAL")));
+    }
+
+    void listsAtMostTheLimitOfTheBest() {
+        QStringList lines;
+        for (int i = 0; i < 1234; ++i)
+            lines.push_back(QStringLiteral("TERM %1 - A word%2")
+                                .arg(i, 4, 10, QChar(u'0'))
+                                .arg(i % 7 == 0 ? " word" : ""));
+        load(DataFile(lines));
+        const FindIndex index(SnapshotItems(gItems));
+        const FindResults r = index.search(FindWords(u"word"), gItems, 500);
+        QCOMPARE(r.total, 1234);
+        QCOMPARE(int(r.items.size()), 500);
+        // The 177 items with two occurrences come first, in the terms' order.
+        QCOMPARE(LTrimSpaces(gItems[r.items[0]].term()), QStringLiteral("TERM 0000"));
+        QCOMPARE(LTrimSpaces(gItems[r.items[176]].term()), QStringLiteral("TERM 1232"));
+        QCOMPARE(LTrimSpaces(gItems[r.items[177]].term()), QStringLiteral("TERM 0001"));
+        QCOMPARE(FoundCountText(r), QStringLiteral("first 500 of 1,234 shown"));
+    }
+
+    void countText_data() {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << 0 << "0 items";
+        QTest::newRow("one") << 1 << 1 << "1 item";
+        QTest::newRow("some") << 37 << 37 << "37 items";
+        QTest::newRow("all listed") << 500 << 500 << "500 items";
+        QTest::newRow("more than listed") << 500 << 501 << "first 500 of 501 shown";
+    }
+    void countText() {
+        QFETCH(int, shown);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        FindResults r;
+        r.words = QStringList{QStringLiteral("w")};
+        r.items.assign(std::size_t(shown), 1);
+        r.total = total;
+        QCOMPARE(FoundCountText(r), text);
+        QCOMPARE(FoundCountText(FindResults{}), QString());
+    }
+
+    void excerptAroundTheFirstHit_data() {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("excerpt");
+        const QString longText = QStringLiteral(
+            "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+            "sixteen seventeen eighteen nineteen twenty");
+        QTest::newRow("short, whole") << "A short one."
+                                      << "short"
+                                      << "A short one.";
+        QTest::newRow("hit at the start") << longText << "one"
+                                          << "one two three four five six seven eight nine ten eleven...";
+        QTest::newRow("hit in the middle")
+            << longText << "fourteen"
+            << "...twelve thirteen fourteen fifteen sixteen seventeen eighteen...";
+        QTest::newRow("hit only in the term") << longText << "term"
+                                              << "one two three four five six seven eight nine ten eleven...";
+    }
+    void excerptAroundTheFirstHit() {
+        QFETCH(QString, definition);
+        QFETCH(QString, typed);
+        QFETCH(QString, excerpt);
+        const GlossaryItem item(definition, QStringLiteral(" TERM"));
+        QCOMPARE(FindExcerpt(item, FindWords(typed)), excerpt);
+    }
+
+    void hitsCoverTheMatchedBeginnings() {
+        const QString text = QStringLiteral("Le RÉSEAU, les réseaux {bit rates}");
+        const QVector<WordHit> hits = FindWordHits(text, FindWords(u"reseau rat"));
+        QStringList marked;
+        for (const WordHit& h : hits) marked.push_back(text.mid(h.start, h.length));
+        QCOMPARE(marked, (QStringList{"RÉSEAU", "réseau", "rat"}));
+    }
+
+    void foldsLikeTheText() {
+        QCOMPARE(FoldForFind(u"Straße ÉTÉ Œuvre"), QStringLiteral("strasse ete œuvre"));
+        QCOMPARE(FindWords(u"  Bit-Rate, {x}"), (QStringList{"bit", "rate", "x"}));
+    }
+
+    // Built on its own thread from a snapshot: the items may change afterwards.
+    void backgroundIndexReadsTheSnapshot() {
+        BackgroundFindIndex background(SnapshotItems(gItems));
+        gItems[1].setDefinition(u"Changed.");
+        const FindResults r = background.index().search(FindWords(u"second"), gItems, 500);
+        QCOMPARE(r.total, 1);
+        QVERIFY(background.ready());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFindIndex)
+#include "tst_findindex.moc"

@@ -32,6 +32,8 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h"))
             return {CommandLineRequest::Kind::Help, {}};
         if (a == QStringLiteral("--version")) return {CommandLineRequest::Kind::Version, {}};
+        if (a == QStringLiteral("--export"))
+            return {CommandLineRequest::Kind::Export, a, arguments.mid(i + 1)};
         const QString bare = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
         const qsizetype equals = bare.indexOf(u'=');
         const QString name = equals < 0 ? bare : bare.left(equals);
@@ -53,6 +55,7 @@ QString UsageText() {
         "\n"
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n"
+        "  --export FORMAT OUTFILE [DATAFILE] [--lang TAG]  export to csv, tsv, tbx or html\n"
         "\n"
         "The author code, anywhere on the command line, turns on author mode. Qt's own\n"
         "options (-platform, -style, -display, ...) are passed on to Qt.\n"
@@ -71,6 +74,7 @@ QString VersionText() { return QStringLiteral("lexivorn " LEXI_VERSION "\n"); }
 int AnswerCommandLine(const CommandLineRequest& request) {
     switch (request.kind) {
         case CommandLineRequest::Kind::Run:
+        case CommandLineRequest::Kind::Export:
             return -1;
         case CommandLineRequest::Kind::Help:
             std::fputs(UsageText().toLocal8Bit().constData(), stdout);

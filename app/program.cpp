@@ -12,6 +12,7 @@
 #include "core/printing.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exportcommand.h"
 #include "ui/endsignals.h"
 #include "ui/look.h"
 #include "ui/printer.h"
@@ -24,7 +25,9 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     // display: a window system is not needed for them.
     QStringList given;
     for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
-    if (const int code = AnswerCommandLine(ReadCommandLine(given)); code >= 0) return code;
+    const CommandLineRequest request = ReadCommandLine(given);
+    if (const int code = AnswerCommandLine(request); code >= 0) return code;
+    if (request.kind == CommandLineRequest::Kind::Export) return RunExportCommand(argc, argv, request.values);
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.

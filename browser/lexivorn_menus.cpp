@@ -80,6 +80,8 @@ void LexiVorn::buildMenus() {
         withdrawAbout();
         openNewGlossaryWizard();
     });
+    mnuBarGlosExport = AddItem(glos, QStringLiteral("E&xport..."));
+    connect(mnuBarGlosExport, &QAction::triggered, this, &LexiVorn::exportGlossary);
     glos->addSeparator();
     mnuBarGlosEditMenu = glos->addMenu(QStringLiteral("&Edit..."));
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
@@ -159,6 +161,7 @@ void LexiVorn::prepareMenus() {
     ShowItem(mnuBarGlosEdit[0], true);
     ShowItem(mnuBarGlosEdit[1], captionItem);
     ShowItem(mnuBarGlosEditMenu->menuAction(), true);
+    mnuBarGlosExport->setEnabled(gGlossaryLoaded);
     greyWritingItems();
 }
 

@@ -200,7 +200,7 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     PieceWriter w(out);
     const bool csv = format == ExportFormat::Csv;
     const QString sep = csv ? QStringLiteral(",") : QStringLiteral("\t");
-    const QString end = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString end = QStringLiteral("\r\n");
     auto field = [csv](const QString& s) { return csv ? CsvField(s) : TsvField(s); };
     if (csv) w.add(u"\uFEFF");
     w.add(QStringLiteral("Term") + sep + QStringLiteral("Definition") + sep + QStringLiteral("See also") +
@@ -353,28 +353,34 @@ if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:2000});
 })();
 )";
 
+// The letter an item is filed under in the letter bar: the term's first character in capitals
+// when it is a letter, "#" otherwise.
 QString LetterOf(const QString& term) {
     const QString f = FoldUpper(term.left(1));
-    if (f.isEmpty()) return QStringLiteral("#");
-    const QChar c = QString(f).normalized(QString::NormalizationForm_D).at(0);
-    return c >= u'A' && c <= u'Z' ? QString(c) : QStringLiteral("#");
+    return !f.isEmpty() && f[0].isLetter() ? f : QStringLiteral("#");
+}
+
+QString LetterId(const QString& letter) {
+    if (letter == u"#") return QStringLiteral("L-other");
+    const QChar c = letter[0];
+    return QStringLiteral("L-") +
+           (c >= u'A' && c <= u'Z' ? QString(c) : u'_' + QString::number(c.unicode(), 16).toUpper());
 }
 
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     PieceWriter w(out);
     const QVector<int> order = ItemsInListOrder();
     const QVector<QString> ids = ItemIds();
-    // The letter bar: the first item of each letter gets the letter's heading.
+    // The letter bar, in the order of the list: the first item of each letter gets the
+    // letter's heading (a letter met again later, as digits and signs are, gets none).
     QStringList letters;
-    QVector<QString> letterOf(gItems.size());
+    QVector<QString> headingBefore(gItems.size());
     for (const int item : order) {
         const QString l = LetterOf(TrimSpaces(gItems[item].term()));
-        letterOf[item] = l;
-        if (letters.isEmpty() || letters.back() != l) letters << l;
+        if (letters.contains(l)) continue;
+        letters << l;
+        headingBefore[item] = l;
     }
-    auto letterId = [](const QString& l) {
-        return l == u"#" ? QStringLiteral("L-other") : QStringLiteral("L-") + l;
-    };
     const QString title = EscapeMarkup(header.title);
     w.add(QStringLiteral("<!DOCTYPE html>\n<html lang=\"") + EscapeMarkup(header.language) +
           QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -388,7 +394,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
               QStringLiteral("</p>\n"));
     w.add(QStringLiteral("<nav class=\"letters\" aria-label=\"Letters\">"));
     for (const QString& l : letters)
-        w.add(QStringLiteral("<a href=\"#") + letterId(l) + QStringLiteral("\">") + l +
+        w.add(QStringLiteral("<a href=\"#") + LetterId(l) + QStringLiteral("\">") + l +
               QStringLiteral("</a>"));
     w.add(
         QStringLiteral("<a href=\"#acronyms\">Acronyms</a></nav>\n"
@@ -397,14 +403,10 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
                        "title=\"Words that begin with what you type; / comes here, Esc empties it\">"
                        "<span id=\"n\" role=\"status\" aria-live=\"polite\"></span></p>\n"
                        "</header>\n<main id=\"items\">\n"));
-    QString lastLetter;
     for (const int item : order) {
-        const QString& l = letterOf[item];
-        if (l != lastLetter) {
-            w.add(QStringLiteral("<h2 class=\"letter\" id=\"") + letterId(l) + QStringLiteral("\">") + l +
+        if (const QString& l = headingBefore[item]; !l.isEmpty())
+            w.add(QStringLiteral("<h2 class=\"letter\" id=\"") + LetterId(l) + QStringLiteral("\">") + l +
                   QStringLiteral("</h2>\n"));
-            lastLetter = l;
-        }
         const ExchangeItem x = ExchangeFieldsOf(item);
         const QString shown =
             TrimSpaces(UndoubleBraces(RemoveCrossReferences(gItems[item].definition()).text));

@@ -25,6 +25,12 @@ enum class ExportFormat { Csv, Tsv, Tbx, Html };
 std::optional<ExportFormat> ExportFormatNamed(QStringView name);
 QString ExportFormatSuffix(ExportFormat format);
 
+// The file and format an owner chose for an export.
+struct ExportChoice {
+    QString path;
+    ExportFormat format = ExportFormat::Csv;
+};
+
 // What names the glossary in an export.
 struct ExportHeader {
     QString title;

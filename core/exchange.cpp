@@ -177,23 +177,23 @@ QString EscapeMarkup(const QString& s) {
     return out;
 }
 
-// RFC 4180: a field holding a comma, a quote or a line end is quoted, its quotes doubled.
-QString CsvField(const QString& s) {
-    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\r') && !s.contains(u'\n')) return s;
-    QString q = s;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
-// A glossary list of translation tools has no quoting: a field is the text up to the next
-// tab. Items cannot hold a line break (each is one line of the data file), and the term
-// editor lets no tab into an item; one that a data file holds all the same is written as a
-// space, as the editor's rules would turn it on the way back in.
-QString TsvField(const QString& s) {
+// Items cannot hold a line break (each is one line of the data file), and the term editor
+// lets no tab into an item; a tab that a data file holds all the same is written as a space,
+// as the editor's rules turn it on the way back in: a glossary list of translation tools has no
+// quoting (a field is the text up to the next tab), and spreadsheets drop a tab from a field.
+QString WithoutTabs(const QString& s) {
     QString out = s;
     for (QChar& c : out)
         if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
     return out;
+}
+
+// RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
+QString CsvField(const QString& s) {
+    QString q = WithoutTabs(s);
+    if (!q.contains(u',') && !q.contains(u'"')) return q;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
 }
 
 bool WriteDelimited(ExportFormat format, QIODevice& out) {
@@ -201,7 +201,7 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     const bool csv = format == ExportFormat::Csv;
     const QString sep = csv ? QStringLiteral(",") : QStringLiteral("\t");
     const QString end = QStringLiteral("\r\n");
-    auto field = [csv](const QString& s) { return csv ? CsvField(s) : TsvField(s); };
+    auto field = [csv](const QString& s) { return csv ? CsvField(s) : WithoutTabs(s); };
     if (csv) w.add(u"\uFEFF");
     w.add(QStringLiteral("Term") + sep + QStringLiteral("Definition") + sep + QStringLiteral("See also") +
           end);

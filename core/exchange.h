@@ -8,7 +8,8 @@
 // the text without its cross-references, with "{{" and "}}" standing for a literal brace as in
 // the data file, so that a file read back through the editor's rules gives the same item. The
 // cross-references are every one the item holds (a fifth and later ones too), trimmed, empty
-// ones left out. The web page shows the text as the reader sees it, braces undoubled.
+// ones left out. A tab (which the term editor never lets into an item) is written as a space in
+// CSV and TSV. The web page shows the text as the reader sees it, braces undoubled.
 
 #include <QByteArray>
 #include <QIODevice>

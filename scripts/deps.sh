@@ -2,7 +2,8 @@
 # Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
-  desktop-file-utils appstream lintian dpkg-dev file git clang-format)
+  desktop-file-utils appstream lintian dpkg-dev file git clang-format
+  libxml2-utils chromium libreoffice-calc-nogui)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,4 +13,17 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The exported web page is tested in Chromium through puppeteer-core (which downloads no
+# browser), pinned in tests/web/package.json and installed there, not globally. Node.js may
+# come from Debian or from elsewhere (NodeSource, which brings its own npm).
+if ! command -v npm >/dev/null; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+web="$(cd "$(dirname "$0")/../tests/web" && pwd)"
+if [ ! -d "$web/node_modules/puppeteer-core" ]; then
+  (cd "$web" && npm ci --no-audit --no-fund)
 fi

@@ -297,12 +297,15 @@ a:focus{outline:2px solid #c60;outline-offset:1px}
 .t{font-weight:bold;margin:0}
 .d{margin:.1em 0 0 1.5em}
 .see{margin:.1em 0 0 1.5em;font-style:italic}
-.filtering .letter{display:none}
-#acronyms ul{columns:3 12em;padding-left:1.2em}
+#acronyms{content-visibility:auto;contain-intrinsic-size:auto 50em}
+#results{position:fixed;left:0;right:0;bottom:0;overflow:auto;background:#fff;padding:0 max(1em,calc(50% - 26em));z-index:2}
+#acronyms ul{padding-left:1.2em}
+#more{font:inherit;margin:.5em 0}
 [hidden]{display:none!important}
 @media print{
 header{position:static;border:0}
-.letters,.search,noscript{display:none}
+.letters,.search,#results{display:none}
+#acronyms{content-visibility:visible}
 .e{content-visibility:visible;break-inside:avoid}
 .e:target{background:none}
 a{color:#000;text-decoration:none}
@@ -310,46 +313,62 @@ a{color:#000;text-decoration:none}
 }
 )";
 
+// While a search is typed the matching items are shown as copies in a panel of their own over
+// the list, a hundred at a time (a button shows more): hiding and showing thousands of items
+// one by one makes the browser lay out the whole page again at every keystroke, while the
+// panel leaves the list as it was laid out.
 const char* const kPageScript = R"(
 (function(){
 var q=document.getElementById('q'),n=document.getElementById('n'),main=document.getElementById('items');
-var entries=Array.prototype.slice.call(main.getElementsByClassName('e'));
-var keys=null,shown=null,timer=0,total=entries.length;
+var results=document.getElementById('results'),found=document.getElementById('found'),more=document.getElementById('more');
+var entries=main.getElementsByClassName('e'),total=entries.length;
+var keys=null,matches=[],listed=0,timer=0,LIMIT=100;
 function fold(s){return s.normalize('NFD').replace(/[\u0300-\u036f]/g,'').toLowerCase();}
 function words(s){return fold(s).split(/[^\p{L}\p{N}]+/u).filter(function(w){return w.length>0;});}
 function index(){
   if(keys)return;
-  keys=new Array(total);shown=new Array(total);
-  for(var i=0;i<total;i++){keys[i]=' '+words(entries[i].textContent).join(' ');shown[i]=true;}
+  keys=new Array(total);
+  for(var i=0;i<total;i++)keys[i]=' '+words(entries[i].textContent).join(' ');
+}
+function list(){
+  var f=document.createDocumentFragment(),end=Math.min(matches.length,listed+LIMIT);
+  for(;listed<end;listed++){
+    var c=entries[matches[listed]].cloneNode(true);
+    c.setAttribute('data-for',c.id);c.removeAttribute('id');f.appendChild(c);
+  }
+  found.appendChild(f);
+  more.hidden=listed>=matches.length;
 }
 function filter(){
+  if(timer)clearTimeout(timer);
   timer=0;index();
-  var ws=words(q.value),count=0;
-  document.body.classList.toggle('filtering',ws.length>0);
+  var ws=words(q.value);
+  found.textContent='';listed=0;matches=[];results.scrollTop=0;
+  if(!ws.length){results.hidden=true;n.textContent='';return;}
   for(var i=0;i<total;i++){
     var k=keys[i],m=true;
     for(var j=0;j<ws.length&&m;j++)m=k.indexOf(' '+ws[j])>=0;
-    if(m)count++;
-    if(m!==shown[i]){shown[i]=m;entries[i].hidden=!m;}
+    if(m)matches.push(i);
   }
-  n.textContent=ws.length?count+' of '+total+' items':'';
+  results.style.top=document.querySelector('header').getBoundingClientRect().bottom+'px';
+  results.hidden=false;list();
+  n.textContent=matches.length+' of '+total+' items';
 }
 q.addEventListener('input',function(){if(timer)clearTimeout(timer);timer=setTimeout(filter,40);});
 q.addEventListener('keydown',function(ev){
   if(ev.key==='Escape'){q.value='';filter();}
-  else if(ev.key==='Enter'){if(timer)filter();var f=entries.find(function(e){return !e.hidden;});if(f){location.hash=f.id;f.querySelector('a,.t').focus();}}
+  else if(ev.key==='Enter'){filter();var a=results.querySelector('a');if(a)a.focus();}
 });
+more.addEventListener('click',list);
 document.addEventListener('keydown',function(ev){
   if(ev.key==='/'&&document.activeElement!==q){ev.preventDefault();q.focus();q.select();}
 });
 document.addEventListener('click',function(ev){
   var a=ev.target.closest&&ev.target.closest('a[href^="#"]');
-  if(!a)return;
-  var t=document.getElementById(decodeURIComponent(a.getAttribute('href').slice(1)));
-  if(t&&t.hidden){q.value='';filter();}
+  if(a&&results.contains(a)){q.value='';filter();}
 });
 window.lexiFilter=function(text){q.value=text;filter();return n.textContent;};
-if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:2000});
+if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:3000});
 })();
 )";
 
@@ -396,13 +415,15 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     for (const QString& l : letters)
         w.add(QStringLiteral("<a href=\"#") + LetterId(l) + QStringLiteral("\">") + l +
               QStringLiteral("</a>"));
-    w.add(
-        QStringLiteral("<a href=\"#acronyms\">Acronyms</a></nav>\n"
-                       "<p class=\"search\"><label for=\"q\">Search:</label> <input id=\"q\" type=\"search\" "
-                       "autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"items\" "
-                       "title=\"Words that begin with what you type; / comes here, Esc empties it\">"
-                       "<span id=\"n\" role=\"status\" aria-live=\"polite\"></span></p>\n"
-                       "</header>\n<main id=\"items\">\n"));
+    w.add(QStringLiteral(
+        "<a href=\"#acronyms\">Acronyms</a></nav>\n"
+        "<p class=\"search\"><label for=\"q\">Search:</label> <input id=\"q\" type=\"search\" "
+        "autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"results\" "
+        "title=\"Words that begin with what you type; / comes here, Esc empties it\">"
+        "<span id=\"n\" role=\"status\" aria-live=\"polite\"></span></p>\n"
+        "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
+        "<div id=\"found\"></div><button id=\"more\" type=\"button\" hidden>Show more</button></div>\n"
+        "<main id=\"items\">\n"));
     for (const int item : order) {
         if (const QString& l = headingBefore[item]; !l.isEmpty())
             w.add(QStringLiteral("<h2 class=\"letter\" id=\"") + LetterId(l) + QStringLiteral("\">") + l +

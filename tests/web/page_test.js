@@ -1,6 +1,6 @@
 // The exported web page in headless Chromium: a click on a cross-reference moves to its item,
 // typing in the search box filters by word prefixes (case and accents aside), Esc shows all
-// again, a link to a filtered-out item still reaches it, "/" goes to the search box, and the
+// again, a link among the results reaches its item, "/" goes to the search box, and the
 // glossary's text is shown as text, never run.
 // Usage: node page_test.js PAGE.html   (exit 0 when every check passes)
 'use strict';
@@ -17,8 +17,13 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
+// The items shown: those of the search panel while it is open, otherwise the whole list.
 async function visibleIds(page) {
-  return page.$$eval('#items .e', es => es.filter(e => !e.hidden).map(e => e.id));
+  return page.evaluate(() => {
+    const panel = document.getElementById('results');
+    if (panel.hidden) return [...document.querySelectorAll('#items .e')].map(e => e.id);
+    return [...panel.querySelectorAll('.e')].map(e => e.getAttribute('data-for'));
+  });
 }
 async function typeQuery(page, text) {
   await page.click('#q', {clickCount: 3});
@@ -75,9 +80,13 @@ async function typeQuery(page, text) {
 
     // A link to an item the filter hid still reaches it.
     await typeQuery(page, 'wheel');
-    await page.click('#cHUB\\.2 .see a');
+    await page.click('#results .see a');
     await page.waitForFunction(() => location.hash === '#cBISTRO');
-    check(!(await page.$eval('#cBISTRO', e => e.hidden)), 'a link to a hidden item shows it');
+    const reached = await page.evaluate(() => {
+      const r = document.getElementById('cBISTRO').getBoundingClientRect();
+      return [document.getElementById('results').hidden, r.top, window.innerHeight];  // top within a pixel
+    });
+    check(reached[0] && reached[1] > -2 && reached[1] < reached[2], 'a link among the search results closes them and shows its item');
 
     // The keyboard: "/" goes to the search box.
     await page.click('h1');

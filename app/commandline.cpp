@@ -44,6 +44,8 @@ CommandLineRequest ReadCommandLine(const QStringList& arguments) {
         };
         if (a == QStringLiteral("--check")) return files(CommandLineRequest::Kind::Check, 0, 1);
         if (a == QStringLiteral("--import")) return files(CommandLineRequest::Kind::Import, 2, 0);
+        if (a == QStringLiteral("--export"))
+            return {CommandLineRequest::Kind::Export, a, arguments.mid(i + 1)};
         const QString bare = a.mid(a.startsWith(QStringLiteral("--")) ? 2 : 1);
         const qsizetype equals = bare.indexOf(u'=');
         const QString name = equals < 0 ? bare : bare.left(equals);
@@ -73,6 +75,7 @@ QString UsageText() {
         "             it stands, 1 when rows were changed or left out (listed on standard\n"
         "             error), 2 when nothing could be imported, 3 when the program has the\n"
         "             glossary's folder open\n"
+        "  --export FORMAT OUTFILE [DATAFILE] [--lang TAG]  export to csv, tsv, tbx or html\n"
         "\n"
         "The author code, anywhere on the command line, turns on author mode. Qt's own\n"
         "options (-platform, -style, -display, ...) are passed on to Qt.\n"
@@ -93,6 +96,7 @@ int AnswerCommandLine(const CommandLineRequest& request) {
         case CommandLineRequest::Kind::Run:
         case CommandLineRequest::Kind::Check:
         case CommandLineRequest::Kind::Import:
+        case CommandLineRequest::Kind::Export:
             return -1;
         case CommandLineRequest::Kind::MissingValue:
             std::fputs(("lexivorn: option '" + request.option + "' needs more file names\n" + UsageText())

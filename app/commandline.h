@@ -1,7 +1,8 @@
 #pragma once
 // The command line as any Unix program reads it: --help and --version answer and end the run
-// before a window exists; any other option the program does not know is refused. Bare words
-// are left to the program, where the author code is looked for.
+// before a window exists; --export writes a file and ends without a window; any other option
+// the program does not know is refused. Bare words are left to the program, where the author
+// code is looked for.
 
 #include <QString>
 #include <QStringList>
@@ -9,10 +10,11 @@
 namespace lexi {
 
 struct CommandLineRequest {
-    enum class Kind { Run, Help, Version, UnknownOption, MissingValue, Check, Import };
+    enum class Kind { Run, Help, Version, UnknownOption, MissingValue, Check, Import, Export };
     Kind kind = Kind::Run;
     QString option;      // the refused option, for UnknownOption and MissingValue
-    QStringList values;  // the files an option names, in their order
+    QStringList values;  // the files an option names, in their order (for Export,
+                         // every argument after it)
 };
 
 // What the arguments (without the program's name) ask for; the first option that is

@@ -13,6 +13,7 @@
 #include "core/printing.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exportcommand.h"
 #include "ui/endsignals.h"
 #include "ui/look.h"
 #include "ui/printer.h"
@@ -45,6 +46,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
         QCoreApplication app(argc, argv);
         return RunImportCommand(request.values[0], request.values[1]);
     }
+    if (request.kind == CommandLineRequest::Kind::Export) return RunExportCommand(argc, argv, request.values);
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.

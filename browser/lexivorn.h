@@ -12,8 +12,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "core/editcue.h"
+#include "core/exchange.h"
 #include "core/ports.h"
 #include "core/search.h"
 #include "core/visithistory.h"
@@ -112,6 +115,12 @@ public:
     // What is done before a menu drops down: the items that depend on the glossary's files.
     void prepareMenus();
     void greyWritingItems();
+    // Glossary > Export...: the file and format asked for, then the glossary as it stands in
+    // memory (revisions not yet saved included) written there.
+    void exportGlossary();
+    // How Export asks for the file: a save dialog with a choice of format. A test gives its
+    // own answer; nullopt is Cancel.
+    std::function<std::optional<ExportChoice>()> chooseExportFile;
 
     BrowserState& state() { return mState; }
 
@@ -194,6 +203,7 @@ public:
     QAction* mnuBarGlosFind = nullptr;
     QAction* mnuBarGlosBackup = nullptr;
     QAction* mnuBarGlosNew = nullptr;
+    QAction* mnuBarGlosExport = nullptr;
     QMenu* mnuBarGlosEditMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosEdit{};
     // Under Edit...: the cross-reference check, whenever a glossary is loaded, and the import of

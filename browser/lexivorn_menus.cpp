@@ -84,6 +84,8 @@ void LexiVorn::buildMenus() {
         withdrawAbout();
         openNewGlossaryWizard();
     });
+    mnuBarGlosExport = AddItem(glos, QStringLiteral("E&xport..."));
+    connect(mnuBarGlosExport, &QAction::triggered, this, &LexiVorn::exportGlossary);
     glos->addSeparator();
     mnuBarGlosEditMenu = glos->addMenu(QStringLiteral("&Edit..."));
     mnuBarGlosEdit[0] = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Glossary."));
@@ -169,6 +171,7 @@ void LexiVorn::prepareMenus() {
     ShowItem(mnuBarGlosCheck, gGlossaryLoaded);
     ShowItem(mnuBarGlosImport, gGlossaryLoaded);
     ShowItem(mnuBarGlosEditMenu->menuAction(), true);
+    mnuBarGlosExport->setEnabled(gGlossaryLoaded);
     greyWritingItems();
 }
 

@@ -172,6 +172,52 @@ WriteTarget ResolveWriteTarget(const QString& name) {
     return t;
 }
 
+bool IsReadOnlyPath(const QByteArray& path);
+
+// The target of a write of a file the user named anywhere (an export): the path as given,
+// made absolute, or the file a symbolic link there names. No shell and no pattern is ever
+// involved: the path is only handed to the system calls of the writer.
+WriteTarget OutsideWriteTarget(const QString& given) {
+    WriteTarget t;
+    const QFileInfo info(given);
+    if (given.isEmpty() || info.fileName().isEmpty()) {
+        t.refusal = u'\'' + given + QStringLiteral("' is not a file name.");
+        return t;
+    }
+    t.path = Native(info.absoluteFilePath());
+    struct stat st {};
+    if (::lstat(t.path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(t.path.constData(), nullptr);
+        if (!real) {
+            t.refusal =
+                QStringLiteral("File ") + given + QStringLiteral(" is a link to a file that does not exist.");
+            return t;
+        }
+        t.path = QByteArray(real);
+        std::free(real);
+    }
+    t.dir = t.path.left(t.path.lastIndexOf('/') + 1);
+    const QString shown = QFile::decodeName(t.path);
+    struct stat target {};
+    if (::stat(t.path.constData(), &target) == 0) {
+        if (!S_ISREG(target.st_mode)) {
+            t.refusal = QStringLiteral("File ") + shown + QStringLiteral(" is not a file.");
+            return t;
+        }
+        if (IsReadOnlyPath(t.path)) {
+            t.refusal = QStringLiteral("File ") + shown + QStringLiteral(" is read-only.");
+            return t;
+        }
+    }
+    struct stat folder {};
+    if (::stat(t.dir.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        t.refusal = QStringLiteral("Folder ") + QFile::decodeName(t.dir) + QStringLiteral(" does not exist.");
+    else if (::access(t.dir.constData(), W_OK | X_OK) != 0)
+        t.refusal =
+            QStringLiteral("Folder ") + QFile::decodeName(t.dir) + QStringLiteral(" cannot be written to.");
+    return t;
+}
+
 bool IsReadOnlyPath(const QByteArray& path) {
     struct stat st {};
     if (::stat(path.constData(), &st) != 0) return false;
@@ -348,10 +394,11 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes) {
     return WriteAppFileWith(name, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); });
 }
 
-bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
-    const DefaultDataWatch watch{name};
-    const WriteTarget where = CheckedWriteTarget(name);
-    if (!MayWrite(where)) return false;
+namespace {
+// The steps of a whole-file write of where.path; name is the file's own name, for the
+// temporary files beside it.
+bool WriteTargetWith(const WriteTarget& where, const QString& name,
+                     const std::function<bool(QIODevice&)>& body) {
     const WriteDepth depth;
     const QByteArray& target = where.path;
 
@@ -432,6 +479,22 @@ bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>
     }
     dropKept();
     return true;
+}
+}  // namespace
+
+bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body) {
+    const DefaultDataWatch watch{name};
+    const WriteTarget where = CheckedWriteTarget(name);
+    if (!MayWrite(where)) return false;
+    return WriteTargetWith(where, name, body);
+}
+
+QString OutsideWriteRefusal(const QString& path) { return OutsideWriteTarget(path).refusal; }
+
+bool WriteOutsideFileWith(const QString& path, const std::function<bool(QIODevice&)>& body) {
+    const WriteTarget where = OutsideWriteTarget(path);
+    if (!where.refusal.isEmpty()) return false;
+    return WriteTargetWith(where, QFile::decodeName(where.path.mid(where.dir.size())), body);
 }
 
 bool RemoveAppFile(const QString& name) {

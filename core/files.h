@@ -55,6 +55,13 @@ bool WriteAppFile(const QString& name, const QByteArray& bytes);
 // every piece was written. Nothing replaces the old file unless body succeeded.
 bool WriteAppFileWith(const QString& name, const std::function<bool(QIODevice&)>& body);
 
+// A file the user names anywhere (an exported file): the same whole-file write, beside that
+// file, in its own folder, through a symbolic link to the file it names. Refused, with the
+// reason as a sentence (empty when it may be written): a folder or anything but a file of
+// that name, a read-only file, a folder that is missing or cannot be written.
+QString OutsideWriteRefusal(const QString& path);
+bool WriteOutsideFileWith(const QString& path, const std::function<bool(QIODevice&)>& body);
+
 bool RemoveAppFile(const QString& name);
 
 // gDefaultDataExists as the disk has it now. Every write and every removal of the default

@@ -1,0 +1,270 @@
+// Exporting a glossary: each format against its expected file, the TBX file's structure, the
+// program's own files refused as a target, and a failed write that leaves the old file.
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "core/exchange.h"
+#include "core/files.h"
+#include "core/journal.h"
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/state.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+
+// The small glossary: accents, quotes, commas, a tab, "<", "&", doubled braces, an empty
+// reference, a fifth reference, a reference that matches no term, two items of one term.
+void LoadExchangeFixture() {
+    gItems = ParseGlossary(Fixture(QStringLiteral("exchange.txt"))).items;
+    gPrefs[0] = gDefaultPrefs;
+    gTermAcronyms.resize(1);
+    gDefAcronyms.resize(1);
+    ExtractAllAcronyms();
+    FillLists(false);
+}
+
+QString Attr(const QXmlStreamReader& xml, const char* name) {
+    return xml.attributes().value(QLatin1String(name)).toString();
+}
+
+ExportHeader FixtureHeader() {
+    ExportHeader h;
+    h.title = QString::fromUtf8("PÂTISSERIE & CAFÉ GLOSSARY");
+    h.credits = QString::fromUtf8("By Zoë <chef> \"B\" & co.");
+    return h;
+}
+
+QByteArray Exported(ExportFormat format, const ExportHeader& header = FixtureHeader()) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteExport(format, header, buffer)) return {};
+    return buffer.data();
+}
+
+}  // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        mEnv = std::make_unique<CoreEnv>(false);
+        LoadExchangeFixture();
+    }
+    void cleanup() {
+        FailWriteStep(0);
+        mEnv->finish();
+        mEnv.reset();
+    }
+
+    void formats_data();
+    void formats();
+    void tbxStructure();
+    void tbxWellFormed();
+    void idsStableAndUnique();
+    void ownFilesRefused_data();
+    void ownFilesRefused();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+
+private:
+    std::unique_ptr<CoreEnv> mEnv;
+};
+
+void TestExchange::formats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("csv") << "csv"
+                         << "exchange.csv";
+    QTest::newRow("tsv") << "tsv"
+                         << "exchange.tsv";
+    QTest::newRow("tbx") << "tbx"
+                         << "exchange.tbx";
+    QTest::newRow("html") << "html"
+                          << "exchange.html";
+}
+
+void TestExchange::formats() {
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    const QByteArray actual = Exported(*ExportFormatNamed(format));
+    const QByteArray want = Fixture(expected);
+    if (actual != want) {
+        // The file as written, to compare with the expected one by hand.
+        const QString path = QDir::temp().filePath(expected);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(actual);
+        QFAIL(qPrintable(QStringLiteral("differs from the expected file; written to ") + path));
+    }
+}
+
+// The structure terminology tools rely on: the root and its namespace, the header naming
+// the glossary, one conceptEntry per item with a unique id, cross-references pointing at
+// entries of the file and coming before the langSec, the term as fullForm and the term's
+// acronym as a second termSec.
+void TestExchange::tbxStructure() {
+    const QString ns = QStringLiteral("urn:iso:std:iso:30042:ed-2");
+    QXmlStreamReader xml(Exported(ExportFormat::Tbx));
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name().toString(), QStringLiteral("tbx"));
+    QCOMPARE(xml.namespaceUri().toString(), ns);
+    QCOMPARE(Attr(xml, "type"), QStringLiteral("TBX-Basic"));
+    QCOMPARE(Attr(xml, "style"), QStringLiteral("dca"));
+    QCOMPARE(Attr(xml, "xml:lang"), QStringLiteral("en"));
+
+    QString title, source;
+    QStringList ids, targets;
+    QHash<QString, QStringList> termTypes;  // entry id: "term=type" of each termSec
+    QString entry, term;
+    bool inLangSec = false, seenLangSec = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            QCOMPARE(xml.namespaceUri().toString(), ns);
+            const auto n = xml.name();
+            if (n == u"title") {
+                title = xml.readElementText();
+            } else if (n == u"p") {
+                source = xml.readElementText();
+            } else if (n == u"conceptEntry") {
+                entry = Attr(xml, "id");
+                QVERIFY(!entry.isEmpty());
+                ids << entry;
+                seenLangSec = false;
+            } else if (n == u"ref") {
+                QVERIFY2(!seenLangSec, qPrintable(entry + QStringLiteral(": a ref after the langSec")));
+                QCOMPARE(Attr(xml, "type"), QStringLiteral("crossReference"));
+                targets << Attr(xml, "target");
+            } else if (n == u"langSec") {
+                QCOMPARE(Attr(xml, "xml:lang"), QStringLiteral("en"));
+                inLangSec = seenLangSec = true;
+            } else if (n == u"term") {
+                QVERIFY(inLangSec);
+                term = xml.readElementText();
+            } else if (n == u"termNote") {
+                QCOMPARE(Attr(xml, "type"), QStringLiteral("termType"));
+                termTypes[entry] << term + u'=' + xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == u"langSec") {
+            inLangSec = false;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(title, FixtureHeader().title);
+    QCOMPARE(source, FixtureHeader().credits);
+    QCOMPARE(ids.size(), gItems.size() - 1);
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+    for (const QString& t : targets) QVERIFY2(ids.contains(t), qPrintable(t));
+    // Every reference of the fixture that is not empty: 2 + 1 + 1 + 5 + 1 + 1.
+    QCOMPARE(targets.size(), 11);
+    const QString cafe = QStringLiteral("cCAF_C9_20_28CF_29");
+    QCOMPARE(termTypes.value(cafe),
+             QStringList({QString::fromUtf8("CAFÉ (CF)=fullForm"), QStringLiteral("CF=acronym")}));
+    for (const QString& id : ids) QVERIFY(termTypes.value(id).value(0).endsWith(u"=fullForm"));
+}
+
+// xmllint, as a validating reader of other programs would take the file. scripts/deps.sh
+// installs it.
+void TestExchange::tbxWellFormed() {
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    QVERIFY2(!xmllint.isEmpty(), "xmllint is missing: run scripts/deps.sh");
+    const QString path = mEnv->dir.filePath(QStringLiteral("out.tbx"));
+    QCOMPARE(ExportToFile(ExportFormat::Tbx, FixtureHeader(), path, QString()), QString());
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), path});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+}
+
+// Ids name the same item in every export, whatever was loaded before: they follow the terms,
+// and a term that two items share gets a second, numbered id.
+void TestExchange::idsStableAndUnique() {
+    const QVector<QString> ids = ItemIds();
+    QCOMPARE(ids[4], QStringLiteral("cHUB"));
+    QCOMPARE(ids[5], QStringLiteral("cHUB.2"));
+    QCOMPARE(ids[6], QStringLiteral("cSALT_2C_20PEPPER"));
+    gItems.removeAt(1);  // the first item goes: the others keep their ids
+    Lists().listXRef.clear();
+    Lists().listTerms.clear();
+    Lists().listAcronym.clear();
+    FillLists(false);
+    const QVector<QString> after = ItemIds();
+    QCOMPARE(after[3], QStringLiteral("cHUB"));
+    QCOMPARE(after[5], QStringLiteral("cSALT_2C_20PEPPER"));
+}
+
+void TestExchange::ownFilesRefused_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("data file") << gDefaultDataFile << true;
+    QTest::newRow("backup") << gDefaultBackupFile << true;
+    QTest::newRow("default ini") << gDefaultIniFile << true;
+    QTest::newRow("another ini") << "OTHER.INI" << true;
+    QTest::newRow("lower-case ini") << "other.ini" << true;
+    QTest::newRow("help") << gDefaultHelpFile << true;
+    QTest::newRow("credits") << gDefaultCreditsFile << true;
+    QTest::newRow("journal") << JournalFileName(gDefaultDataFile) << true;
+    QTest::newRow("an export beside them") << "KORMATEX.CSV" << false;
+}
+
+void TestExchange::ownFilesRefused() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    gGlossaries = {DefaultEntry()};
+    const QByteArray old("old bytes\r\n");
+    mEnv->dir.write(name, old);
+    const QString path = mEnv->dir.filePath(name);
+    const QString failure = ExportToFile(ExportFormat::Csv, FixtureHeader(), path, QString());
+    QCOMPARE(!failure.isEmpty(), refused);
+    if (refused) {
+        QVERIFY(failure.contains(QStringLiteral("never replaces it")));
+        QCOMPARE(mEnv->dir.read(name), old);
+    } else {
+        QCOMPARE(mEnv->dir.read(name), Exported(ExportFormat::Csv));
+    }
+}
+
+// Any step of the write that fails (the temporary file, a piece, its sync, the rename, the
+// directory's sync) leaves the old file whole and no temporary file beside it.
+void TestExchange::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<int>("step");
+    for (int step = 1; step <= 8; ++step) QTest::addRow("step %d", step) << step;
+}
+
+void TestExchange::failedWriteKeepsOldFile() {
+    QFETCH(int, step);
+    QTemporaryDir outside;
+    const QString path = outside.filePath(QStringLiteral("glossary.html"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("previous export");
+    f.close();
+    FailWriteStep(step);
+    const QString failure = ExportToFile(ExportFormat::Html, FixtureHeader(), path, QString());
+    const bool failed = WriteStepFailed();
+    FailWriteStep(0);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    if (failed) {
+        QVERIFY(failure.contains(QStringLiteral("could not be written")));
+        QCOMPARE(now, QByteArray("previous export"));
+    } else {
+        QCOMPARE(failure, QString());
+        QCOMPARE(now, Exported(ExportFormat::Html));
+    }
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("glossary.html")});
+}
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "tst_exchange.moc"

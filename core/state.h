@@ -92,7 +92,7 @@ inline const QString gDefaultMenuName = QStringLiteral("Telcom glossary");
 inline const QString gDefaultTitle = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
 inline const QString gDefaultHelpFile = QStringLiteral("LEXIHELP.TXT");
 inline const QString gDefaultCreditsFile = QStringLiteral("AUTHCRED.TXT");
-inline const QString gPublisherLine = QStringLiteral("Published by the LEXIVORN Project.");
+inline const QString gPublisherLine = QStringLiteral("Published by The LEXIVORN Project.");
 inline const QString gPublisherAddress = QStringLiteral("Free to copy and share.");
 inline const QString gInstructionText = QStringLiteral(
     "Use a mouse or navigate with the Down, Up, PgDn, PgUp and Tab keys.  Right-click on a "

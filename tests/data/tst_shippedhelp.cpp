@@ -1,22 +1,36 @@
 // The shipped help and credits files as a reader meets them: the help file prints on pages
 // whose numbered footers all sit at the same height, every page ends with a sentence, and it
 // names every menu item of the main window with its shortcut; the credits run on as one text
-// in the about view and carry the licence of the glossary content.
+// in the about view and carry the licence of the glossary content, its address and where to
+// send corrections. The credit goes to one name wherever the project names itself, LICENSE
+// says which licence covers each shipped file, and the build's program directory carries it.
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
+#include "core/state.h"
 #include "core/text.h"
 
 using namespace lexi;
 
 namespace {
 
-QByteArray ReadData(const QString& name) {
-    QFile f(QStringLiteral(LEXI_DATA_DIR "/") + name);
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
+
+QByteArray ReadData(const QString& name) { return ReadFile(QStringLiteral(LEXI_DATA_DIR "/") + name); }
+
+// A file of the source tree, by its path there.
+QByteArray ReadSource(const QString& path) { return ReadFile(QStringLiteral(LEXI_DATA_DIR "/../") + path); }
+
+// The credits as the about view shows them: the lines run on into one text.
+QString CreditsText() { return DecodeCp1252(ReadData(QStringLiteral("AUTHCRED.TXT"))).simplified(); }
+
+const QString kCreditName = QStringLiteral("The LEXIVORN Project");
 
 // The lines of a file whose every line ends in CR LF, without their line ends; empty when a
 // line lacks its CR LF.
@@ -155,6 +169,88 @@ private Q_SLOTS:
                  "the credits do not name the CC BY 4.0 licence");
         QVERIFY2(joined.contains(QStringLiteral("Edition")), "the credits do not name the edition");
     }
+
+    // Where a reader of the about view turns to reuse the glossary or to correct it.
+    void creditsSayWhereToTurn_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the licence's address") << "https://creativecommons.org/licenses/by/4.0/";
+        QTest::newRow("where corrections go") << "maintainers@lexivorn.org";
+        QTest::newRow("whom to credit") << kCreditName;
+    }
+    void creditsSayWhereToTurn() {
+        QFETCH(QString, text);
+        QVERIFY2(CreditsText().contains(text), qPrintable(QStringLiteral("the credits do not give ") + text));
+    }
+
+    // One name for the credit, wherever the project names itself, and no other.
+    void namesTheProjectOneWay_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("credits") << CreditsText();
+        QTest::newRow("LICENSE") << QString::fromUtf8(ReadSource(QStringLiteral("LICENSE")));
+        QTest::newRow("publisher line") << gPublisherLine;
+        QTest::newRow("package copyright")
+            << QString::fromUtf8(ReadSource(QStringLiteral("data/debian/copyright")));
+        QTest::newRow("AppStream metadata") << QString::fromUtf8(
+            ReadSource(QStringLiteral("data/desktop/org.lexivorn.LexiVorn.metainfo.xml.in")));
+    }
+    void namesTheProjectOneWay() {
+        QFETCH(QString, text);
+        const QString flat = text.simplified();
+        QVERIFY2(flat.contains(kCreditName), qPrintable(kCreditName + QStringLiteral(" is not named")));
+        const QString name = QStringLiteral("LEXIVORN Project");
+        for (qsizetype at = flat.indexOf(name); at >= 0; at = flat.indexOf(name, at + 1))
+            QVERIFY2(
+                flat.mid(at - 4, 4) == QStringLiteral("The "),
+                qPrintable(QStringLiteral("named otherwise: ") + flat.mid(qMax<qsizetype>(0, at - 12), 40)));
+        QVERIFY2(!flat.contains(QStringLiteral("LEXIVORN team"), Qt::CaseInsensitive),
+                 "named the LEXIVORN team");
+    }
+
+    // Every file the program ships with, and which licence LICENSE says covers it: the
+    // paragraph of LICENSE that names the file names the licence.
+    void licenceCoversEveryShippedFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("licence");
+        QTest::newRow("the help file") << "LEXIHELP.TXT"
+                                       << "MIT License";
+        QTest::newRow("the glossary") << "KORMATEX.TXT"
+                                      << "CC BY 4.0";
+        QTest::newRow("the credits") << "AUTHCRED.TXT"
+                                     << "CC BY 4.0";
+    }
+    void licenceCoversEveryShippedFile() {
+        QFETCH(QString, file);
+        QFETCH(QString, licence);
+        const QStringList paragraphs =
+            QString::fromUtf8(ReadSource(QStringLiteral("LICENSE"))).split(QStringLiteral("\n\n"));
+        QStringList naming;
+        for (const QString& p : paragraphs)
+            if (p.contains(QStringLiteral("data/") + file)) naming << p.simplified();
+        QCOMPARE(naming.size(), 1);
+        QVERIFY2(naming.first().contains(licence), qPrintable(naming.first()));
+    }
+
+    // A file added to the shipped ones needs its row above.
+    void licenceNamesEveryShippedFile() {
+        const QString licence = QString::fromUtf8(ReadSource(QStringLiteral("LICENSE")));
+        const QStringList shipped =
+            QDir(QStringLiteral(LEXI_DATA_DIR))
+                .entryList({QStringLiteral("*.TXT")}, QDir::Files | QDir::CaseSensitive);
+        QVERIFY(!shipped.isEmpty());
+        for (const QString& name : shipped)
+            QVERIFY2(licence.contains(QStringLiteral("data/") + name),
+                     qPrintable(QStringLiteral("LICENSE does not say what covers ") + name));
+    }
+
+#ifdef LEXI_PROGRAM_DIR
+    // The program directory the build leaves is what a user copies elsewhere: it carries the
+    // licence of what it holds, the current one.
+    void programDirectoryCarriesTheLicence() {
+        const QByteArray source = ReadSource(QStringLiteral("LICENSE"));
+        QVERIFY(!source.isEmpty());
+        QCOMPARE(ReadFile(QStringLiteral(LEXI_PROGRAM_DIR "/LICENSE")), source);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestShippedHelp)

@@ -139,7 +139,7 @@ IniContent DefaultGlossaryIni(const QVector<int>& bookmarks, int position) {
     ini.title = QStringLiteral("TELECOMMUNICATIONS GLOSSARY");
     ini.helpFile = QStringLiteral("LEXIHELP.TXT");
     ini.creditsFile = QStringLiteral("AUTHCRED.TXT");
-    ini.publisher = QStringLiteral("Published by the LEXIVORN Project.");
+    ini.publisher = QStringLiteral("Published by The LEXIVORN Project.");
     ini.bookmarks = bookmarks;
     ini.position = position;
     return ini;

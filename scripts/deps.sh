@@ -2,7 +2,7 @@
 # Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
-  desktop-file-utils appstream lintian dpkg-dev file git clang-format)
+  desktop-file-utils appstream lintian dpkg-dev file git clang-format pkgconf libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -41,6 +41,7 @@
 
 #include "figures.h"
 #include "glossarygen.h"
+#include "procstatus.h"
 
 extern char** environ;
 
@@ -205,17 +206,6 @@ private:
     xcb_atom_t mNetWmName = XCB_ATOM_NONE;
 };
 
-// A value of /proc/PID/status in kB, or -1.
-long StatusKb(pid_t pid, const char* key) {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key) && line.size() > qsizetype(std::strlen(key)) &&
-            line[qsizetype(std::strlen(key))] == ':')
-            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The processor time the process has used (user and system, in clock ticks), or -1.
 long long CpuTicks(pid_t pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -299,7 +289,8 @@ public:
             if (splash > 0) out.splashMs = lexibench::Ms(splash - t0);
             if (settle) {
                 WaitUntilIdle(pid);
-                out.memory = {StatusKb(pid, "VmRSS"), StatusKb(pid, "VmHWM")};
+                out.memory = {lexibench::StatusKb(QString::number(pid), "VmRSS"),
+                              lexibench::StatusKb(QString::number(pid), "VmHWM")};
             }
         }
         kill(pid, SIGKILL);

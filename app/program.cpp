@@ -1,5 +1,9 @@
 #include "program.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -19,12 +23,22 @@
 
 namespace lexi {
 
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // glibc's own start value, set so that it stays: otherwise the threshold climbs to the
+    // size of the largest block freed so far (the data file read whole) and later blocks of
+    // the lists come from the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) {
     // --help, --version and a mistyped option are answered before anything else, without a
     // display: a window system is not needed for them.
     QStringList given;
     for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
     if (const int code = AnswerCommandLine(ReadCommandLine(given)); code >= 0) return code;
+    KeepLargeBlocksApart();
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/program.h"
 #include "browser/lexibind.h"
 #include "browser/lexivorn.h"
 #include "core/loader.h"
@@ -51,6 +52,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    lexi::KeepLargeBlocksApart();  // as the program starts
     QApplication app(argc, argv);
     lexi::ui::QtPlatform platform;
     lexi::SetPlatform(&platform);

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/program.h"
 #include "browser/lexivorn.h"
 #include "core/ini.h"
 #include "core/ports.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    lexi::KeepLargeBlocksApart();  // as the program starts
     QApplication app(argc, argv);
     lexibench::YesPlatform yes;
     lexi::SetPlatform(&yes);

@@ -9,7 +9,9 @@
 // window whose name is the main window's caption is mapped; a reparenting window manager's
 // frame is looked into for it. The program is then killed with SIGKILL, so that it writes
 // nothing (no settings, no trailer) and the next start finds the directory as the first did.
-// The starts of the two glossaries take turns, after untimed warm-ups of each.
+// The starts of the two glossaries take turns, after untimed warm-ups of each; with
+// --compare, a second build of the program (another version, say) takes its turn after each
+// start of the first, and its figures follow.
 //
 // Memory: one more start of each, left to settle (no processor time used for 300 ms) before
 // VmRSS and VmHWM are read from /proc/PID/status; what the large glossary adds is given as a
@@ -243,12 +245,11 @@ struct Start {
 
 class Bench {
 public:
-    Bench(QByteArray program, QByteArray display, QString work)
-        : mProgram(std::move(program)), mDisplay(std::move(display)), mWork(std::move(work)) {}
+    Bench(QByteArray display, QString work) : mDisplay(std::move(display)), mWork(std::move(work)) {}
 
     // One start on a fresh copy of the program directory source; with settle, the memory is
     // read once the program is idle.
-    Start run(const QString& source, MapWatcher& watcher, bool settle) {
+    Start run(QByteArray program, const QString& source, MapWatcher& watcher, bool settle) {
         Start out;
         const QString dir = mWork + QStringLiteral("/run%1").arg(++mRuns);
         if (!copyDirectory(source, dir)) return out;
@@ -266,7 +267,7 @@ public:
         std::vector<char*> envp;
         for (QByteArray& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
-        char* argv[] = {mProgram.data(), nullptr};
+        char* argv[] = {program.data(), nullptr};
 
         watcher.drain();
         const qint64 t0 = NowNs();
@@ -299,7 +300,7 @@ public:
             QFile f(QFile::decodeName(log));
             f.open(QIODevice::ReadOnly);
             std::fprintf(stderr, "lexi_startbench: no main window from %s; its output:\n%s\n",
-                         mProgram.constData(), f.readAll().right(2000).constData());
+                         program.constData(), f.readAll().right(2000).constData());
         }
         QDir(dir).removeRecursively();
         return out;
@@ -313,7 +314,6 @@ private:
         return true;
     }
 
-    QByteArray mProgram;
     QByteArray mDisplay;
     QString mWork;
     int mRuns = 0;
@@ -331,8 +331,53 @@ QString Mb(long kb) { return kb < 0 ? QStringLiteral("n/a") : Num(double(kb) / 1
 
 const char* Met(bool met) { return met ? "met" : "NOT met"; }
 
+// The figures of one program.
+struct Measured {
+    explicit Measured(QByteArray path) : program(std::move(path)) {}
+    QByteArray program;
+    std::vector<double> shippedMs, largeMs, shippedSplash, largeSplash;
+    Start shippedMemory, largeMemory;
+};
+
+void Report(const Measured& m, int runs, qint64 fileBytes) {
+    std::printf("\n  program: %s\n", m.program.constData());
+    const Figures a = Summarise(m.shippedMs), b = Summarise(m.largeMs);
+    Row("exec to the main window mapped", QStringLiteral("best"), QStringLiteral("median"));
+    Row("default glossary", Num(a.best, 1, "ms"), Num(a.median, 1, "ms"),
+        QStringLiteral("%1 runs").arg(runs));
+    Row("32,767 items", Num(b.best, 1, "ms"), Num(b.median, 1, "ms"),
+        QStringLiteral("target: median at most %1 ms: %2").arg(kTargetMs).arg(Met(b.median <= kTargetMs)));
+    const double bestRatio = b.best / a.best, medianRatio = b.median / a.median;
+    Row("ratio 32,767 items / default", Num(bestRatio, 2, "x"), Num(medianRatio, 2, "x"),
+        QStringLiteral("target: at most %1 x: %2")
+            .arg(kTargetRatio)
+            .arg(Met(bestRatio <= kTargetRatio && medianRatio <= kTargetRatio)));
+    if (!m.shippedSplash.empty() && !m.largeSplash.empty()) {
+        const Figures sa = Summarise(m.shippedSplash), sb = Summarise(m.largeSplash);
+        Row("  splash mapped, default", Num(sa.best, 1, "ms"), Num(sa.median, 1, "ms"),
+            QStringLiteral("for reference"));
+        Row("  splash mapped, 32,767 items", Num(sb.best, 1, "ms"), Num(sb.median, 1, "ms"));
+    }
+    Row("resident memory once shown", QStringLiteral("VmRSS"), QStringLiteral("VmHWM"),
+        QStringLiteral("peak"));
+    const Memory& ms = m.shippedMemory.memory;
+    const Memory& ml = m.largeMemory.memory;
+    Row("default glossary", Mb(ms.rssKb), Mb(ms.hwmKb));
+    Row("32,767 items", Mb(ml.rssKb), Mb(ml.hwmKb));
+    const long steady = ml.rssKb - ms.rssKb, peak = ml.hwmKb - ms.hwmKb;
+    Row("above the default glossary", Mb(steady), Mb(peak));
+    const double steadyRatio = double(steady) * 1024 / double(fileBytes);
+    const double peakRatio = double(peak) * 1024 / double(fileBytes);
+    Row("ratio to the file's size", Num(steadyRatio, 2, "x"), Num(peakRatio, 2, "x"),
+        QStringLiteral("target: at most %1 x steady, %2 x peak: %3")
+            .arg(kTargetSteady)
+            .arg(kTargetPeak)
+            .arg(Met(steadyRatio <= kTargetSteady && peakRatio <= kTargetPeak)));
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: lexi_startbench [--runs N] [--display :N] [--program PATH]\n");
+    std::fprintf(stderr,
+                 "usage: lexi_startbench [--runs N] [--display :N] [--program PATH] [--compare PATH]\n");
     return 2;
 }
 
@@ -343,6 +388,7 @@ int main(int argc, char** argv) {
     int runs = kDefaultRuns;
     QByteArray display;
     QByteArray program = LEXI_STARTBENCH_PROGRAM;
+    QByteArray compared;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype k = 0; k < args.size(); ++k) {
         const QString& a = args[k];
@@ -356,14 +402,17 @@ int main(int argc, char** argv) {
             display = value.toLocal8Bit();
         } else if (a == QStringLiteral("--program")) {
             program = QFile::encodeName(QFileInfo(value).absoluteFilePath());
+        } else if (a == QStringLiteral("--compare")) {
+            compared = QFile::encodeName(QFileInfo(value).absoluteFilePath());
         } else {
             return Usage();
         }
     }
-    if (access(program.constData(), X_OK) != 0) {
-        std::fprintf(stderr, "lexi_startbench: no program %s\n", program.constData());
-        return 1;
-    }
+    for (const QByteArray& p : {program, compared})
+        if (!p.isEmpty() && access(p.constData(), X_OK) != 0) {
+            std::fprintf(stderr, "lexi_startbench: no program %s\n", p.constData());
+            return 1;
+        }
     QTemporaryDir tmp;
     if (!tmp.isValid()) return 1;
 
@@ -402,67 +451,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lexi_startbench: cannot watch the X server %s\n", display.constData());
         return 1;
     }
-    Bench bench(program, display, tmp.path());
+    Bench bench(display, tmp.path());
+    std::vector<Measured> programs{Measured(program)};
+    if (!compared.isEmpty()) programs.emplace_back(compared);
 
+    // The starts take turns: each glossary, each program, so that what else the machine does
+    // weighs on all of them alike.
     bool allOk = true;
-    for (int k = 0; k < kWarmUps; ++k) {
-        allOk = bench.run(shipped, watcher, false).ok && allOk;
-        allOk = bench.run(large, watcher, false).ok && allOk;
+    for (int k = 0; k < kWarmUps + runs && allOk; ++k)
+        for (const bool isLarge : {false, true})
+            for (Measured& m : programs) {
+                const Start s = bench.run(m.program, isLarge ? large : shipped, watcher, false);
+                allOk = allOk && s.ok;
+                if (k < kWarmUps) continue;
+                (isLarge ? m.largeMs : m.shippedMs).push_back(s.mainMs);
+                if (s.splashMs >= 0) (isLarge ? m.largeSplash : m.shippedSplash).push_back(s.splashMs);
+            }
+    for (Measured& m : programs) {
+        if (!allOk) break;
+        m.shippedMemory = bench.run(m.program, shipped, watcher, true);
+        m.largeMemory = bench.run(m.program, large, watcher, true);
+        allOk = m.shippedMemory.ok && m.largeMemory.ok;
     }
-    std::vector<double> shippedMs, largeMs, shippedSplash, largeSplash;
-    for (int k = 0; k < runs && allOk; ++k) {
-        for (const bool isLarge : {false, true}) {
-            const Start s = bench.run(isLarge ? large : shipped, watcher, false);
-            allOk = allOk && s.ok;
-            (isLarge ? largeMs : shippedMs).push_back(s.mainMs);
-            if (s.splashMs >= 0) (isLarge ? largeSplash : shippedSplash).push_back(s.splashMs);
-        }
-    }
-    const Start shippedMemory = allOk ? bench.run(shipped, watcher, true) : Start{};
-    const Start largeMemory = allOk ? bench.run(large, watcher, true) : Start{};
-    allOk = allOk && shippedMemory.ok && largeMemory.ok;
     if (!allOk) return 1;
 
-    const Figures a = Summarise(shippedMs), b = Summarise(largeMs);
-    std::printf("  program: %s\n", program.constData());
     std::printf(
         "  display: %s%s\n", display.constData(),
         own.display().isEmpty() ? "" : " (an Xvfb of the bench's own, 1280x1024x24, no window manager)");
     std::printf("  default glossary: the shipped KORMATEX.TXT, %lld bytes\n",
                 static_cast<long long>(shippedBytes));
-    std::printf("  large glossary:   generated, %d items, seed %llu, %lld bytes, as KORMATEX.TXT\n\n",
+    std::printf("  large glossary:   generated, %d items, seed %llu, %lld bytes, as KORMATEX.TXT\n",
                 lexibench::kDefaultItems, static_cast<unsigned long long>(lexibench::kDefaultSeed),
                 static_cast<long long>(bytes.size()));
-    Row("exec to the main window mapped", QStringLiteral("best"), QStringLiteral("median"));
-    Row("default glossary", Num(a.best, 1, "ms"), Num(a.median, 1, "ms"),
-        QStringLiteral("%1 runs").arg(runs));
-    Row("32,767 items", Num(b.best, 1, "ms"), Num(b.median, 1, "ms"),
-        QStringLiteral("target: median at most %1 ms: %2").arg(kTargetMs).arg(Met(b.median <= kTargetMs)));
-    const double bestRatio = b.best / a.best, medianRatio = b.median / a.median;
-    Row("ratio 32,767 items / default", Num(bestRatio, 2, "x"), Num(medianRatio, 2, "x"),
-        QStringLiteral("target: at most %1 x: %2")
-            .arg(kTargetRatio)
-            .arg(Met(bestRatio <= kTargetRatio && medianRatio <= kTargetRatio)));
-    if (!shippedSplash.empty() && !largeSplash.empty()) {
-        const Figures sa = Summarise(shippedSplash), sb = Summarise(largeSplash);
-        Row("  splash mapped, default", Num(sa.best, 1, "ms"), Num(sa.median, 1, "ms"),
-            QStringLiteral("for reference"));
-        Row("  splash mapped, 32,767 items", Num(sb.best, 1, "ms"), Num(sb.median, 1, "ms"));
-    }
-    std::printf("\n");
-    Row("resident memory once shown", QStringLiteral("VmRSS"), QStringLiteral("VmHWM"),
-        QStringLiteral("peak"));
-    Row("default glossary", Mb(shippedMemory.memory.rssKb), Mb(shippedMemory.memory.hwmKb));
-    Row("32,767 items", Mb(largeMemory.memory.rssKb), Mb(largeMemory.memory.hwmKb));
-    const long steady = largeMemory.memory.rssKb - shippedMemory.memory.rssKb;
-    const long peak = largeMemory.memory.hwmKb - shippedMemory.memory.hwmKb;
-    Row("above the default glossary", Mb(steady), Mb(peak));
-    const double steadyRatio = double(steady) * 1024 / double(bytes.size());
-    const double peakRatio = double(peak) * 1024 / double(bytes.size());
-    Row("ratio to the file's size", Num(steadyRatio, 2, "x"), Num(peakRatio, 2, "x"),
-        QStringLiteral("target: at most %1 x steady, %2 x peak: %3")
-            .arg(kTargetSteady)
-            .arg(kTargetPeak)
-            .arg(Met(steadyRatio <= kTargetSteady && peakRatio <= kTargetPeak)));
+    for (const Measured& m : programs) Report(m, runs, bytes.size());
     return 0;
 }

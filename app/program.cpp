@@ -1,5 +1,9 @@
 #include "program.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -31,6 +35,15 @@ ProgramPlace PlaceOfThisRun() {
 }
 }  // namespace
 
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // glibc's own start value, set so that it stays: otherwise the threshold climbs to the
+    // size of the largest block freed so far (the data file read whole) and later blocks of
+    // the lists come from the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) {
     // --help, --version and a mistyped option are answered before anything else, without a
     // display: a window system is not needed for them.
@@ -38,6 +51,7 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
     const CommandLineRequest request = ReadCommandLine(given);
     if (const int code = AnswerCommandLine(request); code >= 0) return code;
+    KeepLargeBlocksApart();
     if (request.kind == CommandLineRequest::Kind::Check) {
         QCoreApplication app(argc, argv);
         return RunCheckCommand(request.values.value(0), PlaceOfThisRun());

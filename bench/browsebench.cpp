@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/program.h"
 #include "browser/lexibind.h"
 #include "browser/lexivorn.h"
 #include "core/loader.h"
@@ -30,47 +31,17 @@
 #include "glossarygen.h"
 #include "ui/qtplatform.h"
 #include "ui/sortedlistview.h"
+#include "windowdriver.h"
 
 namespace {
+
+using lexibench::TimedAccept;
 
 constexpr int kBookmarks = 1000;
 constexpr int kTicks = 2000;
 constexpr int kGathers = 10;
 constexpr int kEdits = 5;
 constexpr int kComposesInARow = 50;
-
-// Every question is answered Yes (or OK), as an owner who accepts each edit would.
-class YesPlatform : public lexi::Platform {
-public:
-    lexi::MsgAnswer messageBox(const lexi::MessageRequest& r) override {
-        return r.buttons == lexi::MsgButtons::YesNo || r.buttons == lexi::MsgButtons::YesNoCancel
-                   ? lexi::MsgAnswer::Yes
-                   : lexi::MsgAnswer::Ok;
-    }
-    void beep() override {}
-    void setBusyPointer(bool) override {}
-    void processEvents() override { QApplication::processEvents(); }
-    [[noreturn]] void endProgram() override { std::_Exit(0); }
-};
-
-// Opens the term editor with the bookmark button of edit mode, lets fill set its fields, then
-// times Accept from the press to the redisplayed term, the editor closed.
-double TimedAccept(lexi::LexiVorn& w, int button, const std::function<void(lexi::LexiEdit*)>& fill) {
-    QElapsedTimer t;
-    bool accepted = false;
-    QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<lexi::LexiEdit*>(QApplication::activeModalWidget());
-        if (!editor) return;
-        fill(editor);
-        accepted = true;
-        t.start();
-        editor->acceptPressed();
-    });
-    w.markButtonPressed(button);
-    const double ms = accepted ? t.nsecsElapsed() / 1e6 : -1;
-    if (!accepted) std::fprintf(stderr, "lexi_browsebench: the term editor did not open\n");
-    return ms;
-}
 
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -81,6 +52,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    lexi::KeepLargeBlocksApart();  // as the program starts
     QApplication app(argc, argv);
     lexi::ui::QtPlatform platform;
     lexi::SetPlatform(&platform);
@@ -132,7 +104,7 @@ int main(int argc, char** argv) {
         both.push_back(tick.back() + paint.back());
     }
     // Editing: the glossary loaded anew, edit mode entered, every question answered Yes.
-    YesPlatform yes;
+    lexibench::YesPlatform yes;
     lexi::SetPlatform(&yes);
     std::vector<double> loadMs, rebuildMs;
     for (int k = 0; k < kEdits; ++k) {

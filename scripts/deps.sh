@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
   desktop-file-utils appstream lintian dpkg-dev file git clang-format
   xvfb dbus at-spi2-core python3-pyatspi
-  libxml2-utils chromium libreoffice-calc-nogui)
+  libxml2-utils chromium libreoffice-calc-nogui
+  pkgconf libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

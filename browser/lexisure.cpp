@@ -41,6 +41,7 @@ LexiSure::LexiSure(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow)
     connect(cmdResponse[1], &QPushButton::clicked, this, &QDialog::reject);
     // The question is painted, not a label: a screen reader reads it as the window's text.
     ui::SetReaderDescription(this, questionText());
+    ui::SetReaderName(chkStopAsking, QStringLiteral("Stop asking"));
     // No, Esc and the title bar's close button all come through here.
     connect(this, &QDialog::rejected, this, &LexiSure::onNo);
 }

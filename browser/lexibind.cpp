@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -68,6 +69,8 @@ LexiBind::LexiBind(QWidget* mainWindow) : QDialog(mainWindow) {
     connect(cmdPrint, &QPushButton::clicked, this, &LexiBind::onPrint);
     connect(cmdClose, &QPushButton::clicked, this, &LexiBind::onClose);
     connect(cmdWithdraw, &QPushButton::clicked, this, &QDialog::reject);  // also Esc
+    ui::SetReaderName(txtGathered, QStringLiteral("Bookmarked terms"));
+    ui::SetReaderName(cmdPrint, QStringLiteral("Print the bookmarked terms"));
     setTabOrder(txtGathered, cmdPrint);
     setTabOrder(cmdPrint, cmdClose);
     setTabOrder(cmdClose, cmdWithdraw);

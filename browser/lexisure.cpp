@@ -9,6 +9,7 @@
 #include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -38,6 +39,9 @@ LexiSure::LexiSure(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow)
     connect(chkStopAsking, &QCheckBox::clicked, this, &LexiSure::onStopAsking);
     connect(cmdResponse[0], &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdResponse[1], &QPushButton::clicked, this, &QDialog::reject);
+    // The question is painted, not a label: a screen reader reads it as the window's text.
+    ui::SetReaderDescription(this, questionText());
+    ui::SetReaderName(chkStopAsking, QStringLiteral("Stop asking"));
     // No, Esc and the title bar's close button all come through here.
     connect(this, &QDialog::rejected, this, &LexiSure::onNo);
 }

@@ -16,15 +16,13 @@
 #include "core/usersettings.h"
 #include "core/xref.h"
 #include "lexivorn.h"
+#include "ui/readers.h"
 #include "ui/sortedlistview.h"
 
 namespace lexi {
 
 namespace {
-// A name set only when it changes: every setting tells the screen readers again.
-void SetName(QWidget* w, const QString& name) {
-    if (w->accessibleName() != name) w->setAccessibleName(name);
-}
+constexpr auto SetName = &ui::SetReaderName;
 
 QString RowTerm(int row) {
     const SortedList& terms = Lists().listTerms;

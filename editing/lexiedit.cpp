@@ -25,6 +25,7 @@
 #include "editing/lexiseek.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -242,8 +243,31 @@ void LexiEdit::buildControls() {
     connect(chkPermitLowerCase, &QCheckBox::clicked, this,
             [this](bool ticked) { onSwitchClicked(2, ticked); });
 
+    nameControls();
+
     // Every control: F4 and F5 belong to the whole window; the boxes have their rules.
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->installEventFilter(this);
+}
+
+// A screen reader hears what each control is for where its caption alone does not say: the
+// four cross-references and their buttons are told apart by number, and the six Undo (Clear)
+// buttons by the box they act on.
+void LexiEdit::nameControls() {
+    using ui::SetReaderName;
+    SetReaderName(txtTerm, QStringLiteral("Term"));
+    SetReaderName(txtDefine, QStringLiteral("Definition"));
+    SetReaderName(chkParenWarning, QStringLiteral("Parentheses warning"));
+    SetReaderName(cmdBraces[0], QStringLiteral("Insert {{ (F4)"));
+    SetReaderName(cmdBraces[1], QStringLiteral("Insert }} (F5)"));
+    const QString undo = mCue == EditCue::Compose ? QStringLiteral("Clear ") : QStringLiteral("Undo ");
+    SetReaderName(cmdUndo[kTermField], undo + QStringLiteral("the term"));
+    SetReaderName(cmdUndo[kDefinitionField], undo + QStringLiteral("the definition"));
+    for (int k = 0; k < 4; ++k) {
+        const QString xref = QStringLiteral("cross-reference %1").arg(k + 1);
+        SetReaderName(txtXRef[k], QStringLiteral("C") + xref.mid(1));
+        SetReaderName(cmdSeek[k], QStringLiteral("Seek ") + xref);
+        SetReaderName(cmdUndo[kFirstXRefField + k], undo + xref);
+    }
 }
 
 // Centred across the main window, one third of the free height down.
@@ -340,6 +364,7 @@ void LexiEdit::setUp() {
     }
     chkParenWarning->setChecked(gEditSwitches[0]);
     chkPermitLowerCase->setChecked(gEditSwitches[2]);
+    nameControls();
     mLoading = false;
     mSetUpDone = true;
     if (mCue == EditCue::Revise && !mDropped.isEmpty())

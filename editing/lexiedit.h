@@ -101,6 +101,7 @@ protected:
 
 private:
     void buildControls();
+    void nameControls();
     void placeOverMainWindow();
     void setUp();
     void setUpDeleteMode();

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -108,6 +109,8 @@ LexiHelp::LexiHelp(HelpOpener opener, QWidget* parent)
     const QString title =
         mGlossary >= 0 && mGlossary < gGlossaries.size() ? gGlossaries[mGlossary].title : QString();
     setWindowTitle(QStringLiteral("  ") + title + QStringLiteral(" (Help)"));
+    ui::SetReaderName(txtHelp, QStringLiteral("Help for ") + TrimSpaces(title));
+    ui::SetReaderName(cmdPrint, QStringLiteral("Print the help"));
     if (fromEditor) cmdPrint->hide();
     // The window shows "LOADING HELP" while the file is read.
     show();

@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -66,6 +67,24 @@ const std::array<QString, kPrefOptionCount> kOptionCaptions{
     QStringLiteral("&assigned to F-keys as cross-references. Maximum: 4."),
     QStringLiteral("&ignored; neither assigned to F-keys nor displayed."),
     QStringLiteral("&displayed exactly as written."),
+};
+// What a screen reader says of a box or an option whose caption leans on its neighbour or its
+// heading ("and meld them ...", "the bookmarks."); empty where the caption says it all.
+const std::array<QString, kPrefBoxCount> kBoxReaderNames{
+    QStringLiteral("Extract acronyms from terms"),
+    QStringLiteral("Meld the acronyms from terms into the terms list"),
+    QStringLiteral("Extract acronyms from definitions"),
+    QStringLiteral("Meld the acronyms from definitions into the terms list"),
+    QStringLiteral("Save the most recent position in the Terms list"),
+    QStringLiteral("Save the bookmarks"),
+    QString(),
+    QString(),
+    QString(),
+};
+const std::array<QString, kPrefOptionCount> kOptionReaderNames{
+    QStringLiteral("Braced text assigned to F-keys as cross-references, at most 4"),
+    QStringLiteral("Braced text ignored, neither assigned to F-keys nor displayed"),
+    QStringLiteral("Braced text displayed exactly as written"),
 };
 }  // namespace
 
@@ -131,6 +150,11 @@ LexiPref::LexiPref(QWidget* mainWindow) : QDialog(mainWindow), mMain(mainWindow)
     lblOrClick = label(QStringLiteral(" or click on the options "),
                        TwRect(hintLeft, kButtonTop + 195, hintWidth, 210));
     for (QLabel* l : {lblDnUpTabSpacebar, lblOrClick}) l->setAlignment(Qt::AlignCenter);
+    for (int n = 0; n < kPrefBoxCount; ++n)
+        if (!kBoxReaderNames[std::size_t(n)].isEmpty())
+            ui::SetReaderName(chkOpts[std::size_t(n)], kBoxReaderNames[std::size_t(n)]);
+    for (int n = 0; n < kPrefOptionCount; ++n)
+        ui::SetReaderName(optCurlyBrace[std::size_t(n)], kOptionReaderNames[std::size_t(n)]);
 
     for (int n = 0; n < kPrefBoxCount; ++n)
         connect(chkOpts[std::size_t(n)], &QCheckBox::clicked, this, [this, n] { boxClicked(n); });

@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -62,8 +63,10 @@ LexiSeek::LexiSeek(const QString& sought, EditCue cue, QWidget* parent)
     };
     strip(QStringLiteral("CROSS-REFERENCE SOUGHT"), kSoughtTop, picSought, lblSought);
     txtSought = box(kSoughtTop + kStripHeight);
+    lblSought->setBuddy(txtSought);
     strip(kFoundCaption, kFoundTop, picFound, lblFound);
     txtTerm = box(kFoundTop + kStripHeight);
+    lblFound->setBuddy(txtTerm);
     txtDefine = new QPlainTextEdit(this);
     txtDefine->setGeometry(TwRect(kLeft, kDefineTop, kWidth, kDefineHeight));
     txtDefine->setFont(bold);
@@ -160,6 +163,7 @@ void LexiSeek::activate() {
         // Delete mode: a viewer only.
         cmdVar->setText(QStringLiteral("&Close"));
         for (QPushButton* b : cmdChanges) b->hide();
+        nameControls();
         cmdVar->setFocus();
         return;
     }
@@ -169,6 +173,7 @@ void LexiSeek::activate() {
     cmdChanges[1]->setEnabled(r < lastRow());
     mFoundCaption = lblFound->text();
     mFoundRow = mShownRow = r;
+    nameControls();
     cmdVar->setFocus();
 }
 
@@ -204,6 +209,7 @@ void LexiSeek::onChanges(int k) {
                                                 : QStringLiteral("A SUCCEEDING TERM"));
     }
     cmdVar->setText(atFound ? mVarCaption : QStringLiteral("&Withdraw"));
+    nameControls();
     if (k == 2) {
         // The term goes back to the editor: not through reject(), which drops it.
         done(QDialog::Accepted);
@@ -211,6 +217,22 @@ void LexiSeek::onChanges(int k) {
     }
     // A button that has just been disabled leaves the focus with the close button.
     if (QWidget* f = focusWidget(); !f || !f->isEnabled()) cmdVar->setFocus();
+}
+
+// The strips' captions stand in frames of their own, where a screen reader does not find them
+// as the boxes' labels: each box is named, the shown term and its definition as they change.
+void LexiSeek::nameControls() {
+    using ui::SetReaderName;
+    SetReaderName(txtSought, QStringLiteral("Cross-reference sought"));
+    const QString term = TrimSpaces(txtTerm->text());
+    SetReaderName(txtTerm, mShownRow == mFoundRow  ? QStringLiteral("Term found")
+                           : mShownRow < mFoundRow ? QStringLiteral("Preceding term")
+                                                   : QStringLiteral("Succeeding term"));
+    SetReaderName(txtDefine,
+                  term.isEmpty() ? QStringLiteral("Definition") : QStringLiteral("Definition of ") + term);
+    SetReaderName(cmdChanges[0], QStringLiteral("Up: the preceding term"));
+    SetReaderName(cmdChanges[1], QStringLiteral("Down: the succeeding term"));
+    SetReaderName(cmdChanges[3], QStringLiteral("Home: back to the term found"));
 }
 
 void LexiSeek::reject() {

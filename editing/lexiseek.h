@@ -60,6 +60,7 @@ protected:
 
 private:
     void activate();
+    void nameControls();
     void onChanges(int k);
     void showRow(int row);
     int lastRow() const;

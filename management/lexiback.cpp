@@ -18,6 +18,7 @@
 #include "core/state.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -143,6 +144,11 @@ void LexiBack::buildControls() {
         connect(optRecreate[k], &QRadioButton::clicked, this, [this, k] { optionClicked(GlossaryGroup, k); });
         connect(optBackup[k], &QRadioButton::clicked, this, [this, k] { optionClicked(BackupGroup, k); });
     }
+
+    // A screen reader names each group of options by the file it acts on.
+    ui::SetReaderName(picConditions, QStringLiteral("Current conditions"));
+    ui::SetReaderName(picReCreate, QStringLiteral("The glossary file"));
+    ui::SetReaderName(picBackUp, QStringLiteral("The back-up file"));
 
     picCheckViable = picture(TwRect(330, 4455, 5640, 330));
     chkEnableAll = new QCheckBox(QStringLiteral("&ENABLE ALL VIABLE CHOICES."), picCheckViable);
@@ -360,6 +366,8 @@ void LexiBack::processPressed() {
     // The window shows what the files are now, and offers to finish.
     refresh();
     cmdVar->setText(QStringLiteral("&Finshed"));
+    // The caption's spelling is the window's own; a screen reader is given the word.
+    ui::SetReaderName(cmdVar, QStringLiteral("Finished"));
     platform().setBusyPointer(false);
     cmdVar->setFocus();
 }

@@ -20,6 +20,7 @@
 #include "ui/filterededit.h"
 #include "ui/look.h"
 #include "ui/placement.h"
+#include "ui/readers.h"
 #include "ui/twips.h"
 
 namespace lexi {
@@ -70,6 +71,12 @@ constexpr std::array<Place, 5> kBoxPlaces{{
     {1830, 1725, 1755, 285},
 }};
 constexpr std::array<int, 5> kBoxLimits{20, 50, 8, 12, 8};
+// What a screen reader calls each name box, and the note beside it (a label number, or -1).
+const std::array<QString, 5> kBoxReaderNames{
+    QStringLiteral("Identity"),       QStringLiteral("Title"),       QStringLiteral("Data file name"),
+    QStringLiteral("Help file name"), QStringLiteral("Initializer"),
+};
+constexpr std::array<int, 5> kBoxNotes{-1, 5, 6, 7, 8};
 
 bool IsFileBox(int k) { return k == kDataBox || k == kIniBox; }
 
@@ -159,12 +166,21 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCredits->setTabChangesFocus(true);
     lbl[9]->setBuddy(txtCredits);
+    // The boxes are named in words rather than their labels' capitals; the notes beside them
+    // ("LUMBERJK, for example.") are their descriptions.
+    for (int k = 0; k < 5; ++k) {
+        ui::SetReaderName(txtBox[std::size_t(k)], kBoxReaderNames[std::size_t(k)]);
+        if (const int note = kBoxNotes[std::size_t(k)]; note >= 0)
+            ui::SetReaderDescription(txtBox[std::size_t(k)], lbl[std::size_t(note)]->text());
+    }
+    ui::SetReaderName(txtCredits, QStringLiteral("Credits (optional)"));
     txtInstruct = new QPlainTextEdit(this);
     txtInstruct->setGeometry(TwRect(180, 3855, 6885, 1635));
     txtInstruct->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtInstruct->setReadOnly(true);
     txtInstruct->setTabChangesFocus(true);
     txtInstruct->setFont(ui::SansFont(8.25, false));
+    ui::SetReaderName(txtInstruct, QStringLiteral("Instructions"));
 
     auto button = [this](const QString& caption, int left) {
         auto* b = new QPushButton(caption, this);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing
 # (xvfb, dbus, at-spi2-core and python3-pyatspi: the check of what screen readers read;
-# libxml2-utils, chromium, libreoffice-calc-nogui and puppeteer-core: the checks of the exports).
+# libxml2-utils, chromium, libreoffice-calc-nogui and puppeteer-core: the checks of the exports;
+# qt6-base-private-dev: switching accessibility on in a test, as a screen reader does;
+# pkgconf and libxcb1-dev: the start bench, which watches the X server for the main window).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
   desktop-file-utils appstream lintian dpkg-dev file git clang-format
-  xvfb dbus at-spi2-core python3-pyatspi
+  xvfb dbus at-spi2-core python3-pyatspi qt6-base-private-dev
   libxml2-utils chromium libreoffice-calc-nogui
   pkgconf libxcb1-dev)
 missing=()

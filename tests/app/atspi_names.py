@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Reads the accessible tree of the running LEXIVORN through AT-SPI, the interface screen
-readers use, and fails when an interactive control that is showing has an empty name.
-Exit status: 0 all named, 1 a control without a name or the program not found."""
+readers use, and fails when an interactive control that is showing has an empty name: first
+the main window, then the Preferences window, opened by its menu item's action as a screen
+reader's user would open it.
+Exit status: 0 all named, 1 a control without a name, a window not found or the program not
+found."""
 import sys
 import time
 
 import pyatspi
+from gi.repository import Atspi
 
 INTERACTIVE = {
     pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
@@ -39,6 +43,67 @@ def walk(node, depth=0):
         yield from walk(node.getChildAtIndex(i), depth + 1)
 
 
+def unnamed_controls(nodes):
+    unnamed = []
+    for n in nodes:
+        if n.getRole() not in INTERACTIVE:
+            continue
+        if not n.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        if not n.name.strip():
+            unnamed.append("%s in %s" % (n.getRoleName(), n.parent.name if n.parent else "?"))
+    return unnamed
+
+
+def press(node):
+    """Runs the node's first action. A menu item that opens a modal window answers only when
+    the window closes: the call is left to time out, and the program goes on serving readers
+    from the window's own event loop."""
+    Atspi.set_timeout(1000, -1)
+    try:
+        node.queryAction().doAction(0)
+    except Exception:
+        pass
+    Atspi.set_timeout(-1, -1)
+
+
+def wait_for_window(app, title, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is not None and w.name.strip() == title:
+                return w
+        time.sleep(0.2)
+    return None
+
+
+def check_preferences(app, nodes, seconds):
+    """Opens the Preferences window through its menu item; the problems found, or none."""
+    items = [n for n in nodes if n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Preferences..."]
+    if not items:
+        return ["no menu item named 'Preferences...'"]
+    press(items[0])
+    window = wait_for_window(app, "PREFERENCES", seconds)
+    if window is None:
+        return ["the Preferences window never appeared"]
+    end = time.monotonic() + seconds
+    while True:
+        prefs = list(walk(window))
+        names = {n.name for n in prefs}
+        if "Process" in names or time.monotonic() > end:
+            break
+        time.sleep(0.2)
+    problems = ["no control named %r in the Preferences window" % m
+                for m in sorted({"Process", "Withdraw", "Save the bookmarks"} - names)]
+    problems += ["a %s has no name" % u for u in unnamed_controls(prefs)]
+    print("%d accessible objects read in the Preferences window" % len(prefs))
+    withdraw = [n for n in prefs if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Withdraw"]
+    if withdraw:
+        press(withdraw[0])
+    return problems
+
+
 def main():
     app = find_app(sys.argv[1], float(sys.argv[2]))
     if app is None:
@@ -53,20 +118,16 @@ def main():
             break
         time.sleep(0.2)
     missing = EXPECTED - names
-    unnamed = []
-    for n in nodes:
-        if n.getRole() not in INTERACTIVE:
-            continue
-        if not n.getState().contains(pyatspi.STATE_SHOWING):
-            continue
-        if not n.name.strip():
-            unnamed.append("%s in %s" % (n.getRoleName(), n.parent.name if n.parent else "?"))
+    unnamed = unnamed_controls(nodes)
     print("%d accessible objects read" % len(nodes))
     for m in sorted(missing):
         print("no control named %r" % m)
     for u in unnamed:
         print("a %s has no name" % u)
-    return 1 if missing or unnamed else 0
+    problems = check_preferences(app, nodes, float(sys.argv[2]))
+    for p in problems:
+        print(p)
+    return 1 if missing or unnamed or problems else 0
 
 
 if __name__ == "__main__":

@@ -3,6 +3,10 @@
 // copying the displayed item, the definition's text size and its keeping between runs, and
 // what a screen reader is told about each control.
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +30,24 @@
 
 using namespace lexi;
 using namespace lexitest;
+
+namespace {
+// What the screen readers were told: Qt hands every accessible event to the installed handler
+// (in place of the platform's bridge) once accessibility is active.
+struct ReaderEvent {
+    QObject* object;
+    QAccessible::Event type;
+    QString name;
+};
+QVector<ReaderEvent>& ReaderEvents() {
+    static QVector<ReaderEvent> events;
+    return events;
+}
+void RecordReaderEvent(QAccessibleEvent* e) {
+    auto* w = qobject_cast<QWidget*>(e->object());
+    ReaderEvents().push_back({e->object(), e->type(), w ? w->accessibleName() : QString()});
+}
+}  // namespace
 
 class TestReader : public QObject {
     Q_OBJECT
@@ -59,7 +81,54 @@ class TestReader : public QObject {
         return terms;
     }
 
+    // The main window's controls by their member names.
+    QHash<QString, QWidget*> namedControls() const {
+        return {{"txtSearchTerm", window->txtSearchTerm},
+                {"txtSearchAcronym", window->txtSearchAcronym},
+                {"listTerms", window->listTerms},
+                {"listAcronym", window->listAcronym},
+                {"txtDefinition", window->txtDefinition},
+                {"lblDefinition", window->lblDefinition},
+                {"cmdFKey0", window->cmdFKey[0]},
+                {"cmdFKey1", window->cmdFKey[1]},
+                {"cmdFKey2", window->cmdFKey[2]},
+                {"cmdFKey3", window->cmdFKey[3]},
+                {"txtFKey0", window->txtFKey[0]},
+                {"cmdMark0", window->cmdMark[0]},
+                {"cmdMark1", window->cmdMark[1]},
+                {"cmdMark2", window->cmdMark[2]},
+                {"cmdMark3", window->cmdMark[3]},
+                {"cmdHome", window->cmdHome},
+                {"cmdPrint", window->cmdPrint},
+                {"cmdVar", window->cmdVar},
+                {"txtTemporary", window->txtTemporary},
+                {"lblSearchTerm", window->lblSearchTerm},
+                {"lblSearchAcronym", window->lblSearchAcronym}};
+    }
+    // The controls the Tab key goes through from the focused one, until it comes back.
+    QStringList tabChain() const {
+        QHash<QWidget*, QString> names;
+        const QHash<QString, QWidget*> controls = namedControls();
+        for (auto i = controls.begin(); i != controls.end(); ++i) names.insert(i.value(), i.key());
+        QStringList chain;
+        QWidget* first = QApplication::focusWidget();
+        for (QWidget* w = first; w && chain.size() < 40;) {
+            chain << names.value(w, QString::fromLatin1(w->metaObject()->className()));
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+            if (w == first) break;
+        }
+        return chain;
+    }
+
 private Q_SLOTS:
+    void initTestCase() {
+        QAccessible::installUpdateHandler(RecordReaderEvent);
+        QPlatformAccessibility* platformReaders =
+            QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platformReaders);
+        platformReaders->setActive(true);
+    }
     void init() {
         platform = std::make_unique<ScriptedPlatform>();
         ResetCore(platform.get(), nullptr);
@@ -270,27 +339,7 @@ private Q_SLOTS:
         window->cmdMark[0]->click();  // at bookmark 3 of 5: BETA DECAY
         QCOMPARE(heading(), QStringLiteral("BETA DECAY"));
         window->refreshBookmarks();
-        const QHash<QString, QWidget*> controls{{"txtSearchTerm", window->txtSearchTerm},
-                                                {"txtSearchAcronym", window->txtSearchAcronym},
-                                                {"listTerms", window->listTerms},
-                                                {"listAcronym", window->listAcronym},
-                                                {"txtDefinition", window->txtDefinition},
-                                                {"lblDefinition", window->lblDefinition},
-                                                {"cmdFKey0", window->cmdFKey[0]},
-                                                {"cmdFKey1", window->cmdFKey[1]},
-                                                {"cmdFKey2", window->cmdFKey[2]},
-                                                {"cmdFKey3", window->cmdFKey[3]},
-                                                {"txtFKey0", window->txtFKey[0]},
-                                                {"cmdMark0", window->cmdMark[0]},
-                                                {"cmdMark1", window->cmdMark[1]},
-                                                {"cmdMark2", window->cmdMark[2]},
-                                                {"cmdMark3", window->cmdMark[3]},
-                                                {"cmdHome", window->cmdHome},
-                                                {"cmdPrint", window->cmdPrint},
-                                                {"cmdVar", window->cmdVar},
-                                                {"txtTemporary", window->txtTemporary},
-                                                {"lblSearchTerm", window->lblSearchTerm},
-                                                {"lblSearchAcronym", window->lblSearchAcronym}};
+        const QHash<QString, QWidget*> controls = namedControls();
         QVERIFY(controls.contains(control));
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(controls[control]);
         QVERIFY(read);
@@ -336,6 +385,89 @@ private Q_SLOTS:
         QVERIFY(gTempTextFlag);
         window->refreshBookmarks();
         QCOMPARE(window->cmdPrint->accessibleName(), QStringLiteral("Print"));
+    }
+    // ---- the keyboard alone ----
+
+    // Tab goes through every control that takes input, in reading order, and back to the
+    // start: each control that is shown and enabled (Home is not while the displayed term is
+    // selected; Print and Gather are not in edit mode), the bookmark buttons once bookmarks are
+    // set, the F-key buttons of the displayed term's cross-references.
+    void tabReachesEveryControl_data() {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QStringList>("chain");
+        const QStringList top{"txtSearchTerm", "listTerms", "txtSearchAcronym", "listAcronym"};
+        QTest::newRow("reading") << false << top + QStringList{"cmdMark0", "cmdMark1",      "cmdMark2",
+                                                               "cmdMark3", "txtDefinition", "cmdPrint",
+                                                               "cmdFKey0", "cmdFKey1",      "cmdVar"};
+        QTest::newRow("edit mode") << true
+                                   << top + QStringList{"cmdMark0", "cmdMark1", "cmdMark2", "txtDefinition",
+                                                        "cmdVar"};
+    }
+    void tabReachesEveryControl() {
+        QFETCH(bool, editMode);
+        QFETCH(QStringList, chain);
+        start();
+        gPrefs[0][0] = std::uint8_t(gPrefs[0][0] & ~128);  // the F-keys at once, no brief instructions
+        for (int row : {1, 3, 5}) {
+            show(row);
+            window->cmdMark[2]->click();
+        }
+        window->cmdMark[0]->click();  // at bookmark 2 of 3: DELTA FUNCTION
+        show(5);                      // GAMMA RAY: two cross-references, F1 and F2
+        window->refreshBookmarks();
+        window->showFKeyButtons();
+        if (editMode) {
+            window->glosEdit();
+            QVERIFY(gEditMode);
+            window->refreshBookmarks();
+        }
+        window->txtSearchTerm->setFocus();
+        QCOMPARE(tabChain(), chain);
+    }
+
+    // ---- what a screen reader hears of a display ----
+
+    // Every display of a term tells the screen readers that the definition box has changed,
+    // named for the term it now holds, the same term displayed again included.
+    void everyDisplayIsAnnounced_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("another row") << "row 4"
+                                     << "EPSILON";
+        QTest::newRow("the same row again") << "row 5"
+                                            << "GAMMA RAY";
+        QTest::newRow("an F-key") << "F2"
+                                  << "BETA DECAY";
+        QTest::newRow("a search") << "search alphab"
+                                  << "ALPHABET";
+        QTest::newRow("back in the history") << "back"
+                                             << "ALPHABET";
+    }
+    void everyDisplayIsAnnounced() {
+        QFETCH(QString, how);
+        QFETCH(QString, term);
+        start();
+        show(1);
+        show(5);
+        QVERIFY(QAccessible::isActive());
+        ReaderEvents().clear();
+        if (how.startsWith(u"row "))
+            show(how.mid(4).toInt());
+        else if (how == u"F2")
+            window->cmdFKey[1]->click();
+        else if (how.startsWith(u"search "))
+            QTest::keyClicks(window->txtSearchTerm, how.mid(7));
+        else if (how == u"back")
+            back();
+        QCOMPARE(heading(), term);
+        const QString name = QStringLiteral("Definition of ") + term;
+        const auto announced = [&] {
+            for (const ReaderEvent& e : ReaderEvents())
+                if (e.object == window->txtDefinition && e.type == QAccessible::NameChanged && e.name == name)
+                    return true;
+            return false;
+        };
+        QVERIFY(announced());
     }
 };
 

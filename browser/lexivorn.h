@@ -121,6 +121,9 @@ public:
     // How Export asks for the file: a save dialog with a choice of format. A test gives its
     // own answer; nullopt is Cancel.
     std::function<std::optional<ExportChoice>()> chooseExportFile;
+    // How Import asks for the file: an open dialog. A test gives its own answer; an empty
+    // path is Cancel.
+    std::function<QString()> chooseImportFile;
 
     BrowserState& state() { return mState; }
 

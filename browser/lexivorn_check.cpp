@@ -51,9 +51,13 @@ void LexiVorn::importItems() {
     // Finished.
     if (!gEditMode) glosEdit();
     if (!gEditMode) return;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Import items"), QString(),
-        QStringLiteral("Spreadsheet or terminology files (*.csv *.tsv *.tab *.tbx *.xml);;All files (*)"));
+    const QString path =
+        chooseImportFile
+            ? chooseImportFile()
+            : QFileDialog::getOpenFileName(
+                  this, QStringLiteral("Import items"), QString(),
+                  QStringLiteral(
+                      "Spreadsheet or terminology files (*.csv *.tsv *.tab *.tbx *.xml);;All files (*)"));
     if (path.isEmpty()) return;
     QFile file(path);
     QByteArray bytes;

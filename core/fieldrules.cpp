@@ -348,7 +348,9 @@ bool IsLineBreak(QChar ch) {
 }
 
 bool InCp1252(QChar c) {
-    if (c == u'?') return true;
+    // ASCII and the Latin-1 letters and signs are the set's own, without asking the encoder.
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || c == u'?') return true;
     return EncodeCp1252(QStringView(&c, 1)).at(0) != '?';
 }
 

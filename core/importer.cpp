@@ -81,22 +81,23 @@ ImportFile ReadCsv(const QString& text) {
                 const int quoteLine = line;
                 ++i;
                 for (;;) {
-                    if (i >= n) {
+                    // The text up to the next quote goes in as one piece.
+                    const qsizetype quote = text.indexOf(u'"', i);
+                    if (quote < 0) {
                         out.error = QStringLiteral("the quoted field that begins here is never closed");
                         out.errorLine = quoteLine;
                         return out;
                     }
-                    if (text[i] == u'"') {
-                        if (i + 1 < n && text[i + 1] == u'"') {
-                            field += u'"';
-                            i += 2;
-                            continue;
-                        }
+                    const QStringView piece = QStringView(text).sliced(i, quote - i);
+                    line += int(piece.count(u'\n'));
+                    field += piece;
+                    i = quote + 1;
+                    if (i < n && text[i] == u'"') {
+                        field += u'"';
                         ++i;
-                        break;
+                        continue;
                     }
-                    if (text[i] == u'\n') ++line;
-                    field += text[i++];
+                    break;
                 }
                 if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
                     out.error = QStringLiteral(
@@ -105,14 +106,16 @@ ImportFile ReadCsv(const QString& text) {
                     return out;
                 }
             } else {
+                const qsizetype from = i;
                 while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
                     if (text[i] == u'"') {
                         out.error = QStringLiteral("a quote within a field that is not in quotes");
                         out.errorLine = line;
                         return out;
                     }
-                    field += text[i++];
+                    ++i;
                 }
+                field = QStringView(text).sliced(from, i - from).toString();
             }
             fields << field;
             field.clear();
@@ -217,10 +220,31 @@ ImportFile ReadTbx(QByteArrayView bytes) {
     return out;
 }
 
-// The field through the paste rule of its box; what the rule changed, in a few words.
+// The paste rule would let the text through as it is: no control character, no brace the
+// field refuses, every letter already in the field's case. Most fields of a file are such, and
+// need no copy.
+bool PassesUnchanged(int field, QStringView text, const FieldSwitches& switches) {
+    const FieldKind kind = KindOfField(field);
+    const bool bracesPass = kind == FieldKind::Definition && switches.insertingBraces;
+    const bool noSmall = kind == FieldKind::Term && !switches.permitLowerCase;
+    const bool noCapitals = kind == FieldKind::CrossReference;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 32 || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029) return false;
+        if ((c == u'{' || c == u'}') && !bracesPass) return false;
+        if (noSmall && c >= u'a' && c <= u'z') return false;
+        if (noCapitals && c >= u'A' && c <= u'Z') return false;
+    }
+    return true;
+}
+
+// The field through the paste rule of its box; what the rule changed, in a few words. The
+// box holds the field's text and all of it is replaced, so a text longer than the box's
+// typing limit is kept whole, as the editor keeps a stored one: the limit is for typing.
 QString ThroughRule(int field, const QString& given, const FieldSwitches& switches, QStringList& changes,
                     const QString& what) {
-    const FieldEdit e = FilterPastedText(field, given, BoxState{}, switches);
+    if (PassesUnchanged(field, given, switches)) return given;
+    const FieldEdit e = FilterPastedText(field, given, BoxState{given, 0, int(given.size())}, switches);
     const QString text = e.outcome == EditOutcome::Refused ? QString() : e.inserted;
     if (e.outcome != EditOutcome::Changed) return text;
     bool control = false, brace = false;
@@ -231,10 +255,7 @@ QString ThroughRule(int field, const QString& given, const FieldSwitches& switch
     }
     if (control) changes << what + QStringLiteral(": line breaks and control characters made spaces");
     if (brace) changes << what + QStringLiteral(": braces left out");
-    if (e.beep)
-        changes << what + QStringLiteral(": cut to ") + QString::number(TypingLimit(field)) +
-                       QStringLiteral(" characters");
-    if (!control && !brace && !e.beep)
+    if (!control && !brace)
         changes << what + (KindOfField(field) == FieldKind::Term ? QStringLiteral(": put in capitals")
                                                                  : QStringLiteral(": put in lower case"));
     return text;

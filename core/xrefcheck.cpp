@@ -104,8 +104,11 @@ QString CheckSummary(const XRefCheck& check) {
     const QString found = n == 0   ? QStringLiteral("No problem")
                           : n == 1 ? QStringLiteral("1 problem")
                                    : FormatCount(n) + QStringLiteral(" problems");
-    return found + QStringLiteral(" found in ") + FormatCount(check.items) + QStringLiteral(" items and ") +
-           FormatCount(check.references) + QStringLiteral(" cross-references.");
+    return found + QStringLiteral(" found in ") + FormatCount(check.items) +
+           (check.items == 1 ? QStringLiteral(" item and ") : QStringLiteral(" items and ")) +
+           FormatCount(check.references) +
+           (check.references == 1 ? QStringLiteral(" cross-reference.")
+                                  : QStringLiteral(" cross-references."));
 }
 
 }  // namespace lexi

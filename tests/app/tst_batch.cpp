@@ -54,8 +54,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::newRow("clean") << DataFile({QStringLiteral("FAX - Sent by wire. {telex}"),
                                             QStringLiteral("TELEX - A printing telegraph.")})
-                               << 0
-                               << QStringLiteral("No problem found in 2 items and 1 cross-references.\n");
+                               << 0 << QStringLiteral("No problem found in 2 items and 1 cross-reference.\n");
         QTest::newRow("problems")
             << DataFile({QStringLiteral("FAX - Sent by wire. {telx}{}"),
                          QStringLiteral("TELEX - A printing telegraph.")})

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -176,6 +177,9 @@ private Q_SLOTS:
             << QStringLiteral("  EDITING OTHER WORDS") << yesNo << MsgAnswer::Cancel;
         // Yes applies the edits and leaves them pending: Esc must not throw them away.
         QTest::newRow("recover unsaved edits") << QStringLiteral(" %T") << yesNo << MsgAnswer::Yes;
+        // Imported terms the glossary has already: Esc keeps the glossary's items as they are.
+        QTest::newRow("import: terms there already")
+            << QStringLiteral(" IMPORT ITEMS") << MsgButtons::YesNoCancel << MsgAnswer::Cancel;
     }
     void escapeAnswers() {
         QFETCH(QString, title);
@@ -312,6 +316,22 @@ private Q_SLOTS:
             QVERIFY(gRevisionsPending);
             QCOMPARE(gItems[alphabet].definition(), QStringLiteral("Letters. {alpha}"));
             QVERIFY(dir->exists(QStringLiteral("KORMATEX.TXJ")));
+        } else if (row == "import: terms there already") {
+            QTemporaryDir outside;
+            const QString path = outside.filePath(QStringLiteral("items.tsv"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ALPHABET\tAn imported definition.\t\n");
+            f.close();
+            start();
+            window->chooseImportFile = [&] { return path; };
+            window->mnuBarGlosImport->trigger();
+            const int row = rowOf(QStringLiteral("ALPHABET"));
+            QVERIFY(row >= 0);
+            QCOMPARE(int(gItems.size()), 7);
+            QCOMPARE(gItems[gTermRows[row].item].definition(),
+                     QStringLiteral("The letters of a writing system."));
+            QVERIFY(!gRevisionsPending);
         } else {
             QFAIL("a row without its scene");
         }

@@ -146,6 +146,14 @@ private Q_SLOTS:
             << header + "A,One,b; ; c\r\n"
             << QStringList{QStringLiteral("A - One {b}{c}")}
             << QStringList{QStringLiteral("line 2: cross-reference 2: empty, left out")};
+        // The typing limits are for typing: a longer text is kept whole, as the editor keeps
+        // a stored one.
+        const QByteArray longRef =
+            QByteArray("a reference longer than the forty-eight characters of its box");
+        QTest::newRow("a reference longer than its box")
+            << header + "A,One," + longRef + "\r\n"
+            << QStringList{QStringLiteral("A - One {") + QString::fromLatin1(longRef) + u'}'}
+            << QStringList{};
         QTest::newRow("a line break in the term")
             << header + "\"A\r\nB\",One,\r\n"
             << QStringList{QStringLiteral("A  B - One")}

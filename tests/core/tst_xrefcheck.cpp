@@ -110,7 +110,9 @@ private Q_SLOTS:
                                               QStringLiteral("B - Two. {a}")}
                                << QStringLiteral("1 problem found in 2 items and 3 cross-references.");
         QTest::newRow("none") << QStringList{QStringLiteral("A - One."), QStringLiteral("B - Two. {a}")}
-                              << QStringLiteral("No problem found in 2 items and 1 cross-references.");
+                              << QStringLiteral("No problem found in 2 items and 1 cross-reference.");
+        QTest::newRow("one item") << QStringList{QStringLiteral("A - One. {a}")}
+                                  << QStringLiteral("1 problem found in 1 item and 1 cross-reference.");
         QTest::newRow("no items") << QStringList{}
                                   << QStringLiteral("No problem found in 0 items and 0 cross-references.");
     }

@@ -7,9 +7,12 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "sortedlistreader.h"
+
 namespace lexi::ui {
 
 SortedListView::SortedListView(QWidget* parent) : QAbstractItemView(parent) {
+    InstallSortedListReader();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -261,15 +264,21 @@ QRegion SortedListView::visualRegionForSelection(const QItemSelection& selection
     return region;
 }
 
-void SortedListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void SortedListView::tellReadersOfCurrentRow() {
 #if QT_CONFIG(accessibility)
-    if (QAccessible::isActive() && current.isValid()) {
+    const QModelIndex current = currentIndex();
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());
         QAccessible::updateAccessibility(&event);
     }
 #endif
+}
+
+void SortedListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The row a reader is on follows the keyboard: it moves only while the list has the focus.
     QAbstractItemView::currentChanged(current, previous);
+    tellReadersOfCurrentRow();
 }
 
 void SortedListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
@@ -401,6 +410,7 @@ void SortedListView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void SortedListView::focusInEvent(QFocusEvent* e) {
     QAbstractItemView::focusInEvent(e);
+    tellReadersOfCurrentRow();  // a reader entering the list hears the row it is on
     Q_EMIT focusEntered();
 }
 

@@ -81,6 +81,8 @@ private:
     // viewport follow.
     void rowsChanged();
     void setHover(const QModelIndex& index);
+    // Screen readers are told of the current row while the list has the focus.
+    void tellReadersOfCurrentRow();
 
     SortedList* mList = nullptr;
     mutable int mRowHeight = -1;  // -1: to be asked

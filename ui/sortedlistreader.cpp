@@ -188,12 +188,10 @@ public:
     bool unselectColumn(int) override { return false; }
 
     // Qt tells the table of every change of its rows (while a reader is listening): the rows
-    // kept follow their rows, and those whose rows are gone go.
+    // kept follow their rows, and those whose rows are gone go. A new order (which Qt reports
+    // as a reset) keeps every row; a refill leaves none.
     void modelChange(QAccessibleTableModelChangeEvent* event) override {
-        if (event->modelChangeType() == QAccessibleTableModelChangeEvent::ModelReset)
-            dropRows();
-        else if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
-            rekeyRows();
+        if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) rekeyRows();
     }
 
 private:
@@ -205,15 +203,12 @@ private:
 
     RowReader* rowReader(int row) const {
         if (!model() || row < 0 || row >= rowCount()) return nullptr;
-        auto kept = mRows.constFind(row);
-        if (kept != mRows.constEnd()) {
-            RowReader* reader = keptRow(kept.value());
-            if (reader && reader->isValid() && reader->row() == row) return reader;
-            // The rows changed while no reader was listening: the kept ones are put in their
-            // rows again before this one is looked up anew.
-            rekeyRows();
-            kept = mRows.constFind(row);
-            if (kept != mRows.constEnd()) return keptRow(kept.value());
+        // Rows may have come and gone with no reader listening (Qt tells the table only
+        // while one is): the kept rows are put in their rows again first.
+        if (mSeenChanges != view()->rowChanges()) rekeyRows();
+        if (auto kept = mRows.constFind(row); kept != mRows.constEnd()) {
+            if (RowReader* reader = keptRow(kept.value()); reader && reader->isValid()) return reader;
+            QAccessible::deleteAccessibleInterface(kept.value());
         }
         auto* reader = new RowReader(view(), model()->index(row, 0, view()->rootIndex()));
         mRows.insert(row, QAccessible::registerAccessibleInterface(reader));
@@ -230,6 +225,7 @@ private:
                 QAccessible::deleteAccessibleInterface(id);
         }
         mRows = rows;
+        mSeenChanges = view()->rowChanges();
     }
 
     void dropRows() const {
@@ -238,6 +234,7 @@ private:
     }
 
     mutable QHash<int, QAccessible::Id> mRows;  // the rows a reader asked for, by row
+    mutable quint64 mSeenChanges = 0;           // the view's rowChanges() they are kept for
 };
 
 QAccessibleInterface* MakeListReader(const QString&, QObject* object) {

@@ -47,12 +47,12 @@ int SortedListView::selectedRow() const {
 }
 
 void SortedListView::setSelectedRow(int row) {
-    if (!mList) return;
-    if (row < 0 || row >= mList->count()) {
+    if (!model()) return;
+    if (row < 0 || row >= rowCount()) {
         selectionModel()->clear();
         return;
     }
-    const QModelIndex i = mList->index(row);
+    const QModelIndex i = model()->index(row, 0, rootIndex());
     if (currentIndex() == i) {
         selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
         Q_EMIT rowSelected(row);
@@ -174,6 +174,7 @@ void SortedListView::updateGeometries() {
 }
 
 void SortedListView::rowsChanged() {
+    ++mRowChanges;
     mRowHeight = -1;
     updateGeometries();
     viewport()->update();

@@ -33,6 +33,9 @@ public:
     int topRow() const;
     void setTopRow(int row);
     int visibleRows() const;
+    // How many times rows came, went or were reordered since the view was made: what is kept
+    // by row (a screen reader's rows) is up to date while this has not changed.
+    quint64 rowChanges() const { return mRowChanges; }
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -87,6 +90,7 @@ private:
     SortedList* mList = nullptr;
     mutable int mRowHeight = -1;  // -1: to be asked
     QPersistentModelIndex mHover;
+    quint64 mRowChanges = 0;
 };
 
 }  // namespace lexi::ui

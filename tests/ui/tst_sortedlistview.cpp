@@ -3,8 +3,14 @@
 // rows of one height, scrolling by rows, no horizontal scroll bar). Each test runs the same
 // steps on both, side by side, on the same rows, and compares: the selected row and the top
 // row after each key, the row a selection scrolls into view, the rows' places and the rows
-// under points, the scroll range, the rows after rows come and go, and the painted pixels.
+// under points, the scroll range, the rows after rows come and go, the painted pixels, and
+// what a screen reader reads of the list and its rows.
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <QAccessible>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -25,10 +31,21 @@ QStringList Rows(int n) {
     return rows;
 }
 
+// Rows that tell screen readers more than their text: every third one is "bookmarked".
+class DescribedRows : public QStringListModel {
+public:
+    explicit DescribedRows(const QStringList& rows) : QStringListModel(rows) {}
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleDescriptionRole)
+            return index.row() % 3 == 0 ? QStringLiteral("bookmarked") : QString();
+        return QStringListModel::data(index, role);
+    }
+};
+
 // The two views, each on its own copy of the rows, shown at the size of the main window's
 // terms list (rows of about 15 pixels: 8 rows and part of a ninth in view).
 struct Pair {
-    QStringListModel mineRows, theirRows;
+    DescribedRows mineRows, theirRows;
     ui::SortedListView mine;
     QListView theirs;
 
@@ -109,6 +126,14 @@ private Q_SLOTS:
     void painted_data();
     void painted();
     void sortedListFilled();
+    void readsAsTheListBox_data();
+    void readsAsTheListBox();
+    void readersSelectRows();
+    void eventsForReaders_data();
+    void eventsForReaders();
+    void rowsFollowTheirRows_data();
+    void rowsFollowTheirRows();
+    void cleanup();
 };
 
 void TestSortedListView::keys_data() {
@@ -327,6 +352,256 @@ void TestSortedListView::sortedListFilled() {
     list.clear();
     QCOMPARE(view.verticalScrollBar()->maximum(), 0);
     QCOMPARE(view.selectedRow(), -1);
+}
+
+// ---- what a screen reader reads ----
+
+namespace {
+
+// What readers were told of the view under test (Qt hands every event to this handler in
+// place of the platform's bridge while readers are active).
+QObject* gHeard = nullptr;
+QStringList& Heard() {
+    static QStringList heard;
+    return heard;
+}
+void Hear(QAccessibleEvent* e) {
+    if (e->object() != gHeard) return;
+    QAccessibleInterface* read = e->accessibleInterface();
+    const QString name = read ? read->text(QAccessible::Name) : QStringLiteral("?");
+    switch (e->type()) {
+        case QAccessible::Focus:
+            Heard() << QStringLiteral("focus ") + name;
+            break;
+        case QAccessible::SelectionAdd:
+            Heard() << QStringLiteral("selected ") + name;
+            break;
+        case QAccessible::SelectionRemove:
+            Heard() << QStringLiteral("unselected ") + name;
+            break;
+        case QAccessible::TableModelChanged: {
+            auto* change = static_cast<QAccessibleTableModelChangeEvent*>(e);
+            Heard() << QStringLiteral("rows changed %1 %2-%3")
+                           .arg(int(change->modelChangeType()))
+                           .arg(change->firstRow())
+                           .arg(change->lastRow());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SetReadersActive(bool active) {
+    QAccessible::installUpdateHandler(active ? Hear : nullptr);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(active);
+}
+
+QAccessibleInterface* Cell(QAbstractItemView& v, int row) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&v);
+    return list && list->tableInterface() ? list->tableInterface()->cellAt(row, 0) : nullptr;
+}
+
+QString RowName(int row) { return QStringLiteral("TERM %1 OF THE LIST").arg(row, 5, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+void TestSortedListView::cleanup() {
+    SetReadersActive(false);
+    gHeard = nullptr;
+    Heard().clear();
+}
+
+void TestSortedListView::readsAsTheListBox_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");  // -1: none
+    QTest::addColumn<int>("top");
+    QTest::newRow("empty") << 0 << -1 << 0;
+    QTest::newRow("one row") << 1 << 0 << 0;
+    QTest::newRow("selected row in view") << 100 << 5 << 0;
+    QTest::newRow("selected row scrolled away") << 100 << 60 << 0;
+    QTest::newRow("none selected, scrolled") << 50 << -1 << 10;
+    QTest::newRow("a large list") << 40000 << 20000 << 19995;
+}
+
+void TestSortedListView::readsAsTheListBox() {
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(int, top);
+    Pair p(rows);
+    if (selected >= 0) p.select(selected);
+    p.mine.verticalScrollBar()->setValue(top);
+    p.theirs.verticalScrollBar()->setValue(top);
+    QAccessibleInterface* mine = QAccessible::queryAccessibleInterface(&p.mine);
+    QAccessibleInterface* theirs = QAccessible::queryAccessibleInterface(&p.theirs);
+    QVERIFY(mine && theirs && mine->tableInterface() && theirs->tableInterface());
+    QCOMPARE(mine->role(), QAccessible::List);
+    QCOMPARE(mine->role(), theirs->role());
+    QCOMPARE(mine->childCount(), theirs->childCount());
+    QAccessibleTableInterface *myTable = mine->tableInterface(), *theirTable = theirs->tableInterface();
+    QCOMPARE(myTable->rowCount(), theirTable->rowCount());
+    QCOMPARE(myTable->columnCount(), theirTable->columnCount());
+    QCOMPARE(myTable->selectedRowCount(), theirTable->selectedRowCount());
+    QCOMPARE(myTable->selectedRows(), theirTable->selectedRows());
+    QCOMPARE(myTable->selectedCellCount(), theirTable->selectedCellCount());
+    QCOMPARE(myTable->selectedCells().size(), theirTable->selectedCells().size());
+    for (int k = 0; k < myTable->selectedCells().size(); ++k)
+        QCOMPARE(myTable->selectedCells()[k]->text(QAccessible::Name),
+                 theirTable->selectedCells()[k]->text(QAccessible::Name));
+
+    QList<int> sample{0, top, top + 3, selected, rows - 1};
+    sample.removeIf([rows](int r) { return r < 0 || r >= rows; });
+    for (int row : sample) {
+        const QString where = QStringLiteral("row %1").arg(row);
+        QAccessibleInterface* a = myTable->cellAt(row, 0);
+        QAccessibleInterface* b = theirTable->cellAt(row, 0);
+        QVERIFY2(a && b, qPrintable(where));
+        QCOMPARE(a->role(), b->role());
+        QCOMPARE(a->text(QAccessible::Name), RowName(row));
+        QCOMPARE(a->text(QAccessible::Name), b->text(QAccessible::Name));
+        QCOMPARE(a->text(QAccessible::Description), b->text(QAccessible::Description));
+        QCOMPARE(a->rect(), b->rect());
+        const QAccessible::State sa = a->state(), sb = b->state();
+        QVERIFY2(sa.selected == sb.selected && sa.selectable == sb.selectable &&
+                     sa.focusable == sb.focusable && sa.invisible == sb.invisible,
+                 qPrintable(where));
+        QVERIFY2(a->tableCellInterface() && b->tableCellInterface(), qPrintable(where));
+        QCOMPARE(a->tableCellInterface()->rowIndex(), b->tableCellInterface()->rowIndex());
+        QCOMPARE(a->tableCellInterface()->columnIndex(), 0);
+        QCOMPARE(a->tableCellInterface()->isSelected(), b->tableCellInterface()->isSelected());
+        QCOMPARE(myTable->isRowSelected(row), theirTable->isRowSelected(row));
+        // One interface for a row, however it is reached.
+        QCOMPARE(mine->child(row), a);
+        QCOMPARE(mine->indexOfChild(a), theirs->indexOfChild(b));
+        QCOMPARE(a->parent(), mine);
+        if (!sa.invisible) QCOMPARE(mine->childAt(a->rect().center().x(), a->rect().center().y()), a);
+    }
+}
+
+void TestSortedListView::readersSelectRows() {
+    Pair p(40);
+    p.select(5);
+    QSignalSpy selections(&p.mine, &ui::SortedListView::rowSelected);
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&p.mine)->tableInterface();
+    // A reader's selection is the user's: the row becomes the current one, and the browser
+    // hears of it as of a click.
+    QVERIFY(table->selectRow(7));
+    QCOMPARE(p.mine.selectedRow(), 7);
+    QCOMPARE(p.mine.currentIndex().row(), 7);
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections[0][0].toInt(), 7);
+    QCOMPARE(table->selectedRows(), QList<int>{7});
+    // The one selected row stays selected, as it does for the mouse.
+    QVERIFY(!table->unselectRow(7));
+    QCOMPARE(p.mine.selectedRow(), 7);
+    QAccessibleInterface* row3 = Cell(p.mine, 3);
+    QVERIFY(row3 && row3->actionInterface());
+    row3->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(p.mine.selectedRow(), 3);
+    row3->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(p.mine.selectedRow(), 3);
+    QVERIFY(!table->selectRow(-1));
+    QVERIFY(!table->selectRow(40));
+    QCOMPARE(p.mine.selectedRow(), 3);
+}
+
+void TestSortedListView::eventsForReaders_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("heard");
+    // Model change types: 0 reset, 1 data, 2 rows inserted, 4 rows removed.
+    QTest::newRow("Down with the focus")
+        << "down" << QStringList{"focus " + RowName(6), "selected " + RowName(6), "unselected " + RowName(5)};
+    QTest::newRow("a row set without the focus")
+        << "set 9" << QStringList{"selected " + RowName(9), "unselected " + RowName(5)};
+    QTest::newRow("the focus comes in") << "focus" << QStringList{"focus Terms", "focus " + RowName(5)};
+    QTest::newRow("a row inserted") << "insert 2" << QStringList{"rows changed 2 2-2"};
+    QTest::newRow("rows removed") << "remove 8" << QStringList{"rows changed 4 8-9"};
+    QTest::newRow("new rows") << "refill" << QStringList{"rows changed 0 -1--1"};
+}
+
+void TestSortedListView::eventsForReaders() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, heard);
+    Pair p(20);
+    p.mine.setAccessibleName(QStringLiteral("Terms"));
+    p.select(5);
+    if (how == u"down") {
+        p.mine.activateWindow();
+        p.mine.setFocus();
+        QVERIFY(QTest::qWaitFor([&p] { return p.mine.hasFocus(); }));
+    }
+    SetReadersActive(true);
+    gHeard = &p.mine;
+    if (how == u"down") {
+        QTest::keyClick(&p.mine, Qt::Key_Down);
+    } else if (how.startsWith(u"set ")) {
+        p.mine.setSelectedRow(how.mid(4).toInt());
+    } else if (how == u"focus") {
+        p.mine.activateWindow();
+        p.mine.setFocus();
+        QVERIFY(QTest::qWaitFor([&p] { return p.mine.hasFocus(); }));
+    } else if (how.startsWith(u"insert ")) {
+        p.mineRows.insertRows(how.mid(7).toInt(), 1);
+    } else if (how.startsWith(u"remove ")) {
+        p.mineRows.removeRows(how.mid(7).toInt(), 2);
+    } else if (how == u"refill") {
+        p.mineRows.setStringList(Rows(3));
+    }
+    QStringList got = Heard();
+    got.sort();
+    heard.sort();
+    QVERIFY2(got == heard, qPrintable(got.join(QStringLiteral("; "))));
+}
+
+void TestSortedListView::rowsFollowTheirRows_data() {
+    QTest::addColumn<bool>("listening");  // readers active, so that Qt tells the table
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("keptAt");  // the row the kept row 10 is at after the change; -1: gone
+    for (bool listening : {true, false}) {
+        const char* how = listening ? "" : ", no reader listening";
+        QTest::addRow("a row inserted above%s", how) << listening << "insert 0" << 11;
+        QTest::addRow("rows inserted below%s", how) << listening << "insert 15" << 10;
+        QTest::addRow("a row removed above%s", how) << listening << "remove 3" << 9;
+        QTest::addRow("its row removed%s", how) << listening << "remove 10" << -1;
+        QTest::addRow("new rows%s", how) << listening << "refill" << -1;
+        QTest::addRow("reordered%s", how) << listening << "reverse" << 9;
+    }
+}
+
+void TestSortedListView::rowsFollowTheirRows() {
+    QFETCH(bool, listening);
+    QFETCH(QString, change);
+    QFETCH(int, keptAt);
+    DescribedRows rows(Rows(20));
+    ui::SortedListView view;
+    view.setModel(&rows);
+    SetReadersActive(listening);
+    QAccessibleInterface* kept = Cell(view, 10);
+    QAccessibleInterface* other = Cell(view, 12);
+    QVERIFY(kept && other);
+    const QAccessible::Id keptId = QAccessible::uniqueId(kept);
+    if (change.startsWith(u"insert "))
+        rows.insertRows(change.mid(7).toInt(), 1);
+    else if (change.startsWith(u"remove "))
+        rows.removeRows(change.mid(7).toInt(), 1);
+    else if (change == u"refill")
+        rows.setStringList(Rows(20));
+    else if (change == u"reverse")
+        rows.sort(0, Qt::DescendingOrder);  // 20 rows: row 10 goes to 9
+    // Every row reads its own text after the change, whichever was kept.
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        QAccessibleInterface* cell = Cell(view, row);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), rows.index(row).data().toString());
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+    }
+    if (keptAt >= 0) {
+        QCOMPARE(Cell(view, keptAt), kept);
+        QCOMPARE(kept->text(QAccessible::Name), RowName(10));
+    } else {
+        // The row's interface is gone: a reader asking for it by its id finds nothing.
+        QCOMPARE(QAccessible::accessibleInterface(keptId), nullptr);
+    }
 }
 
 QTEST_MAIN(TestSortedListView)

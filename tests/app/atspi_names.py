@@ -2,7 +2,8 @@
 """Reads the accessible tree of the running LEXIVORN through AT-SPI, the interface screen
 readers use, and fails when an interactive control that is showing has an empty name: first
 the main window, then the Preferences window, opened by its menu item's action as a screen
-reader's user would open it.
+reader's user would open it. The terms list must read as a list of its rows, with the selected
+row reported and a bookmarked row said to be so.
 Exit status: 0 all named, 1 a control without a name, a window not found or the program not
 found."""
 import sys
@@ -104,6 +105,47 @@ def check_preferences(app, nodes, seconds):
     return problems
 
 
+def check_terms_list(nodes, seconds):
+    """Reads the terms list as a screen reader does: a list of rows, the selected one among
+    them, and the displayed term's row said to be bookmarked once the term is marked; the
+    problems found, or none."""
+    lists = [n for n in nodes if n.getRole() == pyatspi.ROLE_LIST and n.name == "Terms"]
+    if not lists:
+        return ["no list named 'Terms'"]
+    terms = lists[0]
+    try:
+        table = terms.queryTable()
+    except NotImplementedError:
+        return ["the terms list has no table interface"]
+    if table.nRows < 1 or terms.childCount != table.nRows:
+        return ["the terms list reads %d rows and %d children" % (table.nRows, terms.childCount)]
+    selected = list(table.getSelectedRows())
+    if len(selected) != 1:
+        return ["the terms list reports %d selected rows" % len(selected)]
+    row = table.getAccessibleAt(selected[0], 0)
+    if row is None or row.getRole() != pyatspi.ROLE_LIST_ITEM or not row.name.strip():
+        return ["the selected row of the terms list does not read as a named list item"]
+    if not row.getState().contains(pyatspi.STATE_SELECTED):
+        return ["the selected row %r is not said to be selected" % row.name]
+    if row.description:
+        return ["the row %r is said to be %r before any bookmark" % (row.name, row.description)]
+    # The displayed term is the selected row's; its Mark button bookmarks it.
+    marks = [n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith("Mark ")]
+    if not marks:
+        return ["no button named 'Mark ...'"]
+    press(marks[0])
+    end = time.monotonic() + seconds
+    while True:
+        row = table.getAccessibleAt(selected[0], 0)
+        if (row is not None and row.description == "bookmarked") or time.monotonic() > end:
+            break
+        time.sleep(0.2)
+    if row is None or row.description != "bookmarked":
+        return ["the marked row %r is not said to be bookmarked" % (row.name if row else "?")]
+    print("the terms list reads %d rows; the selected one, %r, is bookmarked" % (table.nRows, row.name.strip()))
+    return []
+
+
 def main():
     app = find_app(sys.argv[1], float(sys.argv[2]))
     if app is None:
@@ -124,7 +166,8 @@ def main():
         print("no control named %r" % m)
     for u in unnamed:
         print("a %s has no name" % u)
-    problems = check_preferences(app, nodes, float(sys.argv[2]))
+    problems = check_terms_list(nodes, float(sys.argv[2]))
+    problems += check_preferences(app, nodes, float(sys.argv[2]))
     for p in problems:
         print(p)
     return 1 if missing or unnamed or problems else 0

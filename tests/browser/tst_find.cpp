@@ -198,14 +198,30 @@ private Q_SLOTS:
     }
 
     // The data file replaced (as a restore replaces it) and read again: the words are searched
-    // in the new text at once.
+    // in the new text at once, or when the window is shown again if it was closed.
+    void resultsFollowTheItems_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("window open") << false;
+        QTest::newRow("window closed with Esc") << true;
+    }
     void resultsFollowTheItems() {
+        QFETCH(bool, closed);
         start();
         LexiFind* f = find(QStringLiteral("zebra"));
         QVERIFY(f);
         QCOMPARE(f->lblFound->text(), QStringLiteral("0 items"));
+        if (closed) QTest::keyClick(f->txtWords, Qt::Key_Escape);
         dir->write(QStringLiteral("KORMATEX.TXT"), DataFile({"ALPHA - A zebra crossing.", "BETA - Zebras."}));
         window->reloadGlossary();
+        if (closed) {
+            QVERIFY(!f->isVisible());
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QTest::keyClick(window->listTerms, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(window->findWindow(), f);
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->txtWords->text(), QStringLiteral("zebra"));
+        }
         QCOMPARE(f->lblFound->text(), QStringLiteral("2 items"));
         QCOMPARE(f->listFound->model()->index(0, 1).data().toString(), QStringLiteral("A zebra crossing."));
     }

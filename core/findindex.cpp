@@ -367,8 +367,9 @@ void MakeRoom(PageArray<T>& a, std::size_t needed) {
 // letter numbers, 0 between words; its words are then found 64 letters at a time from a mask of
 // the places that hold a letter, so that the work per character has no branch to guess; a word
 // is compared and hashed as two eight-letter blocks (nearly every word has at most 16 letters).
-// Everything it holds is its own and goes with it.
-class PartReader {
+// Everything it holds is its own and goes with it. Two of them are read at once, side by side:
+// each on cache lines of its own, so that neither thread's writes slow the other's reads.
+class alignas(128) PartReader {
 public:
     PartReader(const FindSnapshot& items, std::uint32_t from, std::uint32_t to)
         : mItems(items), mFrom(from), mTo(to) {}
@@ -405,6 +406,7 @@ public:
         mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64);
         mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
         mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
+        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
         mPostings = PageArray<RawPosting>(byteCount / 6 + 64);
         mTable = PageArray<Slot>(1u << 12);
         for (mItem = mFrom; mItem < mTo; ++mItem) {
@@ -414,6 +416,7 @@ public:
         mSpelt = {};
         mStarts = {};
         mEnds = {};
+        mKeys = {};
         mTable = {};
         // Each word's last posting is complete now.
         MakeRoom(mPostings, mPostingCount + mWords);
@@ -461,15 +464,19 @@ public:
 
 private:
     struct Slot {
-        std::uint32_t tag;   // the word's hash
+        std::uint64_t first, second;  // the word's first two blocks
+        std::uint32_t length;
         std::uint32_t word;  // its number + 1; 0 for an empty slot
     };
-    // A word: its first two blocks and length, the last item that held it and that item's
-    // posting (packed as RawPosting's, still counting), the bytes of its list's postings that
-    // are complete, and the first of them.
+    // A word of the text being read: where it is, its blocks and hash.
+    struct Key {
+        std::uint64_t first, second, hash;
+        std::uint32_t start, length;
+    };
+    // A word: the last item that held it and that item's posting (packed as RawPosting's,
+    // still counting), the bytes of its list's postings that are complete, and the first of
+    // them.
     struct Info {
-        std::uint64_t first, second;
-        std::uint32_t length;
         std::uint32_t lastItem;
         std::uint32_t packed;
         std::uint32_t bytes;
@@ -538,37 +545,50 @@ private:
             for (; stops; stops &= stops - 1)
                 mEnds[ends++] = std::uint32_t(base) + std::uint32_t(std::countr_zero(stops));
         }
-        for (std::size_t w = 0; w < words; ++w) addWord(mStarts[w], mEnds[w] - mStarts[w], inTerm);
+        // The words' blocks and hashes first, their slots asked for ahead of the look-ups, then
+        // their numbers, their records asked for ahead of the counting: the tables are larger
+        // than the nearest caches, and the text's words do not wait for one another.
+        const std::size_t mask = mTable.size() - 1;
+        for (std::size_t w = 0; w < words; ++w) {
+            const int length = int(std::min<std::uint32_t>(mEnds[w] - mStarts[w], FindIndex::kMaxWordLength));
+            const std::uint8_t* letters = mSpelt.data() + mStarts[w];
+            Key& k = mKeys[w];
+            k.first = Keep(Block(letters), std::min(length, 8));
+            k.second = Keep(Block(letters + 8), std::clamp(length - 8, 0, 8));
+            k.hash = HashOf(k.first, k.second, length);
+            k.start = mStarts[w];
+            k.length = std::uint32_t(length);
+            __builtin_prefetch(mTable.data() + (std::size_t(k.hash >> 32) & mask));
+        }
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint32_t id = wordNumber(mKeys[w]);
+            mStarts[w] = id;
+            __builtin_prefetch(mInfo.data() + id);
+        }
+        for (std::size_t w = 0; w < words; ++w) count(mStarts[w], inTerm);
     }
 
-    // A word keeps its first kMaxWordLength letters.
-    void addWord(std::uint32_t start, std::uint32_t fullLength, std::uint32_t inTerm) {
-        const int length = int(std::min<std::uint32_t>(fullLength, FindIndex::kMaxWordLength));
-        const std::uint8_t* letters = mSpelt.data() + start;
-        const std::uint64_t first = Keep(Block(letters), std::min(length, 8));
-        const std::uint64_t second = Keep(Block(letters + 8), std::clamp(length - 8, 0, 8));
-        const std::uint64_t h = HashOf(first, second, length);
-        const auto tag = std::uint32_t(h);
+    // The number of a word (kept to its first kMaxWordLength letters), a new one if need be.
+    std::uint32_t wordNumber(const Key& k) {
         const std::size_t mask = mTable.size() - 1;
-        std::uint32_t id = 0;
-        for (std::size_t slot = std::size_t(h >> 32) & mask;; slot = (slot + 1) & mask) {
-            const Slot e = mTable[slot];
+        const std::uint8_t* letters = mSpelt.data() + k.start;
+        const int length = int(k.length);
+        for (std::size_t slot = std::size_t(k.hash >> 32) & mask;; slot = (slot + 1) & mask) {
+            const Slot& e = mTable[slot];
             if (e.word == 0) {
-                id = newWord(letters, length, first, second);
-                mTable[slot] = {tag, id + 1};
+                const std::uint32_t id = newWord(letters, length);
+                mTable[slot] = {k.first, k.second, k.length, id + 1};
                 if (std::size_t(mWords) * 2 > mTable.size()) growTable();
-                break;
+                return id;
             }
-            if (e.tag == tag) {
-                const Info& i = mInfo[e.word - 1];
-                if (i.first == first && i.second == second && i.length == std::uint32_t(length) &&
-                    (length <= 16 || std::memcmp(mLetters.data() + mWordStart[e.word - 1] + 16, letters + 16,
-                                                 std::size_t(length - 16)) == 0)) {
-                    id = e.word - 1;
-                    break;
-                }
-            }
+            if (e.first == k.first && e.second == k.second && e.length == k.length &&
+                (length <= 16 || std::memcmp(mLetters.data() + mWordStart[e.word - 1] + 16, letters + 16,
+                                             std::size_t(length - 16)) == 0))
+                return e.word - 1;
         }
+    }
+
+    void count(std::uint32_t id, std::uint32_t inTerm) {
         // The word's posting for this item, counting; the first occurrence in the item
         // completes the one of the item before, if any.
         Info& info = mInfo[id];
@@ -583,8 +603,7 @@ private:
         info.packed = (info.packed + ((info.packed & kCountMask) < kCountMask ? 1 : 0)) | inTerm;
     }
 
-    std::uint32_t newWord(const std::uint8_t* letters, int length, std::uint64_t first,
-                          std::uint64_t second) {
+    std::uint32_t newWord(const std::uint8_t* letters, int length) {
         const std::uint32_t id = mWords++;
         MakeRoom(mLetters, mLetterCount + std::size_t(length));
         std::memcpy(mLetters.data() + mLetterCount, letters, std::size_t(length));
@@ -592,7 +611,7 @@ private:
         MakeRoom(mWordStart, std::size_t(mWords) + 1);
         mWordStart[mWords] = std::uint32_t(mLetterCount);
         MakeRoom(mInfo, mWords);
-        mInfo[id] = {first, second, std::uint32_t(length), 0, 0, 0, 0};
+        mInfo[id] = {};
         return id;
     }
 
@@ -600,10 +619,9 @@ private:
         PageArray<Slot> bigger(mTable.size() * 2);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t k = 0; k < mTable.size(); ++k) {
-            const Slot e = mTable[k];
+            const Slot& e = mTable[k];
             if (e.word == 0) continue;
-            const Info& i = mInfo[e.word - 1];
-            std::size_t slot = std::size_t(HashOf(i.first, i.second, int(i.length)) >> 32) & mask;
+            std::size_t slot = std::size_t(HashOf(e.first, e.second, int(e.length)) >> 32) & mask;
             while (bigger[slot].word != 0) slot = (slot + 1) & mask;
             bigger[slot] = e;
         }
@@ -616,6 +634,7 @@ private:
 
     PageArray<std::uint8_t> mSpelt;
     PageArray<std::uint32_t> mStarts, mEnds;
+    PageArray<Key> mKeys;
     PageArray<Slot> mTable;
     std::uint32_t mWords = 0;
     PageArray<char> mLetters;

@@ -1,14 +1,16 @@
 // lexi_findbench: finding items by the words of their terms and definitions, on the generated
 // 32,767-item glossary (or the data file given). The word index built from a snapshot of the
-// items, 7 times, and once on its own thread as the find window builds it (from the start to
-// the moment a search may use it: the longest a first search can wait); its size and what the
-// build takes from the memory. Then 1,000 queries of one to four words taken from the items,
+// items, 7 times, and 7 times on its own thread as the find window builds it when it is shown
+// (from the start to the moment a search may use it: the longest a first search can wait); its
+// size, and the memory (VmRSS) before the window opens, after its first search and after it is
+// closed, with the peak between. Then 1,000 queries of one to four words taken from the items,
 // typed one character at a time: each keystroke from the new text to the filled result model
 // (the words of the text, the ranked search, the count, the model's rows), and beside it the
 // excerpts of the first 20 rows (what the list shows first) and of all the rows listed. The
 // results of every query are checked against a plain reading of every item.
 // Targets: a keystroke at most 5 ms median and 20 ms worst; the first search waits at most
-// 50 ms. Exit 0 when met, 1 when not or on a wrong result, 2 on a wrong command line.
+// 50 ms, the build itself at most 40 ms (medians). Exit 0 when met, 1 when not or on a wrong result, 2 on a
+// wrong command line.
 
 #include <malloc.h>
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "core/findindex.h"
@@ -130,24 +133,38 @@ int main(int argc, char** argv) {
     const int items = int(lexi::gItems.size()) - 1;
     std::printf("  file: %s, %lld bytes, %d items\n\n", argc == 2 ? argv[1] : "generated (seed 1)",
                 static_cast<long long>(bytes.size()), items);
+    const qsizetype fileBytes = bytes.size();
     bytes.clear();
     bytes.squeeze();
 
-    // As the window builds it (first, so that nothing freed before counts), with its memory.
+    // As the window builds it when it is shown (first, so that nothing freed before counts),
+    // the first search, and the window closed: the memory at each step.
     malloc_trim(0);
     const long rssBefore = StatusKb("VmRSS");
     const bool peakReset = ResetPeakMemory();
     QElapsedTimer waited;
     waited.start();
-    lexi::BackgroundFindIndex background(lexi::SnapshotItems(lexi::gItems));
+    auto background = std::make_unique<lexi::BackgroundFindIndex>(lexi::SnapshotItems(lexi::gItems));
     const double started = Ms(waited.nsecsElapsed());
-    const lexi::FindIndex& index = background.index();
-    const double firstWait = Ms(waited.nsecsElapsed());
+    const lexi::FindIndex& firstIndex = background->index();
+    std::vector<double> waits{Ms(waited.nsecsElapsed())};
+    const lexi::FindResults firstFound = firstIndex.search(lexi::FindWords(u"a"), lexi::gItems, kListed);
+    const std::size_t indexBytes = firstIndex.memoryBytes();
+    const int indexWords = firstIndex.wordCount();
+    const std::size_t indexPostings = firstIndex.postingCount();
+    const long rssOpen = StatusKb("VmRSS");
     const long peak = StatusKb("VmHWM");
-    malloc_trim(0);
-    const long rssAfter = StatusKb("VmRSS");
+    background.reset();
+    const long rssClosed = StatusKb("VmRSS");
 
     // Then on this thread, repeated.
+    for (int k = 1; k < kBuildRuns; ++k) {
+        QElapsedTimer t;
+        t.start();
+        lexi::BackgroundFindIndex again(lexi::SnapshotItems(lexi::gItems));
+        again.index();
+        waits.push_back(Ms(t.nsecsElapsed()));
+    }
     std::vector<double> builds, snapshots;
     for (int k = 0; k < kBuildRuns; ++k) {
         QElapsedTimer t;
@@ -173,6 +190,7 @@ int main(int argc, char** argv) {
         queries.push_back(words.mid(from, n).join(u' '));
     }
 
+    const lexi::FindIndex index(lexi::SnapshotItems(lexi::gItems));
     lexi::FindResultModel model;
     std::vector<double> keys, withFirst, withAll;
     int wrong = 0, checked = 0;
@@ -208,17 +226,24 @@ int main(int argc, char** argv) {
     const Figures b = Summarise(builds), sn = Summarise(snapshots);
     std::printf("  %-44s %9.3f ms %9.3f ms  %d runs\n", "snapshot of the items", sn.best, sn.median,
                 kBuildRuns);
-    std::printf("  %-44s %9.3f ms %9.3f ms  %d runs, snapshot included\n", "build on this thread", b.best,
-                b.median, kBuildRuns);
-    std::printf("  %-44s %9.3f ms               started in %.3f ms; target: at most 50 ms\n",
-                "on its own thread, to ready", firstWait, started);
-    std::printf("  %-44s %9.1f MB               %d words, %zu postings\n", "index size",
-                double(index.memoryBytes()) / 1e6, index.wordCount(), index.postingCount());
-    std::printf("  %-44s %9.1f MB               VmRSS after, minus before (malloc_trim)\n", "memory kept",
-                double(rssAfter - rssBefore) / 1e3);
+    std::printf("  %-44s %9.3f ms %9.3f ms  %d runs, snapshot included; target: at most 40 ms\n", "build",
+                b.best, b.median, kBuildRuns);
+    const Figures w = Summarise(waits);
+    std::printf("  %-44s %9.3f ms %9.3f ms  %d runs, the first started in %.3f ms; target: at most 50 ms\n",
+                "on its own thread, to ready", w.best, w.median, kBuildRuns, started);
+    std::printf("  %-44s %9.1f MB               %.0f %% of the file; %d words, %zu postings\n", "index size",
+                double(indexBytes) / 1e6, 100.0 * double(indexBytes) / double(fileBytes), indexWords,
+                indexPostings);
+    std::printf("\n  %-44s %9s    %9s\n", "memory (VmRSS)", "", "above before");
+    std::printf("  %-44s %9.1f MB\n", "before opening", double(rssBefore) / 1e3);
+    std::printf("  %-44s %9.1f MB %9.1f MB  %lld items found for \"a\"\n", "after the first search",
+                double(rssOpen) / 1e3, double(rssOpen - rssBefore) / 1e3,
+                static_cast<long long>(firstFound.total));
+    std::printf("  %-44s %9.1f MB %9.1f MB\n", "after closing", double(rssClosed) / 1e3,
+                double(rssClosed - rssBefore) / 1e3);
     if (peakReset)
-        std::printf("  %-44s %9.1f MB               VmHWM during the build, minus VmRSS before\n",
-                    "peak during the build", double(peak - rssBefore) / 1e3);
+        std::printf("  %-44s %9.1f MB %9.1f MB  VmHWM\n", "peak while open", double(peak) / 1e3,
+                    double(peak - rssBefore) / 1e3);
     std::printf("\n  %-44s %9s    %9s    %9s\n", "keystroke", "median", "99th", "worst");
     Row("new text to the filled result model", SpreadOf(keys), "target: 5 ms median, 20 ms worst");
     Row("  and the excerpts of the first 20 rows", SpreadOf(withFirst), "");
@@ -226,7 +251,7 @@ int main(int argc, char** argv) {
     std::printf("\n  %d queries, %ld keystrokes, %d checked by a plain reading, %d wrong\n", kQueries,
                 keystrokes, checked, wrong);
     const Spread k = SpreadOf(keys);
-    const bool met = k.median <= 5 && k.worst <= 20 && firstWait <= 50;
+    const bool met = k.median <= 5 && k.worst <= 20 && w.median <= 50 && b.median <= 40;
     std::printf("  targets: %s\n", met ? "met" : "NOT met");
     return wrong == 0 && met ? 0 : 1;
 }

@@ -3,7 +3,20 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
+#include <new>
+#include <string>
 #include <string_view>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if defined(Q_OS_UNIX)
+#include <sys/mman.h>
+#include <unistd.h>
+#define LEXI_FIND_PAGES 1
+#endif
 
 #include "gathered.h"
 #include "text.h"
@@ -53,20 +66,42 @@ public:
         }
         for (int b = 0x80; b < 0xA0; ++b)
             if (mCodeUnit[b] >= 0x100) mHigh.push_back({mCodeUnit[b], std::uint8_t(b)});
+        // Every letter and digit the bytes fold to, numbered from 1 in the order of the characters.
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < mFolded[b].size; ++i)
+                if (mFolded[b].wordBits & (1u << i))
+                    mLetters.push_back(mPool[std::size_t(mFolded[b].start + i)]);
+        std::sort(mLetters.begin(), mLetters.end());
+        mLetters.erase(std::unique(mLetters.begin(), mLetters.end()), mLetters.end());
+        Q_ASSERT(mLetters.size() < 0x80);  // see LetterBits
         for (int b = 0; b < 256; ++b) {
             const Entry& e = mFolded[b];
+            mSpelling[b].start = int(mSpellings.size());
+            mSpelling[b].size = e.size;
+            for (int i = 0; i < e.size; ++i)
+                mSpellings.push_back(e.wordBits & (1u << i) ? letterOf(mPool[std::size_t(e.start + i)])
+                                                            : kSeparator);
             if (e.size == 1 && e.wordBits == 1)
-                mKind[b] = mPool[std::size_t(e.start)];
+                mKind[b] = mSpellings[std::size_t(mSpelling[b].start)];
             else if (e.wordBits == 0)
                 mKind[b] = kSeparator;
             else
                 mKind[b] = kSeveral;
         }
     }
-    // What most bytes are, for the index's build: the one letter or digit a byte folds to, or
-    // kSeparator (no letter or digit), or kSeveral (look at byte()).
-    static constexpr char16_t kSeparator = 0, kSeveral = 0xFFFF;
-    char16_t kind(std::uint8_t b) const { return mKind[b]; }
+    // What most bytes are, for the index's build: the number of the one letter or digit a byte
+    // folds to, or kSeparator (no letter or digit), or kSeveral (look at spelling()).
+    static constexpr std::uint8_t kSeparator = 0, kSeveral = 0xFF;
+    std::uint8_t kind(std::uint8_t b) const { return mKind[b]; }
+    // What a byte folds to, as letter numbers and kSeparator for what separates words.
+    std::basic_string_view<std::uint8_t> spelling(std::uint8_t b) const {
+        return {mSpellings.data() + mSpelling[b].start, std::size_t(mSpelling[b].size)};
+    }
+    // The number of a folded letter or digit, or 0 for a character no byte folds to.
+    std::uint8_t letterOf(char16_t c) const {
+        const auto at = std::lower_bound(mLetters.begin(), mLetters.end(), c);
+        return at != mLetters.end() && *at == c ? std::uint8_t(at - mLetters.begin() + 1) : 0;
+    }
     Folded byte(std::uint8_t b) const {
         const Entry& e = mFolded[b];
         return {mPool.data() + e.start, e.size, e.wordBits};
@@ -86,9 +121,12 @@ private:
         std::uint32_t wordBits = 0;
     };
     std::array<char16_t, 256> mCodeUnit{};
-    std::array<char16_t, 256> mKind{};
+    std::array<std::uint8_t, 256> mKind{};
     std::array<Entry, 256> mFolded{};
+    std::array<Entry, 256> mSpelling{};
     std::vector<char16_t> mPool;
+    std::vector<char16_t> mLetters;
+    std::vector<std::uint8_t> mSpellings;
     std::vector<std::pair<char16_t, std::uint8_t>> mHigh;
 };
 
@@ -196,12 +234,6 @@ qsizetype FirstHit(QByteArrayView bytes, const std::vector<Word>& words) {
     return hit;
 }
 
-// The posting of an item in a word's list: the item, whether its term holds the word, and how
-// many times the item holds it (counted up to kCountMask).
-constexpr std::uint32_t kInTerm = 1u << 15;
-constexpr std::uint32_t kCountMask = kInTerm - 1;
-constexpr int kItemShift = 16;
-
 }  // namespace
 
 QString FoldForFind(QStringView text) {
@@ -248,215 +280,497 @@ FindSnapshot SnapshotItems(const QVector<GlossaryItem>& items) {
     return s;
 }
 
+void* TakePages(std::size_t bytes) {
+    if (bytes == 0) return nullptr;
+#ifdef LEXI_FIND_PAGES
+    void* p = mmap(nullptr, PageBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#else
+    void* p = std::calloc(bytes, 1);
+    if (!p) throw std::bad_alloc();
+#endif
+    return p;
+}
+
+void GivePages(void* p, std::size_t bytes) {
+    if (!p) return;
+#ifdef LEXI_FIND_PAGES
+    munmap(p, PageBytes(bytes));
+#else
+    Q_UNUSED(bytes);
+    std::free(p);
+#endif
+}
+
+std::size_t PageBytes(std::size_t bytes) {
+#ifdef LEXI_FIND_PAGES
+    static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+#else
+    constexpr std::size_t page = 4096;
+#endif
+    return (bytes + page - 1) / page * page;
+}
+
 namespace {
 
-// The words of the items from..to-1 and their postings, in the order met; then the words
-// sorted (order: the words' numbers in sorted order).
-struct Part {
-    std::vector<char16_t> chars;
-    std::vector<std::uint32_t> starts{0};
-    std::size_t words = 0;
-    std::vector<std::uint32_t> postingWord, posting;
-    std::vector<std::uint32_t> order;
-    Word word(std::uint32_t id) const { return Word(chars.data() + starts[id], starts[id + 1] - starts[id]); }
+// How often an item holds a word is counted up to this.
+constexpr std::uint32_t kCountMask = (1u << 15) - 1;
+
+// A posting while the index is built: the word (its number in the order met) and, packed, the
+// distance from the item before in the word's list, whether the term holds the word and the
+// count. Items are 16-bit (kMaxItems).
+static_assert(kMaxItems < (1 << 16));
+struct RawPosting {
+    std::uint32_t word;
+    std::uint32_t packed;  // distance << 16 | in the term << 15 | count
 };
+constexpr std::uint32_t kRawInTerm = 1u << 15;
 
-Part ReadPart(const FindSnapshot& items, std::size_t from, std::size_t to) {
-    const ByteFolding& folding = Folding();
-    std::size_t byteCount = 0;
-    for (std::size_t k = from; k < to; ++k)
-        byteCount += std::size_t(items[k].term.bytes().size() + items[k].definition.bytes().size());
-    // std::size_t(source.term.bytes().size() + source.definition.bytes().size());
-    // The words as they are met, found again through an open hash table of (hash, word + 1).
-    Part part;
-    std::vector<char16_t>& chars = part.chars;
-    std::vector<std::uint32_t>& starts = part.starts;
-    std::vector<std::uint64_t> table(1u << 12, 0);
-    std::size_t& words = part.words;
-    // The postings in the order of the items, with the word of each; a word's last posting.
-    std::vector<std::uint32_t>& postingWord = part.postingWord;
-    std::vector<std::uint32_t>& posting = part.posting;
-    postingWord.reserve(byteCount / 6);
-    posting.reserve(byteCount / 6);
-    std::vector<std::uint32_t> lastItem;
-    std::vector<std::uint32_t> lastPosting;
+// A posting in the index: (distance << 2 | in the term << 1 | held more than once), then, when
+// held more than once, the count less 2; each number in 7-bit groups, the lowest first, the
+// high bit of a byte saying that another follows.
+int NumberSize(std::uint32_t v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : 4; }
+std::uint32_t PostingHead(std::uint32_t packed) {
+    return (packed >> 16) << 2 | (packed & kRawInTerm ? 2u : 0u) | ((packed & kCountMask) > 1 ? 1u : 0u);
+}
+int PostingSize(std::uint32_t packed) {
+    const std::uint32_t count = packed & kCountMask;
+    return NumberSize(PostingHead(packed)) + (count > 1 ? NumberSize(count - 2) : 0);
+}
+std::uint8_t* PutNumber(std::uint8_t* out, std::uint32_t v) {
+    while (v >= 0x80) {
+        *out++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = std::uint8_t(v);
+    return out;
+}
+inline std::uint32_t GetNumber(const std::uint8_t*& in) {
+    std::uint32_t v = *in++;
+    if (v < 0x80) return v;
+    v &= 0x7F;
+    for (int shift = 7;; shift += 7) {
+        const std::uint32_t b = *in++;
+        v |= (b & 0x7F) << shift;
+        if (b < 0x80) return v;
+    }
+}
 
-    std::array<char16_t, FindIndex::kMaxWordLength> word{};
-    int length = 0;
-    bool inWord = false;
-    std::uint32_t hash = 2166136261u;
-    std::uint32_t item = 0;
-    bool inTerm = false;
-    auto grow = [&] {
-        std::vector<std::uint64_t> bigger(table.size() * 2, 0);
-        const std::size_t mask = bigger.size() - 1;
-        for (const std::uint64_t e : table) {
-            if (e == 0) continue;
-            std::size_t slot = (e >> 32) & mask;
-            while (bigger[slot] != 0) slot = (slot + 1) & mask;
-            bigger[slot] = e;
-        }
-        table.swap(bigger);
-    };
-    auto endWord = [&] {
-        if (!inWord) return;
-        const Word w(word.data(), std::size_t(length));
-        const std::size_t mask = table.size() - 1;
-        std::uint32_t id = 0;
-        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const std::uint64_t e = table[slot];
-            if (e == 0) {
-                id = std::uint32_t(words++);
-                table[slot] = (std::uint64_t(hash) << 32) | (id + 1);
-                chars.insert(chars.end(), w.begin(), w.end());
-                starts.push_back(std::uint32_t(chars.size()));
-                lastItem.push_back(0);
-                lastPosting.push_back(0);
-                if (words * 2 > table.size()) grow();
-                break;
-            }
-            id = std::uint32_t(e) - 1;
-            if (std::uint32_t(e >> 32) == hash &&
-                Word(chars.data() + starts[id], starts[id + 1] - starts[id]) == w)
-                break;
-        }
-        if (lastItem[id] != item) {
-            lastItem[id] = item;
-            lastPosting[id] = std::uint32_t(posting.size());
-            postingWord.push_back(id);
-            posting.push_back(item << kItemShift);
-        }
-        std::uint32_t& p = posting[lastPosting[id]];
-        if ((p & kCountMask) < kCountMask) ++p;
-        if (inTerm) p |= kInTerm;
-        length = 0;
-        inWord = false;
-        hash = 2166136261u;
-    };
-    // A word is hashed on the characters it keeps (see kMaxWordLength).
-    auto addLetter = [&](char16_t c) {
-        inWord = true;
-        if (length < FindIndex::kMaxWordLength) {
-            word[std::size_t(length++)] = c;
-            hash = (hash ^ c) * 16777619u;
-        }
-    };
+// Larger by half at least, for arrays that grow as the build goes.
+template <class T>
+void MakeRoom(PageArray<T>& a, std::size_t needed) {
+    if (needed > a.size()) a.grow(std::max(needed, a.size() + a.size() / 2 + 64));
+}
 
-    for (item = std::uint32_t(from); item < std::uint32_t(to); ++item) {
-        for (const bool term : {true, false}) {
-            inTerm = term;
-            const FindSource& source = items[item];
-            const QByteArrayView bytes = term ? source.term.bytes() : source.definition.bytes();
-            for (const char byte : bytes) {
-                const char16_t c = folding.kind(std::uint8_t(byte));
-                if (c == ByteFolding::kSeparator) {
-                    endWord();
-                } else if (c != ByteFolding::kSeveral) {
-                    addLetter(c);
-                } else {
-                    const Folded f = folding.byte(std::uint8_t(byte));
-                    for (int k = 0; k < f.size; ++k) {
-                        if (f.wordBits & (1u << k))
-                            addLetter(f.chars[k]);
-                        else
-                            endWord();
-                    }
-                }
-            }
-            endWord();
+// The words of a run of items, as letter numbers (ByteFolding::kind), found again through an
+// open hash table, and their postings in the order of the items. A text is first spelt out as
+// letter numbers, 0 between words; its words are then found 64 letters at a time from a mask of
+// the places that hold a letter, so that the work per character has no branch to guess; a word
+// is compared and hashed as two eight-letter blocks (nearly every word has at most 16 letters).
+// Everything it holds is its own and goes with it. Two of them are read at once, side by side:
+// each on cache lines of its own, so that neither thread's writes slow the other's reads.
+class alignas(128) PartReader {
+public:
+    PartReader(const FindSnapshot& items, std::uint32_t from, std::uint32_t to)
+        : mItems(items), mFrom(from), mTo(to) {}
+
+    // What the words are, how many there are, and each one's letters.
+    std::uint32_t wordCount() const { return mWords; }
+    std::size_t postingCount() const { return mPostingCount; }
+    std::string_view word(std::uint32_t w) const {
+        return {mLetters.data() + mWordStart[w], std::size_t(mWordStart[w + 1] - mWordStart[w])};
+    }
+    // The words' numbers in sorted order.
+    const PageArray<std::uint32_t>& order() const { return mOrder; }
+    // The last item that holds a word, and what the word's list takes.
+    std::uint32_t lastItem(std::uint32_t w) const { return mInfo[w].lastItem; }
+    std::uint32_t listBytes(std::uint32_t w) const { return mInfo[w].bytes; }
+    // What the first posting of word w takes once its distance is counted from item after.
+    int firstPostingSize(std::uint32_t w, std::uint32_t after = 0) const {
+        return PostingSize(mInfo[w].firstPacked - (after << 16));
+    }
+
+    void read() {
+        const ByteFolding& folding = Folding();
+        std::size_t byteCount = 0, longest = 0;
+        for (std::uint32_t k = mFrom; k < mTo; ++k) {
+            const std::size_t t = std::size_t(mItems[k].term.bytes().size());
+            const std::size_t d = std::size_t(mItems[k].definition.bytes().size());
+            byteCount += t + d;
+            longest = std::max({longest, t, d});
+        }
+        int widest = 1;
+        for (int b = 0; b < 256; ++b)
+            widest = std::max(widest, int(folding.spelling(std::uint8_t(b)).size()));
+        // The spelling, padded with separators to whole masks and a block beyond for the loads.
+        mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64);
+        mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
+        mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
+        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
+        mPostings = PageArray<RawPosting>(byteCount / 6 + 64);
+        mTable = PageArray<Slot>(1u << 12);
+        for (mItem = mFrom; mItem < mTo; ++mItem) {
+            readText(folding, mItems[mItem].term.bytes(), kRawInTerm);
+            readText(folding, mItems[mItem].definition.bytes(), 0);
+        }
+        mSpelt = {};
+        mStarts = {};
+        mEnds = {};
+        mKeys = {};
+        mTable = {};
+        // Each word's last posting is complete now.
+        MakeRoom(mPostings, mPostingCount + mWords);
+        for (std::uint32_t w = 0; w < mWords; ++w) complete(w);
+    }
+
+    // The words sorted on their first eight letters as one number, the rest read on a tie.
+    void sortWords() {
+        struct Key {
+            std::uint64_t head;
+            std::uint32_t word;
+        };
+        PageArray<Key> keys(mWords);
+        for (std::uint32_t w = 0; w < mWords; ++w) {
+            std::uint64_t head = 0;
+            const std::string_view s = word(w);
+            for (std::size_t i = 0; i < 8; ++i) head = head << 8 | (i < s.size() ? std::uint8_t(s[i]) : 0u);
+            keys[w] = {head, w};
+        }
+        std::sort(keys.data(), keys.data() + mWords, [this](const Key& a, const Key& b) {
+            if (a.head != b.head) return a.head < b.head;
+            const std::string_view x = word(a.word), y = word(b.word);
+            return (x.size() > 8 ? x.substr(8) : std::string_view()) <
+                   (y.size() > 8 ? y.substr(8) : std::string_view());
+        });
+        mOrder = PageArray<std::uint32_t>(mWords);
+        for (std::uint32_t r = 0; r < mWords; ++r) mOrder[r] = keys[r].word;
+    }
+
+    // The postings written into the words' lists: word w's from out + at[rank[w]], the first
+    // one's distance counted from after[rank[w]] (the last item of the parts before).
+    void write(std::uint8_t* out, const PageArray<std::uint32_t>& rank, const std::uint32_t* at,
+               const std::uint32_t* after) const {
+        PageArray<std::uint32_t> next(mWords), start(mWords);
+        for (std::uint32_t w = 0; w < mWords; ++w) next[w] = start[w] = at[rank[w]];
+        for (std::size_t p = 0; p < mPostingCount; ++p) {
+            const std::uint32_t w = mPostings[p].word;
+            std::uint32_t packed = mPostings[p].packed;
+            if (next[w] == start[w]) packed -= after[rank[w]] << 16;
+            std::uint8_t* o = PutNumber(out + next[w], PostingHead(packed));
+            if ((packed & kCountMask) > 1) o = PutNumber(o, (packed & kCountMask) - 2);
+            next[w] = std::uint32_t(o - out);
         }
     }
-    part.order.resize(words);
-    for (std::uint32_t k = 0; k < words; ++k) part.order[k] = k;
-    std::sort(part.order.begin(), part.order.end(),
-              [&part](std::uint32_t a, std::uint32_t b) { return part.word(a) < part.word(b); });
-    return part;
+
+private:
+    struct Slot {
+        std::uint64_t first, second;  // the word's first two blocks
+        std::uint32_t length;
+        std::uint32_t word;  // its number + 1; 0 for an empty slot
+    };
+    // A word of the text being read: where it is, its blocks and hash.
+    struct Key {
+        std::uint64_t first, second, hash;
+        std::uint32_t start, length;
+    };
+    // A word: the last item that held it and that item's posting (packed as RawPosting's,
+    // still counting), the bytes of its list's postings that are complete, and the first of
+    // them.
+    struct Info {
+        std::uint32_t lastItem;
+        std::uint32_t packed;
+        std::uint32_t bytes;
+        std::uint32_t firstPacked;
+    };
+    // Word w's posting of its last item, complete, put with the others.
+    void complete(std::uint32_t w) {
+        Info& info = mInfo[w];
+        mPostings[mPostingCount++] = {w, info.packed};
+        if (info.bytes == 0) info.firstPacked = info.packed;
+        info.bytes += std::uint32_t(PostingSize(info.packed));
+    }
+
+    static std::uint64_t HashOf(std::uint64_t first, std::uint64_t second, int length) {
+        std::uint64_t h = (first ^ std::uint64_t(length)) * 0x9E3779B97F4A7C15ull;
+        return (h ^ (h >> 29) ^ second) * 0xFF51AFD7ED558CCDull;
+    }
+    static std::uint64_t Block(const std::uint8_t* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    // The blocks' first n letters (n up to 8); the blocks are read as they lie in memory.
+    static std::uint64_t Keep(std::uint64_t block, int n) {
+        std::uint64_t keep;
+        std::memcpy(&keep, kKeep + 8 - n, 8);
+        return block & keep;
+    }
+    static constexpr std::uint8_t kKeep[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0,    0,    0,    0,    0,    0,    0,    0};
+    // The places of a block that hold a letter (letter numbers are below 0x80), as bits 0 to 7.
+    static std::uint64_t LetterBits(std::uint64_t block) {
+        const std::uint64_t high = (block + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
+        if constexpr (std::endian::native == std::endian::little)
+            return ((high >> 7) * 0x0102040810204080ull) >> 56;
+        else
+            return ((high >> 7) * 0x8040201008040201ull) >> 56;
+    }
+
+    void readText(const ByteFolding& folding, QByteArrayView bytes, std::uint32_t inTerm) {
+        // Spelt out: most bytes are one letter or a separator.
+        std::uint8_t* out = mSpelt.data();
+        for (const char byte : bytes) {
+            const std::uint8_t c = folding.kind(std::uint8_t(byte));
+            if (c != ByteFolding::kSeveral) {
+                *out++ = c;
+            } else {
+                for (const std::uint8_t l : folding.spelling(std::uint8_t(byte))) *out++ = l;
+            }
+        }
+        const std::size_t n = std::size_t(out - mSpelt.data());
+        const std::size_t padded = (n + 64) / 64 * 64;
+        std::memset(out, 0, padded + 64 - n);
+        // Where words begin and end (the first separator after each), 64 places at a time.
+        std::size_t words = 0, ends = 0;
+        std::uint64_t before = 0;  // whether the place before the 64 holds a letter
+        for (std::size_t base = 0; base < padded; base += 64) {
+            std::uint64_t m = 0;
+            for (int k = 0; k < 8; ++k)
+                m |= LetterBits(Block(mSpelt.data() + base + 8 * std::size_t(k))) << (8 * k);
+            std::uint64_t begins = m & ~(m << 1 | before);
+            std::uint64_t stops = ~m & (m << 1 | before);
+            before = m >> 63;
+            for (; begins; begins &= begins - 1)
+                mStarts[words++] = std::uint32_t(base) + std::uint32_t(std::countr_zero(begins));
+            for (; stops; stops &= stops - 1)
+                mEnds[ends++] = std::uint32_t(base) + std::uint32_t(std::countr_zero(stops));
+        }
+        // The words' blocks and hashes first, their slots asked for ahead of the look-ups, then
+        // their numbers, their records asked for ahead of the counting: the tables are larger
+        // than the nearest caches, and the text's words do not wait for one another.
+        const std::size_t mask = mTable.size() - 1;
+        for (std::size_t w = 0; w < words; ++w) {
+            const int length = int(std::min<std::uint32_t>(mEnds[w] - mStarts[w], FindIndex::kMaxWordLength));
+            const std::uint8_t* letters = mSpelt.data() + mStarts[w];
+            Key& k = mKeys[w];
+            k.first = Keep(Block(letters), std::min(length, 8));
+            k.second = Keep(Block(letters + 8), std::clamp(length - 8, 0, 8));
+            k.hash = HashOf(k.first, k.second, length);
+            k.start = mStarts[w];
+            k.length = std::uint32_t(length);
+            __builtin_prefetch(mTable.data() + (std::size_t(k.hash >> 32) & mask));
+        }
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint32_t id = wordNumber(mKeys[w]);
+            mStarts[w] = id;
+            __builtin_prefetch(mInfo.data() + id);
+        }
+        for (std::size_t w = 0; w < words; ++w) count(mStarts[w], inTerm);
+    }
+
+    // The number of a word (kept to its first kMaxWordLength letters), a new one if need be.
+    std::uint32_t wordNumber(const Key& k) {
+        const std::size_t mask = mTable.size() - 1;
+        const std::uint8_t* letters = mSpelt.data() + k.start;
+        const int length = int(k.length);
+        for (std::size_t slot = std::size_t(k.hash >> 32) & mask;; slot = (slot + 1) & mask) {
+            const Slot& e = mTable[slot];
+            if (e.word == 0) {
+                const std::uint32_t id = newWord(letters, length);
+                mTable[slot] = {k.first, k.second, k.length, id + 1};
+                if (std::size_t(mWords) * 2 > mTable.size()) growTable();
+                return id;
+            }
+            if (e.first == k.first && e.second == k.second && e.length == k.length &&
+                (length <= 16 || std::memcmp(mLetters.data() + mWordStart[e.word - 1] + 16, letters + 16,
+                                             std::size_t(length - 16)) == 0))
+                return e.word - 1;
+        }
+    }
+
+    void count(std::uint32_t id, std::uint32_t inTerm) {
+        // The word's posting for this item, counting; the first occurrence in the item
+        // completes the one of the item before, if any.
+        Info& info = mInfo[id];
+        if (info.lastItem != mItem) {
+            if (info.lastItem != 0) {
+                MakeRoom(mPostings, mPostingCount + 1);
+                complete(id);
+            }
+            info.packed = (mItem - info.lastItem) << 16;
+            info.lastItem = mItem;
+        }
+        info.packed = (info.packed + ((info.packed & kCountMask) < kCountMask ? 1 : 0)) | inTerm;
+    }
+
+    std::uint32_t newWord(const std::uint8_t* letters, int length) {
+        const std::uint32_t id = mWords++;
+        MakeRoom(mLetters, mLetterCount + std::size_t(length));
+        std::memcpy(mLetters.data() + mLetterCount, letters, std::size_t(length));
+        mLetterCount += std::size_t(length);
+        MakeRoom(mWordStart, std::size_t(mWords) + 1);
+        mWordStart[mWords] = std::uint32_t(mLetterCount);
+        MakeRoom(mInfo, mWords);
+        mInfo[id] = {};
+        return id;
+    }
+
+    void growTable() {
+        PageArray<Slot> bigger(mTable.size() * 2);
+        const std::size_t mask = bigger.size() - 1;
+        for (std::size_t k = 0; k < mTable.size(); ++k) {
+            const Slot& e = mTable[k];
+            if (e.word == 0) continue;
+            std::size_t slot = std::size_t(HashOf(e.first, e.second, int(e.length)) >> 32) & mask;
+            while (bigger[slot].word != 0) slot = (slot + 1) & mask;
+            bigger[slot] = e;
+        }
+        mTable = std::move(bigger);
+    }
+
+    const FindSnapshot& mItems;
+    const std::uint32_t mFrom, mTo;
+    std::uint32_t mItem = 0;
+
+    PageArray<std::uint8_t> mSpelt;
+    PageArray<std::uint32_t> mStarts, mEnds;
+    PageArray<Key> mKeys;
+    PageArray<Slot> mTable;
+    std::uint32_t mWords = 0;
+    PageArray<char> mLetters;
+    std::size_t mLetterCount = 0;
+    PageArray<std::uint32_t> mWordStart;
+    PageArray<Info> mInfo;
+    PageArray<std::uint32_t> mOrder;
+    PageArray<RawPosting> mPostings;
+    std::size_t mPostingCount = 0;
+};
+
+// A typed word as letter numbers, cut as the index's words are; empty when it holds a
+// character that no word of the data file can hold.
+std::string LettersOf(Word typed) {
+    const ByteFolding& folding = Folding();
+    std::string letters;
+    for (const char16_t c : typed.substr(0, FindIndex::kMaxWordLength)) {
+        const std::uint8_t l = folding.letterOf(c);
+        if (l == 0) return std::string();
+        letters.push_back(char(l));
+    }
+    return letters;
 }
 
 }  // namespace
 
 FindIndex::FindIndex(const FindSnapshot& items) {
     mItemCount = items.empty() ? 0 : int(items.size()) - 1;
-    // Large glossaries are read in a few parts at once, each a run of items; the parts' lists
-    // put one after the other keep every word's items in order.
-    const std::size_t n = std::size_t(mItemCount);
-    const std::size_t parts =
-        n < 4096 ? 1 : std::clamp<std::size_t>(std::size_t(std::max(1, QThread::idealThreadCount())), 1, 4);
-    std::vector<std::future<Part>> others;
-    for (std::size_t k = 1; k < parts; ++k)
-        others.push_back(std::async(std::launch::async, ReadPart, std::cref(items), 1 + n * k / parts,
-                                    1 + n * (k + 1) / parts));
-    std::vector<Part> read;
-    read.push_back(ReadPart(items, 1, 1 + n / parts));
-    for (std::future<Part>& f : others) read.push_back(f.get());
-
-    // The parts' sorted words merged into one sorted vocabulary: each part's words ranked in it.
-    std::vector<std::vector<std::uint32_t>> rank(read.size());
-    std::vector<std::size_t> at(read.size(), 0);
-    for (std::size_t k = 0; k < read.size(); ++k) rank[k].resize(read[k].words);
-    mWordStart.assign(1, 0);
-    for (;;) {
-        std::size_t least = read.size();
-        for (std::size_t k = 0; k < read.size(); ++k)
-            if (at[k] < read[k].words &&
-                (least == read.size() ||
-                 read[k].word(read[k].order[at[k]]) < read[least].word(read[least].order[at[least]])))
-                least = k;
-        if (least == read.size()) break;
-        const Word w = read[least].word(read[least].order[at[least]]);
-        const auto r = std::uint32_t(mWordStart.size() - 1);
-        mChars.insert(mChars.end(), w.begin(), w.end());
-        mWordStart.push_back(std::uint32_t(mChars.size()));
-        for (std::size_t k = 0; k < read.size(); ++k)
-            if (at[k] < read[k].words && read[k].word(read[k].order[at[k]]) == w)
-                rank[k][read[k].order[at[k]++]] = r;
+    const auto n = std::uint32_t(mItemCount);
+    // A large glossary is read in two halves at once, the second on a thread of its own; the
+    // halves' lists put one after the other keep every word's items in order.
+    const bool halves = n >= 4096 && QThread::idealThreadCount() > 1;
+    const std::uint32_t middle = halves ? 1 + n / 2 : n + 1;
+    PartReader parts[2] = {PartReader(items, 1, middle), PartReader(items, middle, n + 1)};
+    {
+        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&parts] {
+            parts[1].read();
+            parts[1].sortWords();
+        });
+        parts[0].read();
+        parts[0].sortWords();
+        second.get();
     }
-    mChars.shrink_to_fit();
-    mWordStart.shrink_to_fit();
-    const std::size_t words = mWordStart.size() - 1;
-    mListStart.assign(words + 1, 0);
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        for (const std::uint32_t id : read[k].postingWord) ++mListStart[rank[k][id] + 1];
-        total += read[k].posting.size();
+    // The halves' sorted words merged: each half's words ranked in the whole.
+    PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount()),
+                                        PageArray<std::uint32_t>(parts[1].wordCount())};
+    std::size_t letterCount = 0;
+    std::uint32_t words = 0;
+    {
+        std::uint32_t i = 0, j = 0;
+        const std::uint32_t ni = parts[0].wordCount(), nj = parts[1].wordCount();
+        while (i < ni || j < nj) {
+            const int c =
+                i == ni   ? 1
+                : j == nj ? -1
+                          : parts[0].word(parts[0].order()[i]).compare(parts[1].word(parts[1].order()[j]));
+            if (c <= 0) {
+                rank[0][parts[0].order()[i]] = words;
+                letterCount += parts[0].word(parts[0].order()[i++]).size();
+            }
+            if (c >= 0) {
+                rank[1][parts[1].order()[j]] = words;
+                if (c > 0) letterCount += parts[1].word(parts[1].order()[j]).size();
+                ++j;
+            }
+            ++words;
+        }
     }
-    for (std::size_t r = 0; r < words; ++r) mListStart[r + 1] += mListStart[r];
-    mPostings.resize(total);
-    std::vector<std::uint32_t> next(mListStart.begin(), mListStart.end() - 1);
-    for (std::size_t k = 0; k < read.size(); ++k) {
-        const Part& part = read[k];
-        for (std::size_t p = 0; p < part.posting.size(); ++p)
-            mPostings[next[rank[k][part.postingWord[p]]]++] = part.posting[p];
-        read[k] = Part();
+    mWordCount = words;
+    mPostingCount = parts[0].postingCount() + parts[1].postingCount();
+    mLetters = PageArray<char>(letterCount);
+    mWordStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    // Each word's letters, the last item of the first half that holds it, and the bytes each
+    // half's part of its list takes.
+    PageArray<std::uint32_t> after(words), firstBytes(words);
+    mListStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    for (std::uint32_t w = 0; w < parts[0].wordCount(); ++w) {
+        const std::uint32_t r = rank[0][w];
+        const std::string_view s = parts[0].word(w);
+        mWordStart[r + 1] = std::uint32_t(s.size());
+        after[r] = parts[0].lastItem(w);
+        firstBytes[r] = parts[0].listBytes(w);
+    }
+    for (std::uint32_t w = 0; w < parts[1].wordCount(); ++w) {
+        const std::uint32_t r = rank[1][w];
+        mWordStart[r + 1] = std::uint32_t(parts[1].word(w).size());
+        mListStart[r + 1] = parts[1].listBytes(w) - std::uint32_t(parts[1].firstPostingSize(w)) +
+                            std::uint32_t(parts[1].firstPostingSize(w, after[r]));
+    }
+    for (std::uint32_t r = 0; r < words; ++r) {
+        mWordStart[r + 1] += mWordStart[r];
+        mListStart[r + 1] += mListStart[r] + firstBytes[r];
+    }
+    for (int k = 0; k < 2; ++k)
+        for (std::uint32_t w = 0; w < parts[k].wordCount(); ++w) {
+            const std::string_view s = parts[k].word(w);
+            std::memcpy(mLetters.data() + mWordStart[rank[k][w]], s.data(), s.size());
+        }
+    // The second half's part of each list follows the first's.
+    PageArray<std::uint32_t> secondAt(words);
+    for (std::uint32_t r = 0; r < words; ++r) secondAt[r] = mListStart[r] + firstBytes[r];
+    const PageArray<std::uint32_t> none(words);
+    mPostings = PageArray<std::uint8_t>(mListStart[words]);
+    {
+        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&] {
+            parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data());
+        });
+        parts[0].write(mPostings.data(), rank[0], mListStart.data(), none.data());
+        second.get();
     }
 }
 
 std::size_t FindIndex::memoryBytes() const {
-    return mChars.capacity() * sizeof(char16_t) +
-           (mWordStart.capacity() + mListStart.capacity() + mPostings.capacity()) * sizeof(std::uint32_t) +
-           (mScratch.words.capacity() + mScratch.termWords.capacity()) * sizeof(std::uint32_t) +
-           mScratch.occurrences.capacity() * sizeof(std::int32_t);
+    return mLetters.bytes() + mWordStart.bytes() + mListStart.bytes() + mPostings.bytes() +
+           mScratch.words.bytes() + mScratch.termWords.bytes() + mScratch.occurrences.bytes();
 }
 
-std::pair<int, int> FindIndex::wordsBeginningWith(Word p) const {
-    auto at = [this](int w) {
-        return Word(mChars.data() + mWordStart[std::size_t(w)],
-                    mWordStart[std::size_t(w) + 1] - mWordStart[std::size_t(w)]);
-    };
-    int lo = 0, hi = wordCount();
+std::string_view FindIndex::word(std::uint32_t w) const {
+    return {mLetters.data() + mWordStart[w], std::size_t(mWordStart[w + 1] - mWordStart[w])};
+}
+
+std::pair<std::uint32_t, std::uint32_t> FindIndex::wordsBeginningWith(std::string_view p) const {
+    std::uint32_t lo = 0, hi = mWordCount;
     while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (at(mid) < p)
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (word(mid) < p)
             lo = mid + 1;
         else
             hi = mid;
     }
-    int first = lo;
-    hi = wordCount();
+    const std::uint32_t first = lo;
+    hi = mWordCount;
     // The words beginning with the prefix follow one another from the first.
     while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (at(mid).substr(0, p.size()) == p)
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (word(mid).substr(0, p.size()) == p)
             lo = mid + 1;
         else
             hi = mid;
@@ -469,24 +783,41 @@ FindResults FindIndex::search(const QStringList& typed, const QVector<GlossaryIt
     r.words = typed;
     const std::vector<Word> words = Views(typed);
     if (words.empty() || mItemCount == 0) return r;
+    std::vector<std::string> letters;
+    for (Word w : words) {
+        letters.push_back(LettersOf(w));
+        // A word no word of the glossary can begin with: nothing holds every word.
+        if (letters.back().empty()) return r;
+    }
     const std::size_t n = std::size_t(mItemCount) + 1;
     Scratch& s = mScratch;
-    s.words.assign(n, 0);
-    s.termWords.assign(n, 0);
-    s.occurrences.assign(n, 0);
+    if (s.words.size() != n) {
+        s.words = PageArray<std::uint32_t>(n);
+        s.termWords = PageArray<std::uint32_t>(n);
+        s.occurrences = PageArray<std::int32_t>(n);
+    } else {
+        std::memset(s.words.data(), 0, n * sizeof(std::uint32_t));
+        std::memset(s.termWords.data(), 0, n * sizeof(std::uint32_t));
+        std::memset(s.occurrences.data(), 0, n * sizeof(std::int32_t));
+    }
     // An item counts as holding word k only when it holds every word before it; a second word
     // of the index that begins with the same typed word adds its occurrences.
-    for (std::uint32_t k = 0; k < words.size(); ++k) {
-        const auto [first, last] = wordsBeginningWith(words[k]);
-        const std::uint32_t* p = mPostings.data() + mListStart[std::size_t(first)];
-        const std::uint32_t* end = mPostings.data() + mListStart[std::size_t(last)];
-        for (; p != end; ++p) {
-            const std::uint32_t item = *p >> kItemShift;
-            std::uint32_t& held = s.words[item];
-            if (held == k) held = k + 1;
-            if (held != k + 1) continue;
-            s.occurrences[item] += std::int32_t(*p & kCountMask);
-            if ((*p & kInTerm) && s.termWords[item] == k) s.termWords[item] = k + 1;
+    for (std::uint32_t k = 0; k < letters.size(); ++k) {
+        const auto [first, last] = wordsBeginningWith(letters[k]);
+        for (std::uint32_t w = first; w < last; ++w) {
+            const std::uint8_t* p = mPostings.data() + mListStart[w];
+            const std::uint8_t* end = mPostings.data() + mListStart[w + 1];
+            std::uint32_t item = 0;
+            while (p != end) {
+                const std::uint32_t head = GetNumber(p);
+                const std::uint32_t count = head & 1 ? GetNumber(p) + 2 : 1;
+                item += head >> 2;
+                std::uint32_t& held = s.words[item];
+                if (held == k) held = k + 1;
+                if (held != k + 1) continue;
+                s.occurrences[item] += std::int32_t(count);
+                if ((head & 2) && s.termWords[item] == k) s.termWords[item] = k + 1;
+            }
         }
     }
     const auto all = std::uint32_t(words.size());
@@ -510,10 +841,25 @@ FindResults FindIndex::search(const QStringList& typed, const QVector<GlossaryIt
     return r;
 }
 
-BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items)
-    : mBuilding(std::async(std::launch::async,
-                           [items = std::move(items)] { return std::make_shared<const FindIndex>(items); })) {
+namespace {
+
+// What the threads' allocators keep of the memory freed, given back to the system.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
+
+}  // namespace
+
+BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items)
+    : mBuilding(std::async(std::launch::async, [items = std::move(items)]() mutable {
+          auto index = std::make_shared<const FindIndex>(items);
+          // The snapshot goes here, not with the future, and what the build freed with it.
+          FindSnapshot().swap(items);
+          GiveBackFreedMemory();
+          return std::shared_ptr<const FindIndex>(std::move(index));
+      })) {}
 
 BackgroundFindIndex::~BackgroundFindIndex() {
     if (mBuilding.valid()) mBuilding.wait();

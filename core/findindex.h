@@ -16,9 +16,12 @@
 #include <QStringView>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "state.h"
@@ -58,10 +61,63 @@ struct FindResults {
     int total = 0;           // every item found
 };
 
-// Every word of the glossary, folded and sorted, and for each one the items that hold it: one
-// 32-bit number per item and word (the item, whether the term holds the word, how often the
-// item holds it), the items of one word in order and the words' lists one after the other, so
-// that the words beginning with a typed word are a run whose lists are one slice.
+// Memory of its own for the index and its build: whole pages taken from the system and given
+// back to it when freed, so that neither stays with the allocator of the thread that built the
+// index once the window that used it is gone. Elements are plain numbers, zero when taken.
+// Zeroed memory for bytes (nullptr for none); throws std::bad_alloc when there is none.
+void* TakePages(std::size_t bytes);
+void GivePages(void* p, std::size_t bytes);
+// What bytes take in whole pages.
+std::size_t PageBytes(std::size_t bytes);
+
+template <class T>
+class PageArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    PageArray() = default;
+    explicit PageArray(std::size_t size) : mData(static_cast<T*>(TakePages(size * sizeof(T)))), mSize(size) {}
+    ~PageArray() { GivePages(mData, mSize * sizeof(T)); }
+    PageArray(PageArray&& o) noexcept
+        : mData(std::exchange(o.mData, nullptr)), mSize(std::exchange(o.mSize, 0)) {}
+    PageArray& operator=(PageArray&& o) noexcept {
+        std::swap(mData, o.mData);
+        std::swap(mSize, o.mSize);
+        return *this;
+    }
+
+    T* data() { return mData; }
+    const T* data() const { return mData; }
+    std::size_t size() const { return mSize; }
+    T& operator[](std::size_t i) { return mData[i]; }
+    const T& operator[](std::size_t i) const { return mData[i]; }
+    // What it takes from the system (whole pages).
+    std::size_t bytes() const { return PageBytes(mSize * sizeof(T)); }
+    // Larger, keeping the elements; the new ones are zero.
+    void grow(std::size_t size);
+
+private:
+    T* mData = nullptr;
+    std::size_t mSize = 0;
+};
+
+template <class T>
+void PageArray<T>::grow(std::size_t size) {
+    if (size <= mSize) return;
+    PageArray<T> bigger(size);
+    if (mSize > 0) std::memcpy(bigger.data(), mData, mSize * sizeof(T));
+    *this = std::move(bigger);
+}
+
+// Every word of the glossary, folded and sorted, and for each one the items that hold it, in
+// order: for each item its distance from the one before in the list, whether the term holds the
+// word and how often the item holds it, packed in as few bytes as the numbers need. The words'
+// lists follow one another, so that the words beginning with a typed word are a run whose lists
+// are one slice.
+//
+// The letters and digits the data file's characters fold to are few: each is kept as one byte,
+// numbered in the order of its character, so that the words are short byte strings that sort
+// as their characters do.
 class FindIndex {
 public:
     // Words longer than this are indexed by their beginning; a typed word is cut the same way.
@@ -71,8 +127,8 @@ public:
     explicit FindIndex(const FindSnapshot& items);
 
     int itemCount() const { return mItemCount; }
-    int wordCount() const { return int(mWordStart.size()) - 1; }
-    std::size_t postingCount() const { return mPostings.size(); }
+    int wordCount() const { return int(mWordCount); }
+    std::size_t postingCount() const { return mPostingCount; }
     std::size_t memoryBytes() const;
 
     // The items whose term or definition holds every word (see FindWords), ranked; rows gives
@@ -80,26 +136,30 @@ public:
     FindResults search(const QStringList& words, const QVector<GlossaryItem>& rows, int limit) const;
 
 private:
-    // The run of sorted words that begin with prefix, as [first, last).
-    std::pair<int, int> wordsBeginningWith(std::u16string_view prefix) const;
+    // The run of sorted words that begin with prefix (letter numbers), as [first, last).
+    std::pair<std::uint32_t, std::uint32_t> wordsBeginningWith(std::string_view prefix) const;
+    std::string_view word(std::uint32_t w) const;
 
     int mItemCount = 0;
-    std::vector<char16_t> mChars;           // the sorted words one after the other
-    std::vector<std::uint32_t> mWordStart;  // word w is mChars[mWordStart[w], mWordStart[w + 1])
-    std::vector<std::uint32_t> mListStart;  // its items are mPostings[mListStart[w], mListStart[w + 1])
-    std::vector<std::uint32_t> mPostings;
+    std::uint32_t mWordCount = 0;
+    std::size_t mPostingCount = 0;
+    PageArray<char> mLetters;             // the sorted words one after the other
+    PageArray<std::uint32_t> mWordStart;  // word w is mLetters[mWordStart[w], mWordStart[w + 1])
+    PageArray<std::uint32_t> mListStart;  // its items are mPostings[mListStart[w], mListStart[w + 1])
+    PageArray<std::uint8_t> mPostings;
 
     // The working arrays of a search, one element per item, kept to spare an allocation a
     // keystroke (the index is searched on one thread at a time).
     struct Scratch {
-        std::vector<std::uint32_t> words, termWords;  // how many of the typed words, in order
-        std::vector<std::int32_t> occurrences;
+        PageArray<std::uint32_t> words, termWords;  // how many of the typed words, in order
+        PageArray<std::int32_t> occurrences;
     };
     mutable Scratch mScratch;
 };
 
 // An index built on another thread, from a snapshot of the items taken on this one; index()
-// waits for it the first time. The destructor waits for a build under way.
+// waits for it the first time. The destructor waits for a build under way. What the build
+// used is given back to the system when it ends (Linux).
 class BackgroundFindIndex {
 public:
     explicit BackgroundFindIndex(FindSnapshot items);

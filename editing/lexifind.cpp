@@ -84,7 +84,6 @@ LexiFind::LexiFind(QPlainTextEdit* definition, QWidget* parent)
     // A click shows the item; the box keeps the focus, so that typing goes on searching.
     connect(listFound, &QTreeView::clicked, this, [this](const QModelIndex& i) { showRow(i.row()); });
     connect(listFound, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { showRow(i.row()); });
-    mIndex = std::make_unique<BackgroundFindIndex>(SnapshotItems(gItems));
 }
 
 LexiFind::~LexiFind() {
@@ -94,15 +93,29 @@ LexiFind::~LexiFind() {
 }
 
 void LexiFind::refresh() {
-    mIndex = std::make_unique<BackgroundFindIndex>(SnapshotItems(gItems));
-    search();
+    mIndex.reset();
+    if (isVisible()) {
+        mIndex = std::make_unique<BackgroundFindIndex>(SnapshotItems(gItems));
+        search();
+        return;
+    }
+    // The rows listed name items that are no longer there.
+    mModel.setResults(FindResults{});
+    lblFound->clear();
+    mSearchWhenShown = true;
+}
+
+const FindIndex& LexiFind::index() {
+    if (!mIndex) mIndex = std::make_unique<BackgroundFindIndex>(SnapshotItems(gItems));
+    return mIndex->index();
 }
 
 void LexiFind::search() {
+    mSearchWhenShown = false;
     const QStringList words = FindWords(txtWords->text());
     FindResults found;
     if (!words.isEmpty())
-        found = mIndex->index().search(words, gItems, kListed);
+        found = index().search(words, gItems, kListed);
     else
         found.words = words;
     mModel.setResults(std::move(found));
@@ -153,6 +166,9 @@ bool LexiFind::eventFilter(QObject* watched, QEvent* event) {
 
 void LexiFind::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // Built while the window is drawn and the first word typed.
+    if (!mIndex) mIndex = std::make_unique<BackgroundFindIndex>(SnapshotItems(gItems));
+    if (mSearchWhenShown) search();
     if (!mPlaced) {
         mPlaced = true;
         placeBeside();
@@ -188,8 +204,9 @@ void LexiFind::placeBeside() {
 }
 
 void LexiFind::hideEvent(QHideEvent* e) {
-    // The definition is shown plain again.
+    // The definition is shown plain again, and the index goes (a build under way is waited for).
     delete mHighlighter.data();
+    mIndex.reset();
     QDialog::hideEvent(e);
 }
 

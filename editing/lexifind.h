@@ -5,9 +5,10 @@
 // shows the item in the main window as a selection of its row of the terms list would, and the
 // box keeps the focus for the next search; Esc hides the window. While it is shown, the words
 // are highlighted in the main window's definition. The index of the glossary's words is built
-// on other threads when the window is created and kept while it is hidden; the main window
-// deletes the window when its glossary goes or edit mode begins, and asks it to read the items
-// again when they are replaced.
+// on another thread each time the window is shown and dropped when it is hidden, so that a
+// closed window holds no memory for it; the results listed stay. The main window deletes the
+// window when its glossary goes or edit mode begins, and asks it to read the items again when
+// they are replaced.
 
 #include <QDialog>
 #include <QPointer>
@@ -52,6 +53,8 @@ protected:
 
 private:
     void search();
+    // The index of the items as they are, built if there is none.
+    const FindIndex& index();
     // The item of a row shown in the main window.
     void showRow(int row);
     void placeBeside();
@@ -59,6 +62,8 @@ private:
     int mGlossary = -1;
     std::unique_ptr<BackgroundFindIndex> mIndex;
     FindResultModel mModel;
+    // The items were replaced while the window was hidden: searched again when it is shown.
+    bool mSearchWhenShown = false;
     QPointer<QPlainTextEdit> mDefinition;
     QPointer<FindHighlighter> mHighlighter;
     bool mPlaced = false;

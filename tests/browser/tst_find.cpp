@@ -1,6 +1,7 @@
 // Find in definitions in the main window: the menu item and its key, the item shown from the
 // results, the window keeping the focus, Esc, the highlighted words, the window going with its
-// glossary and with edit mode, and the results following the items when they are replaced.
+// glossary and with edit mode, and the results following the items when they are replaced or
+// revised.
 
 #include <QAction>
 #include <QLabel>
@@ -16,9 +17,13 @@
 #include "core/model.h"
 #include "core/startup.h"
 #include "core/text.h"
+#include "editing/lexiedit.h"
 #include "editing/lexifind.h"
+#include "editmodescene.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
+
+Q_DECLARE_METATYPE(lexi::MsgAnswer)
 
 using namespace lexi;
 using namespace lexitest;
@@ -155,15 +160,68 @@ private Q_SLOTS:
         QVERIFY(!window->findWindow());
     }
 
+    // A definition revised in edit mode, then Finished, the revision saved or kept in memory:
+    // find, opened again, searches the new text and no longer the old.
+    void resultsAfterEditModeAreThoseOfTheNewText_data() {
+        QTest::addColumn<MsgAnswer>("save");
+        QTest::newRow("saved") << MsgAnswer::Yes;
+        QTest::newRow("kept in memory") << MsgAnswer::No;
+    }
+    void resultsAfterEditModeAreThoseOfTheNewText() {
+        QFETCH(MsgAnswer, save);
+        start();
+        QVERIFY(find(QStringLiteral("second")));
+        QCOMPARE(window->findWindow()->lblFound->text(), QStringLiteral("1 item"));
+        window->glosEdit();
+        int row = 0;
+        while (row < Lists().listTerms.count() && Lists().listTerms.text(row) != QStringLiteral(" BIT RATE"))
+            ++row;
+        window->listTerms->setSelectedRow(row);
+        window->showCurrentTerm();
+        InEditor(window->cmdMark[0], [](LexiEdit* e) {
+            e->txtDefine->setPlainText(QStringLiteral("The number of bits sent in one heartbeat."));
+            e->acceptPressed();
+        });
+        ExpectSaveQuestion(*platform, save);
+        window->cmdVar->click();
+        QVERIFY(!gEditMode);
+        // The offscreen platform gives the activation back to no window when a dialog goes.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        LexiFind* f = find(QStringLiteral("heartb"));
+        QVERIFY(f);
+        QCOMPARE(f->lblFound->text(), QStringLiteral("1 item"));
+        QCOMPARE(f->listFound->model()->index(0, 0).data().toString(), QStringLiteral("BIT RATE"));
+        QVERIFY(f->listFound->model()->index(0, 1).data().toString().contains(QStringLiteral("heartbeat")));
+        f = find(QStringLiteral("second"));
+        QCOMPARE(f->lblFound->text(), QStringLiteral("0 items"));
+    }
+
     // The data file replaced (as a restore replaces it) and read again: the words are searched
-    // in the new text at once.
+    // in the new text at once, or when the window is shown again if it was closed.
+    void resultsFollowTheItems_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("window open") << false;
+        QTest::newRow("window closed with Esc") << true;
+    }
     void resultsFollowTheItems() {
+        QFETCH(bool, closed);
         start();
         LexiFind* f = find(QStringLiteral("zebra"));
         QVERIFY(f);
         QCOMPARE(f->lblFound->text(), QStringLiteral("0 items"));
+        if (closed) QTest::keyClick(f->txtWords, Qt::Key_Escape);
         dir->write(QStringLiteral("KORMATEX.TXT"), DataFile({"ALPHA - A zebra crossing.", "BETA - Zebras."}));
         window->reloadGlossary();
+        if (closed) {
+            QVERIFY(!f->isVisible());
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QTest::keyClick(window->listTerms, Qt::Key_F, Qt::ControlModifier);
+            QCOMPARE(window->findWindow(), f);
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->txtWords->text(), QStringLiteral("zebra"));
+        }
         QCOMPARE(f->lblFound->text(), QStringLiteral("2 items"));
         QCOMPARE(f->listFound->model()->index(0, 1).data().toString(), QStringLiteral("A zebra crossing."));
     }

@@ -52,14 +52,16 @@ ExportHeader HeaderOfGlossary(int index) {
     return h;
 }
 
-int CrossReferenceTarget(const QString& raw) {
-    const SortedList& xref = Lists().listXRef;
-    const int upper = xref.count() - 1;
-    if (upper < 0) return 0;
-    ListSearchState scratch;
-    const int found = FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(raw)), int(raw.size()), upper);
-    return xref.itemData(found);
+namespace {
+
+// The item a cross-reference lands on, found as the display's F-keys find it; 0 when the
+// glossary has no terms.
+int TargetItem(const QString& raw) {
+    const int row = CrossReferenceRow(raw);
+    return row < 0 ? 0 : Lists().listXRef.itemData(row);
 }
+
+}  // namespace
 
 ExchangeItem ExchangeFieldsOf(int item) {
     ExchangeItem out;
@@ -71,7 +73,7 @@ ExchangeItem ExchangeFieldsOf(int item) {
             const QString ref = TrimSpaces(raw);
             if (ref.isEmpty()) continue;
             out.refs << ref;
-            out.targets << CrossReferenceTarget(raw);
+            out.targets << TargetItem(raw);
         }
     return out;
 }

@@ -4,11 +4,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "files.h"
 #include "gathered.h"
+#include "glossarytext.h"
 #include "journal.h"
 #include "model.h"
 #include "search.h"
@@ -54,32 +60,6 @@ ExportHeader HeaderOfGlossary(int index) {
 
 namespace {
 
-// The item a cross-reference lands on, found as the display's F-keys find it; 0 when the
-// glossary has no terms.
-int TargetItem(const QString& raw) {
-    const int row = CrossReferenceRow(raw);
-    return row < 0 ? 0 : Lists().listXRef.itemData(row);
-}
-
-}  // namespace
-
-ExchangeItem ExchangeFieldsOf(int item) {
-    ExchangeItem out;
-    out.term = TrimSpaces(gItems[item].term());
-    const SplitDefinition split = SplitStoredDefinition(gItems[item].definition());
-    out.definition = TrimSpaces(split.text);
-    for (const QStringList* list : {&split.xrefs, &split.beyondFour})
-        for (const QString& raw : *list) {
-            const QString ref = TrimSpaces(raw);
-            if (ref.isEmpty()) continue;
-            out.refs << ref;
-            out.targets << TargetItem(raw);
-        }
-    return out;
-}
-
-namespace {
-
 // The items in the order of the terms list (the all-terms list holds each item once).
 QVector<int> ItemsInListOrder() {
     const SortedList& xref = Lists().listXRef;
@@ -93,23 +73,287 @@ QVector<int> ItemsInListOrder() {
     return order;
 }
 
+// The item a cross-reference written as raw (between its braces, blanks kept) lands on, found
+// as the display's F-keys find it; 0 when the glossary has no terms.
+int TargetItem(QByteArrayView raw) {
+    const int row = CrossReferenceRow(DecodeCp1252(raw));
+    return row < 0 ? 0 : Lists().listXRef.itemData(row);
+}
+
+// The items hold the data file's Windows-1252 bytes; the exports work on them directly, as
+// decoding every definition into a string of its own and encoding it again took most of an
+// export's time. Braces and blanks are single bytes in both, so splitting on the bytes finds
+// what splitting the decoded text finds.
+
+QByteArrayView TrimmedBytes(QByteArrayView b) {
+    qsizetype s = 0, e = b.size();
+    while (s < e && b[s] == ' ') ++s;
+    while (e > s && b[e - 1] == ' ') --e;
+    return b.sliced(s, e - s);
+}
+
+void TrimTrailing(QByteArray& b) {
+    qsizetype e = b.size();
+    while (e > 0 && b[e - 1] == ' ') --e;
+    b.truncate(e);
+}
+
+// The next single brace ch at or after from, a doubled one stepped over (as FindSingle).
+qsizetype FindSingleByte(QByteArrayView s, char ch, qsizetype from) {
+    qsizetype p = s.indexOf(ch, from);
+    while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
+    return p;
+}
+
+// An item's definition as the term editor splits it (SplitStoredDefinition, then trimmed):
+// the text without its cross-references, doubled braces kept, and every cross-reference
+// (a fifth and later ones too). The editor joins the trimmed text before a reference to what
+// follows it and searches the joined text again from its start; that search finds nothing
+// before the join (its braces pair among themselves), so one pass from left to right gives
+// the same text. The views point into the item's bytes.
+struct ItemFields {
+    QByteArray text;
+    struct Ref {
+        QByteArrayView raw;    // between the braces, blanks kept: what the lookup compares
+        QByteArrayView shown;  // trimmed, never empty
+    };
+    QVarLengthArray<Ref, 8> refs;
+};
+
+void SplitItem(QByteArrayView stored, ItemFields& out) {
+    const QByteArrayView d = TrimmedBytes(stored);
+    out.text.clear();
+    out.refs.clear();
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = FindSingleByte(d, '{', pos);
+        if (open < 0) break;
+        const qsizetype close = FindSingleByte(d, '}', open + 1);
+        if (close < 0) break;
+        const QByteArrayView raw = d.sliced(open + 1, close - open - 1);
+        if (const QByteArrayView shown = TrimmedBytes(raw); !shown.isEmpty())
+            out.refs.push_back({raw, shown});
+        if (out.text.isEmpty()) {
+            out.text += TrimmedBytes(d.sliced(pos, open - pos));
+        } else {
+            out.text += d.sliced(pos, open - pos);
+            TrimTrailing(out.text);
+        }
+        pos = close + 1;
+    }
+    if (out.text.isEmpty())
+        out.text += TrimmedBytes(d.sliced(pos));
+    else
+        out.text += d.sliced(pos);
+    TrimTrailing(out.text);
+}
+
+// The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
+// into out: the same pass as there, on the bytes.
+void ShownText(QByteArrayView all, QByteArray& out) {
+    out.clear();
+    qsizetype restBegin = 0, restEnd = all.size();
+    for (;;) {
+        const QByteArrayView rest = all.sliced(restBegin, restEnd - restBegin);
+        const qsizetype open = FindSingleByte(rest, '{', 0);
+        if (open < 0) break;
+        const qsizetype close = FindSingleByte(rest, '}', open + 1);
+        if (close < 0) break;
+        if (out.isEmpty() && open == 0) {
+            restBegin += close + 1;
+            while (restBegin < restEnd && all[restBegin] == ' ') ++restBegin;
+            while (restEnd > restBegin && all[restEnd - 1] == ' ') --restEnd;
+            continue;
+        }
+        out += rest.first(open);
+        TrimTrailing(out);
+        out += ' ';
+        restBegin += close + 1;
+        while (restBegin < restEnd && all[restBegin] == ' ') ++restBegin;
+    }
+    out += all.sliced(restBegin, restEnd - restBegin);
+    // A join always puts a blank between two pieces, so no pair of braces spans one and the
+    // pairs can be reduced afterwards, taken from the left.
+    qsizetype w = 0;
+    char* b = out.data();
+    for (qsizetype r = 0; r < out.size(); ++r) {
+        b[w++] = b[r];
+        if ((b[r] == '{' || b[r] == '}') && r + 1 < out.size() && b[r + 1] == b[r]) ++r;
+    }
+    out.truncate(w);
+    const QByteArrayView trimmed = TrimmedBytes(out);
+    if (trimmed.size() != out.size()) out = trimmed.toByteArray();
+}
+
+// What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
+// at most eight bytes (so that a byte is written with one copy of eight).
+struct ByteMap {
+    std::array<std::array<char, 8>, 256> out{};
+    std::array<std::uint8_t, 256> size{};
+    void set(int b, QByteArrayView s) {
+        std::copy(s.begin(), s.end(), out[b].begin());
+        size[b] = std::uint8_t(s.size());
+    }
+};
+
+enum class Escape {
+    Markup,      // XML and HTML text and attributes: & < > " ' escaped; a control other than
+                 // the tab (which XML 1.0 cannot hold) as a space
+    Field,       // a TSV field or an unquoted CSV one: tab, CR and LF as spaces
+    QuotedField  // a quoted CSV field: the same, quotes doubled (RFC 4180)
+};
+
+// Items cannot hold a line break (each is one line of the data file), and the term editor
+// lets no tab into an item; a tab that a data file holds all the same is written as a space,
+// as the editor's rules turn it on the way back in: a glossary list of translation tools has no
+// quoting (a field is the text up to the next tab), and spreadsheets drop a tab from a field.
+ByteMap MakeByteMap(Escape escape, bool fromUtf8) {
+    ByteMap m;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        if (fromUtf8 || b < 0x80)
+            m.set(b, QByteArrayView(&byte, 1));
+        else
+            m.set(b, DecodeCp1252(QByteArrayView(&byte, 1)).toUtf8());
+    }
+    if (escape == Escape::Markup) {
+        for (int b = 0; b < 0x20; ++b)
+            if (b != '\t') m.set(b, " ");
+        m.set('&', "&amp;");
+        m.set('<', "&lt;");
+        m.set('>', "&gt;");
+        m.set('"', "&quot;");
+        m.set('\'', "&#39;");
+    } else {
+        for (const char c : {'\t', '\r', '\n'}) m.set(c, " ");
+        if (escape == Escape::QuotedField) m.set('"', "\"\"");
+    }
+    return m;
+}
+
+const ByteMap& MapFor(Escape escape, bool fromUtf8 = false) {
+    static const ByteMap maps[4] = {MakeByteMap(Escape::Markup, false), MakeByteMap(Escape::Field, false),
+                                    MakeByteMap(Escape::QuotedField, false),
+                                    MakeByteMap(Escape::Markup, true)};
+    return fromUtf8 ? maps[3] : maps[int(escape)];
+}
+
+// Text given as characters (the header) as UTF-8, escaped as markup.
+QByteArray Escaped(const QString& s) {
+    const ByteMap& map = MapFor(Escape::Markup, true);
+    QByteArray out;
+    for (const char c : s.toUtf8()) {
+        const auto b = static_cast<std::uint8_t>(c);
+        out.append(map.out[b].data(), map.size[b]);
+    }
+    return out;
+}
+
+// The output: one buffer, written out in pieces of about a megabyte, so that an export of
+// any size needs little memory and few writes.
+class ExportWriter {
+public:
+    explicit ExportWriter(QIODevice& out) : mOut(out) { mBuffer.resize(kPiece + 8 * 1024); }
+
+    // The format's own markup, UTF-8 as it is.
+    void raw(QByteArrayView s) {
+        char* d = room(s.size());
+        std::memcpy(d, s.data(), size_t(s.size()));
+        mUsed += s.size();
+    }
+    void raw(QLatin1StringView s) { raw(QByteArrayView(s.data(), s.size())); }
+    // Glossary text (Windows-1252 bytes, upper-cased first when upper) escaped for the format.
+    void text(QByteArrayView bytes, Escape escape, bool upper = false) { put(bytes, MapFor(escape), upper); }
+    bool finish() { return flush(); }
+
+private:
+    static constexpr qsizetype kPiece = 1024 * 1024;
+
+    char* room(qsizetype n) {
+        if (mUsed + n > mBuffer.size()) {
+            flush();
+            if (n > mBuffer.size()) mBuffer.resize(n);
+        }
+        return mBuffer.data() + mUsed;
+    }
+    void put(QByteArrayView bytes, const ByteMap& map, bool upper) {
+        // Eight bytes are copied for each input byte, the size decides how many count.
+        char* d = room(8 * bytes.size() + 8);
+        const char* const start = d;
+        const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const auto* const end = s + bytes.size();
+        const std::uint8_t* up = Collation().upperByte.data();
+        if (upper)
+            for (; s != end; ++s) {
+                const std::uint8_t c = up[*s];
+                std::memcpy(d, map.out[c].data(), 8);
+                d += map.size[c];
+            }
+        else
+            for (; s != end; ++s) {
+                std::memcpy(d, map.out[*s].data(), 8);
+                d += map.size[*s];
+            }
+        mUsed += d - start;
+        if (mUsed >= kPiece) flush();
+    }
+    bool flush() {
+        if (mOk && mUsed > 0) mOk = mOut.write(mBuffer.constData(), mUsed) == mUsed;
+        mUsed = 0;
+        return mOk;
+    }
+
+    QIODevice& mOut;
+    QByteArray mBuffer;
+    qsizetype mUsed = 0;
+    bool mOk = true;
+};
+
+// A stable id for each item, in one buffer: "c" and the term, each character other than a
+// letter or digit written as "_" and its code in hex; a term that several items share gets
+// ".2", ".3", ... after the first in list order.
+class IdTable {
+public:
+    explicit IdTable(const QVector<int>& order) : mStart(gItems.size() + 1, 0), mSize(gItems.size(), 0) {
+        std::array<QByteArray, 256> spelled;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const char16_t code = DecodeCp1252(QByteArrayView(&byte, 1))[0].unicode();
+            const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+            spelled[b] = plain ? QByteArray(1, byte) : '_' + QByteArray::number(code, 16).toUpper();
+        }
+        QHash<QByteArray, int> seen;
+        seen.reserve(order.size());
+        QByteArray id;
+        for (const int item : order) {
+            id = "c";
+            for (const char c : TrimmedBytes(gItems[item].termText().bytes()))
+                id += spelled[static_cast<std::uint8_t>(c)];
+            const int n = ++seen[id];
+            if (n > 1) id += '.' + QByteArray::number(n);
+            mStart[item] = mText.size();
+            mSize[item] = int(id.size());
+            mText += id;
+        }
+    }
+    // Empty for an item that is no item.
+    QByteArrayView of(int item) const {
+        if (item <= 0 || item >= mSize.size()) return {};
+        return QByteArrayView(mText).sliced(mStart[item], mSize[item]);
+    }
+
+private:
+    QByteArray mText;
+    QVector<qsizetype> mStart;
+    QVector<int> mSize;
+};
+
 }  // namespace
 
 QVector<QString> ItemIds() {
+    const IdTable table(ItemsInListOrder());
     QVector<QString> ids(gItems.size());
-    QHash<QString, int> seen;
-    for (const int item : ItemsInListOrder()) {
-        const QString term = TrimSpaces(gItems[item].term());
-        QString id = QStringLiteral("c");
-        for (const QChar c : term) {
-            if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-                id += c;
-            else
-                id += u'_' + QString::number(c.unicode(), 16).toUpper();
-        }
-        const int n = ++seen[id];
-        ids[item] = n == 1 ? id : id + u'.' + QString::number(n);
-    }
+    for (int i = 1; i < gItems.size(); ++i) ids[i] = QString::fromLatin1(table.of(i));
     return ids;
 }
 
@@ -120,160 +364,131 @@ bool IsLanguageTag(QStringView tag) {
 
 namespace {
 
-// Writes in pieces of about 64 KB, so that an export of any size needs little memory.
-class PieceWriter {
-public:
-    explicit PieceWriter(QIODevice& out) : mOut(out) { mBuffer.reserve(kPiece + 4096); }
-    void add(QStringView text) {
-        mBuffer += text.toUtf8();
-        if (mBuffer.size() >= kPiece) flush();
-    }
-    void add(const char* text) { add(QString::fromUtf8(text)); }
-    bool flush() {
-        if (!mOk || mBuffer.isEmpty()) return mOk;
-        mOk = mOut.write(mBuffer) == mBuffer.size();
-        mBuffer.clear();
-        return mOk;
-    }
-    bool finish() { return flush() && mOk; }
-
-private:
-    static constexpr qsizetype kPiece = 64 * 1024;
-    QIODevice& mOut;
-    QByteArray mBuffer;
-    bool mOk = true;
-};
-
-// A control character (other than the tab) cannot stand in XML 1.0; one that a data file
-// holds becomes a space.
-QString WithoutControls(QString s, bool keepTab) {
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 && !(keepTab && c == u'\t')) c = u' ';
-    return s;
-}
-
-QString EscapeMarkup(const QString& s) {
-    QString out;
-    out.reserve(s.size() + 16);
-    for (const QChar c : WithoutControls(s, true)) {
-        switch (c.unicode()) {
-            case '&':
-                out += QStringLiteral("&amp;");
-                break;
-            case '<':
-                out += QStringLiteral("&lt;");
-                break;
-            case '>':
-                out += QStringLiteral("&gt;");
-                break;
-            case '"':
-                out += QStringLiteral("&quot;");
-                break;
-            case '\'':
-                out += QStringLiteral("&#39;");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// Items cannot hold a line break (each is one line of the data file), and the term editor
-// lets no tab into an item; a tab that a data file holds all the same is written as a space,
-// as the editor's rules turn it on the way back in: a glossary list of translation tools has no
-// quoting (a field is the text up to the next tab), and spreadsheets drop a tab from a field.
-QString WithoutTabs(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return out;
-}
+QByteArrayView TermBytes(int item) { return TrimmedBytes(gItems[item].termText().bytes()); }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
-QString CsvField(const QString& s) {
-    QString q = WithoutTabs(s);
-    if (!q.contains(u',') && !q.contains(u'"')) return q;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
+bool NeedsQuotes(QByteArrayView s) { return s.contains(',') || s.contains('"'); }
 
 bool WriteDelimited(ExportFormat format, QIODevice& out) {
-    PieceWriter w(out);
+    ExportWriter w(out);
     const bool csv = format == ExportFormat::Csv;
-    const QString sep = csv ? QStringLiteral(",") : QStringLiteral("\t");
-    const QString end = QStringLiteral("\r\n");
-    auto field = [csv](const QString& s) { return csv ? CsvField(s) : WithoutTabs(s); };
-    if (csv) w.add(u"\uFEFF");
-    w.add(QStringLiteral("Term") + sep + QStringLiteral("Definition") + sep + QStringLiteral("See also") +
-          end);
+    const QLatin1StringView sep = csv ? QLatin1StringView(",") : QLatin1StringView("\t");
+    auto field = [&w, csv](QByteArrayView s) {
+        if (!csv || !NeedsQuotes(s)) return w.text(s, Escape::Field);
+        w.raw(QLatin1StringView("\""));
+        w.text(s, Escape::QuotedField);
+        w.raw(QLatin1StringView("\""));
+    };
+    if (csv) w.raw(QByteArrayView("\xEF\xBB\xBF"));
+    w.raw(QLatin1StringView("Term"));
+    w.raw(sep);
+    w.raw(QLatin1StringView("Definition"));
+    w.raw(sep);
+    w.raw(QLatin1StringView("See also\r\n"));
+    ItemFields x;
     for (const int item : ItemsInListOrder()) {
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        w.add(field(x.term) + sep + field(x.definition) + sep + field(x.refs.join(QStringLiteral("; "))) +
-              end);
+        SplitItem(gItems[item].definitionText().bytes(), x);
+        field(TermBytes(item));
+        w.raw(sep);
+        field(x.text);
+        w.raw(sep);
+        // The references joined by "; ", which holds neither a comma nor a quote.
+        bool quoted = false;
+        if (csv)
+            for (const ItemFields::Ref& r : x.refs) quoted = quoted || NeedsQuotes(r.shown);
+        if (quoted) w.raw(QLatin1StringView("\""));
+        for (qsizetype k = 0; k < x.refs.size(); ++k) {
+            if (k) w.raw(QLatin1StringView("; "));
+            w.text(x.refs[k].shown, quoted ? Escape::QuotedField : Escape::Field);
+        }
+        if (quoted) w.raw(QLatin1StringView("\""));
+        w.raw(QLatin1StringView("\r\n"));
     }
     return w.finish();
 }
 
-// The acronyms of each item's term, in the order the term holds them.
-QVector<QStringList> TermAcronymsByItem() {
-    QVector<QStringList> out(gItems.size());
-    for (int k = 1; k < gTermAcronyms.size(); ++k) {
-        const int item = gTermAcronyms[k].item;
-        if (item > 0 && item < out.size()) out[item] << TrimSpaces(gTermAcronyms[k].text.toString());
+// The acronyms of each item's term, in the order the term holds them: for each item the
+// first of them in gTermAcronyms, and for each of those the next one of the same item.
+struct TermAcronyms {
+    QVector<int> first, next;
+    TermAcronyms() : first(gItems.size(), 0), next(gTermAcronyms.size(), 0) {
+        for (int k = int(gTermAcronyms.size()) - 1; k >= 1; --k) {
+            const int item = gTermAcronyms[k].item;
+            if (item <= 0 || item >= first.size()) continue;
+            next[k] = first[item];
+            first[item] = k;
+        }
     }
-    return out;
-}
+};
 
 bool WriteTbx(const ExportHeader& header, QIODevice& out) {
-    PieceWriter w(out);
-    const QString lang = EscapeMarkup(header.language);
-    const QVector<QString> ids = ItemIds();
-    const QVector<QStringList> acronyms = TermAcronymsByItem();
-    w.add(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\"") +
-          lang +
-          QStringLiteral("\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
-                         "  <tbxHeader>\n"
-                         "    <fileDesc>\n"
-                         "      <titleStmt>\n"
-                         "        <title>") +
-          EscapeMarkup(header.title) +
-          QStringLiteral("</title>\n"
-                         "      </titleStmt>\n"
-                         "      <sourceDesc>\n"
-                         "        <p>") +
-          EscapeMarkup(header.credits.isEmpty() ? header.title : header.credits) +
-          QStringLiteral("</p>\n"
-                         "      </sourceDesc>\n"
-                         "    </fileDesc>\n"
-                         "  </tbxHeader>\n"
-                         "  <text>\n"
-                         "    <body>\n"));
-    for (const int item : ItemsInListOrder()) {
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        QString e = QStringLiteral("      <conceptEntry id=\"") + ids[item] + QStringLiteral("\">\n");
-        for (int k = 0; k < x.refs.size(); ++k) {
-            const int t = x.targets[k];
-            if (t <= 0 || t >= ids.size()) continue;
-            e += QStringLiteral("        <ref type=\"crossReference\" target=\"") + ids[t] +
-                 QStringLiteral("\">") + EscapeMarkup(x.refs[k]) + QStringLiteral("</ref>\n");
+    ExportWriter w(out);
+    const QVector<int> order = ItemsInListOrder();
+    const IdTable ids(order);
+    const TermAcronyms acronyms;
+    const QByteArray lang = Escaped(header.language);
+    w.raw(
+        QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\""));
+    w.raw(lang);
+    w.raw(
+        QLatin1StringView("\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
+                          "  <tbxHeader>\n"
+                          "    <fileDesc>\n"
+                          "      <titleStmt>\n"
+                          "        <title>"));
+    w.raw(Escaped(header.title));
+    w.raw(
+        QLatin1StringView("</title>\n"
+                          "      </titleStmt>\n"
+                          "      <sourceDesc>\n"
+                          "        <p>"));
+    w.raw(Escaped(header.credits.isEmpty() ? header.title : header.credits));
+    w.raw(
+        QLatin1StringView("</p>\n"
+                          "      </sourceDesc>\n"
+                          "    </fileDesc>\n"
+                          "  </tbxHeader>\n"
+                          "  <text>\n"
+                          "    <body>\n"));
+    auto termSec = [&w](QByteArrayView term, bool upper, QLatin1StringView type) {
+        w.raw(QLatin1StringView("          <termSec>\n            <term>"));
+        w.text(term, Escape::Markup, upper);
+        w.raw(QLatin1StringView("</term>\n            <termNote type=\"termType\">"));
+        w.raw(type);
+        w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
+    };
+    ItemFields x;
+    for (const int item : order) {
+        SplitItem(gItems[item].definitionText().bytes(), x);
+        w.raw(QLatin1StringView("      <conceptEntry id=\""));
+        w.raw(ids.of(item));
+        w.raw(QLatin1StringView("\">\n"));
+        for (const ItemFields::Ref& r : x.refs) {
+            const QByteArrayView target = ids.of(TargetItem(r.raw));
+            if (target.isEmpty()) continue;
+            w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
+            w.raw(target);
+            w.raw(QLatin1StringView("\">"));
+            w.text(r.shown, Escape::Markup);
+            w.raw(QLatin1StringView("</ref>\n"));
         }
-        e += QStringLiteral("        <langSec xml:lang=\"") + lang + QStringLiteral("\">\n");
-        if (!x.definition.isEmpty())
-            e += QStringLiteral("          <descrip type=\"definition\">") + EscapeMarkup(x.definition) +
-                 QStringLiteral("</descrip>\n");
-        auto termSec = [&e](const QString& term, const char* type) {
-            e += QStringLiteral("          <termSec>\n            <term>") + EscapeMarkup(term) +
-                 QStringLiteral("</term>\n            <termNote type=\"termType\">") + QLatin1String(type) +
-                 QStringLiteral("</termNote>\n          </termSec>\n");
-        };
-        termSec(x.term, "fullForm");
-        for (const QString& a : acronyms[item]) termSec(a, "acronym");
-        e += QStringLiteral("        </langSec>\n      </conceptEntry>\n");
-        w.add(e);
+        w.raw(QLatin1StringView("        <langSec xml:lang=\""));
+        w.raw(lang);
+        w.raw(QLatin1StringView("\">\n"));
+        if (!x.text.isEmpty()) {
+            w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
+            w.text(x.text, Escape::Markup);
+            w.raw(QLatin1StringView("</descrip>\n"));
+        }
+        termSec(TermBytes(item), false, QLatin1StringView("fullForm"));
+        for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
+            const GlossaryText a = gTermAcronyms[k].text.trimmed();
+            termSec(a.bytes(), a.upper(), QLatin1StringView("acronym"));
+        }
+        w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
     }
-    w.add(QStringLiteral("    </body>\n  </text>\n</tbx>\n"));
+    w.raw(QLatin1StringView("    </body>\n  </text>\n</tbx>\n"));
     return w.finish();
 }
 
@@ -376,48 +591,62 @@ if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:3000});
 
 // The letter an item is filed under in the letter bar: the term's first character in capitals
 // when it is a letter, "#" otherwise.
-QString LetterOf(const QString& term) {
-    const QString f = FoldUpper(term.left(1));
-    return !f.isEmpty() && f[0].isLetter() ? f : QStringLiteral("#");
+char16_t LetterOf(QByteArrayView term) {
+    if (term.isEmpty()) return u'#';
+    const char16_t c = Collation().upper[static_cast<std::uint8_t>(term[0])];
+    return QChar(c).isLetter() ? c : u'#';
 }
 
-QString LetterId(const QString& letter) {
-    if (letter == u"#") return QStringLiteral("L-other");
-    const QChar c = letter[0];
-    return QStringLiteral("L-") +
-           (c >= u'A' && c <= u'Z' ? QString(c) : u'_' + QString::number(c.unicode(), 16).toUpper());
+QByteArray LetterText(char16_t letter) { return QString(QChar(letter)).toUtf8(); }
+
+QByteArray LetterId(char16_t letter) {
+    if (letter == u'#') return "L-other";
+    if (letter >= u'A' && letter <= u'Z') return "L-" + QByteArray(1, char(letter));
+    return "L-_" + QByteArray::number(letter, 16).toUpper();
 }
 
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
-    PieceWriter w(out);
+    ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    const QVector<QString> ids = ItemIds();
+    const IdTable ids(order);
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
-    QStringList letters;
-    QVector<QString> headingBefore(gItems.size());
+    QVector<char16_t> letters;
+    QVector<char16_t> headingBefore(gItems.size(), 0);
     for (const int item : order) {
-        const QString l = LetterOf(TrimSpaces(gItems[item].term()));
+        const char16_t l = LetterOf(TermBytes(item));
         if (letters.contains(l)) continue;
         letters << l;
         headingBefore[item] = l;
     }
-    const QString title = EscapeMarkup(header.title);
-    w.add(QStringLiteral("<!DOCTYPE html>\n<html lang=\"") + EscapeMarkup(header.language) +
-          QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n"
-                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>") +
-          title + QStringLiteral("</title>\n<style>") + QString::fromUtf8(kPageStyle) +
-          QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>") + title + QStringLiteral("</h1>\n"));
-    if (!header.credits.isEmpty())
-        w.add(QStringLiteral("<p class=\"credits\">") + EscapeMarkup(header.credits) +
-              QStringLiteral("</p>\n"));
-    w.add(QStringLiteral("<nav class=\"letters\" aria-label=\"Letters\">"));
-    for (const QString& l : letters)
-        w.add(QStringLiteral("<a href=\"#") + LetterId(l) + QStringLiteral("\">") + l +
-              QStringLiteral("</a>"));
-    w.add(QStringLiteral(
+    const QByteArray title = Escaped(header.title);
+    w.raw(QLatin1StringView("<!DOCTYPE html>\n<html lang=\""));
+    w.raw(Escaped(header.language));
+    w.raw(
+        QLatin1StringView("\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                          "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>"));
+    w.raw(title);
+    w.raw(QLatin1StringView("</title>\n<style>"));
+    w.raw(QLatin1StringView(kPageStyle));
+    w.raw(QLatin1StringView("</style>\n</head>\n<body>\n<header>\n<h1>"));
+    w.raw(title);
+    w.raw(QLatin1StringView("</h1>\n"));
+    if (!header.credits.isEmpty()) {
+        w.raw(QLatin1StringView("<p class=\"credits\">"));
+        w.raw(Escaped(header.credits));
+        w.raw(QLatin1StringView("</p>\n"));
+    }
+    w.raw(QLatin1StringView("<nav class=\"letters\" aria-label=\"Letters\">"));
+    for (const char16_t l : letters) {
+        w.raw(QLatin1StringView("<a href=\"#"));
+        w.raw(LetterId(l));
+        w.raw(QLatin1StringView("\">"));
+        w.raw(LetterText(l));
+        w.raw(QLatin1StringView("</a>"));
+    }
+    w.raw(QLatin1StringView(
         "<a href=\"#acronyms\">Acronyms</a></nav>\n"
         "<p class=\"search\"><label for=\"q\">Search:</label> <input id=\"q\" type=\"search\" "
         "autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"results\" "
@@ -426,56 +655,75 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
         "<div id=\"found\"></div><button id=\"more\" type=\"button\" hidden>Show more</button></div>\n"
         "<main id=\"items\">\n"));
+    ItemFields x;
+    QByteArray shown;
     for (const int item : order) {
-        if (const QString& l = headingBefore[item]; !l.isEmpty())
-            w.add(QStringLiteral("<h2 class=\"letter\" id=\"") + LetterId(l) + QStringLiteral("\">") + l +
-                  QStringLiteral("</h2>\n"));
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        const QString shown =
-            TrimSpaces(UndoubleBraces(RemoveCrossReferences(gItems[item].definition()).text));
-        QString e = QStringLiteral("<div class=\"e\" id=\"") + ids[item] +
-                    QStringLiteral("\"><p class=\"t\">") + EscapeMarkup(x.term) +
-                    QStringLiteral("</p><p class=\"d\">") + EscapeMarkup(shown) + QStringLiteral("</p>");
-        if (!x.refs.isEmpty()) {
-            e += QStringLiteral("<p class=\"see\">See also: ");
-            for (int k = 0; k < x.refs.size(); ++k) {
-                if (k) e += QStringLiteral("; ");
-                const int t = x.targets[k];
-                if (t > 0 && t < ids.size())
-                    e += QStringLiteral("<a href=\"#") + ids[t] + QStringLiteral("\">") +
-                         EscapeMarkup(x.refs[k]) + QStringLiteral("</a>");
-                else
-                    e += EscapeMarkup(x.refs[k]);
-            }
-            e += QStringLiteral("</p>");
+        if (const char16_t l = headingBefore[item]) {
+            w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
+            w.raw(LetterId(l));
+            w.raw(QLatin1StringView("\">"));
+            w.raw(LetterText(l));
+            w.raw(QLatin1StringView("</h2>\n"));
         }
-        e += QStringLiteral("</div>\n");
-        w.add(e);
+        const QByteArrayView definition = gItems[item].definitionText().bytes();
+        SplitItem(definition, x);
+        ShownText(definition, shown);
+        w.raw(QLatin1StringView("<div class=\"e\" id=\""));
+        w.raw(ids.of(item));
+        w.raw(QLatin1StringView("\"><p class=\"t\">"));
+        w.text(TermBytes(item), Escape::Markup);
+        w.raw(QLatin1StringView("</p><p class=\"d\">"));
+        w.text(shown, Escape::Markup);
+        w.raw(QLatin1StringView("</p>"));
+        if (!x.refs.isEmpty()) {
+            w.raw(QLatin1StringView("<p class=\"see\">See also: "));
+            for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                if (k) w.raw(QLatin1StringView("; "));
+                const QByteArrayView target = ids.of(TargetItem(x.refs[k].raw));
+                if (target.isEmpty()) {
+                    w.text(x.refs[k].shown, Escape::Markup);
+                    continue;
+                }
+                w.raw(QLatin1StringView("<a href=\"#"));
+                w.raw(target);
+                w.raw(QLatin1StringView("\">"));
+                w.text(x.refs[k].shown, Escape::Markup);
+                w.raw(QLatin1StringView("</a>"));
+            }
+            w.raw(QLatin1StringView("</p>"));
+        }
+        w.raw(QLatin1StringView("</div>\n"));
     }
-    w.add(QStringLiteral("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
+    w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
     // Every acronym the terms list or the acronym list shows, in their order.
     struct Acronym {
-        QString text;
+        GlossaryText text;  // trimmed
         int item;
     };
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     if (b0 & 1)
         for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({TrimSpaces(gTermAcronyms[k].text.toString()), gTermAcronyms[k].item});
+            acronyms.push_back({gTermAcronyms[k].text.trimmed(), gTermAcronyms[k].item});
     if (b0 & 4)
         for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({TrimSpaces(gDefAcronyms[k].text.toString()), gDefAcronyms[k].item});
+            acronyms.push_back({gDefAcronyms[k].text.trimmed(), gDefAcronyms[k].item});
     std::stable_sort(acronyms.begin(), acronyms.end(),
-                     [](const Acronym& a, const Acronym& b) { return CollateCompare(a.text, b.text) < 0; });
+                     [](const Acronym& a, const Acronym& b) { return CompareTexts(a.text, b.text) < 0; });
     for (const Acronym& a : acronyms) {
-        if (a.item <= 0 || a.item >= ids.size()) continue;
-        w.add(QStringLiteral("<li><a href=\"#") + ids[a.item] + QStringLiteral("\">") + EscapeMarkup(a.text) +
-              QStringLiteral("</a> ") + EscapeMarkup(TrimSpaces(gItems[a.item].term())) +
-              QStringLiteral("</li>\n"));
+        const QByteArrayView id = ids.of(a.item);
+        if (id.isEmpty()) continue;
+        w.raw(QLatin1StringView("<li><a href=\"#"));
+        w.raw(id);
+        w.raw(QLatin1StringView("\">"));
+        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
+        w.raw(QLatin1StringView("</a> "));
+        w.text(TermBytes(a.item), Escape::Markup);
+        w.raw(QLatin1StringView("</li>\n"));
     }
-    w.add(QStringLiteral("</ul>\n</section>\n<script>") + QString::fromUtf8(kPageScript) +
-          QStringLiteral("</script>\n</body>\n</html>\n"));
+    w.raw(QLatin1StringView("</ul>\n</section>\n<script>"));
+    w.raw(QLatin1StringView(kPageScript));
+    w.raw(QLatin1StringView("</script>\n</body>\n</html>\n"));
     return w.finish();
 }
 

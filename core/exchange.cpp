@@ -6,11 +6,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <list>
+#include <vector>
 
 #include "files.h"
 #include "gathered.h"
@@ -120,7 +124,7 @@ struct ItemFields {
     QVarLengthArray<Ref, 8> refs;
 };
 
-void SplitItem(QByteArrayView stored, ItemFields& out) {
+void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
     const QByteArrayView d = TrimmedBytes(stored);
     out.text.clear();
     out.refs.clear();
@@ -141,6 +145,7 @@ void SplitItem(QByteArrayView stored, ItemFields& out) {
         }
         pos = close + 1;
     }
+    if (!withText) return;
     if (out.text.isEmpty())
         out.text += TrimmedBytes(d.sliced(pos));
     else
@@ -183,6 +188,74 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     out.truncate(w);
     const QByteArrayView trimmed = TrimmedBytes(out);
     if (trimmed.size() != out.size()) out = trimmed.toByteArray();
+}
+
+// Where each cross-reference of the items lands, looked up before the items are written: the
+// references gathered in the order of the items (which is the order of their bytes in the
+// data file, so that they are read from memory in a row), then looked up in the order of their
+// texts, so that the rows one lookup visits are still in the cache for the next. of() gives the
+// targets of an item's references, in their order.
+class Targets {
+public:
+    Targets() : mFirst(gItems.size() + 1, 0) {
+        QVector<QByteArrayView> raws;
+        QVector<std::pair<std::uint64_t, int>> byText;
+        ItemFields x;
+        for (int item = 1; item < gItems.size(); ++item) {
+            mFirst[item] = int(raws.size());
+            SplitItem(gItems[item].definitionText().bytes(), x, false);
+            for (const ItemFields::Ref& r : x.refs) {
+                byText.push_back(
+                    {SortHead(TextView(r.shown.data(), r.shown.size(), false, false)), int(raws.size())});
+                raws.push_back(r.raw);
+            }
+        }
+        mFirst[gItems.size()] = int(raws.size());
+        // Equal texts come together, and are looked up once.
+        std::sort(byText.begin(), byText.end(), [&raws](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : raws[a.second] < raws[b.second];
+        });
+        mTargets.resize(raws.size());
+        // A large glossary's lookups run in a few parts at once, each a run of texts in order;
+        // they only read the lists.
+        auto lookUp = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const int k = byText[i].second;
+                const int previous = i > from ? byText[i - 1].second : -1;
+                const bool same = previous >= 0 && raws[previous] == raws[k];
+                mTargets[k] = same ? mTargets[previous] : TargetItem(raws[k]);
+            }
+        };
+        const qsizetype n = byText.size();
+        const qsizetype parts = n < 4096 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+        std::vector<std::future<void>> others;
+        for (qsizetype k = 1; k < parts; ++k)
+            others.push_back(std::async(std::launch::async, lookUp, n * k / parts, n * (k + 1) / parts));
+        lookUp(0, n / parts);
+        for (std::future<void>& f : others) f.get();
+    }
+    // The target of reference k of item (0 when there is none).
+    int of(int item, qsizetype k) const {
+        const qsizetype at = mFirst[item] + k;
+        return at < mFirst[item + 1] ? mTargets[at] : 0;
+    }
+
+private:
+    QVector<int> mFirst;
+    QVector<int> mTargets;
+};
+
+// Reads an item's bytes into the cache while earlier items are written: in the order of the
+// list the items lie all over the data file, and waiting for each one's bytes in turn took a
+// good part of an export's time.
+void Prefetch(const QVector<int>& order, qsizetype i) {
+    constexpr qsizetype kItemAhead = 32, kBytesAhead = 8;
+    if (i + kItemAhead < order.size()) __builtin_prefetch(&gItems[order[i + kItemAhead]]);
+    if (i + kBytesAhead >= order.size()) return;
+    const GlossaryItem& item = gItems[order[i + kBytesAhead]];
+    __builtin_prefetch(item.termText().bytes().data());
+    const QByteArrayView d = item.definitionText().bytes();
+    for (qsizetype at = 0; at < d.size(); at += 64) __builtin_prefetch(d.data() + at);
 }
 
 // What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
@@ -314,38 +387,56 @@ private:
 // ".2", ".3", ... after the first in list order.
 class IdTable {
 public:
-    explicit IdTable(const QVector<int>& order) : mStart(gItems.size() + 1, 0), mSize(gItems.size(), 0) {
-        std::array<QByteArray, 256> spelled;
+    explicit IdTable(const QVector<int>& order) : mIds(gItems.size()) {
+        std::array<std::array<char, 8>, 256> spelled{};
+        std::array<std::uint8_t, 256> spelledSize{};
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const char16_t code = DecodeCp1252(QByteArrayView(&byte, 1))[0].unicode();
             const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
-            spelled[b] = plain ? QByteArray(1, byte) : '_' + QByteArray::number(code, 16).toUpper();
+            const QByteArray s = plain ? QByteArray(1, byte) : '_' + QByteArray::number(code, 16).toUpper();
+            std::copy(s.begin(), s.end(), spelled[b].begin());
+            spelledSize[b] = std::uint8_t(s.size());
         }
-        QHash<QByteArray, int> seen;
-        seen.reserve(order.size());
-        QByteArray id;
+        // The ids without their numbers, in the order of the items (the order of their bytes
+        // in the data file): at most five bytes for each byte of a term and "c", so that the
+        // buffer never moves and the ids can point into it.
+        qsizetype termBytes = 0;
+        for (int i = 1; i < gItems.size(); ++i) termBytes += gItems[i].termText().bytes().size();
+        mText.resize(5 * termBytes + gItems.size() + 8);
+        char* d = mText.data();
+        QHash<QByteArrayView, int> count;
+        count.reserve(gItems.size());
+        for (int item = 1; item < gItems.size(); ++item) {
+            char* const start = d;
+            *d++ = 'c';
+            for (const char c : TrimmedBytes(gItems[item].termText().bytes())) {
+                const auto b = static_cast<std::uint8_t>(c);
+                std::memcpy(d, spelled[b].data(), 8);
+                d += spelledSize[b];
+            }
+            mIds[item] = QByteArrayView(start, d - start);
+            ++count[mIds[item]];
+        }
+        // A term that several items share: the second and later in list order numbered.
+        QHash<QByteArrayView, int> seen;
         for (const int item : order) {
-            id = "c";
-            for (const char c : TrimmedBytes(gItems[item].termText().bytes()))
-                id += spelled[static_cast<std::uint8_t>(c)];
-            const int n = ++seen[id];
-            if (n > 1) id += '.' + QByteArray::number(n);
-            mStart[item] = mText.size();
-            mSize[item] = int(id.size());
-            mText += id;
+            if (count.value(mIds[item]) < 2) continue;
+            const int n = ++seen[mIds[item]];
+            if (n == 1) continue;
+            mNumbered.push_back(mIds[item].toByteArray() + '.' + QByteArray::number(n));
+            mIds[item] = mNumbered.back();
         }
     }
     // Empty for an item that is no item.
     QByteArrayView of(int item) const {
-        if (item <= 0 || item >= mSize.size()) return {};
-        return QByteArrayView(mText).sliced(mStart[item], mSize[item]);
+        return item > 0 && item < mIds.size() ? mIds[item] : QByteArrayView();
     }
 
 private:
     QByteArray mText;
-    QVector<qsizetype> mStart;
-    QVector<int> mSize;
+    std::list<QByteArray> mNumbered;  // never moved
+    QVector<QByteArrayView> mIds;
 };
 
 }  // namespace
@@ -386,7 +477,10 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     w.raw(sep);
     w.raw(QLatin1StringView("See also\r\n"));
     ItemFields x;
-    for (const int item : ItemsInListOrder()) {
+    const QVector<int> order = ItemsInListOrder();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
         SplitItem(gItems[item].definitionText().bytes(), x);
         field(TermBytes(item));
         w.raw(sep);
@@ -424,8 +518,11 @@ struct TermAcronyms {
 bool WriteTbx(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    const IdTable ids(order);
+    // The ids are built while the references are looked up: both only read the items.
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
     const TermAcronyms acronyms;
+    const Targets targets;
+    const IdTable ids = idsLater.get();
     const QByteArray lang = Escaped(header.language);
     w.raw(
         QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -459,13 +556,16 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
     ItemFields x;
-    for (const int item : order) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
         SplitItem(gItems[item].definitionText().bytes(), x);
         w.raw(QLatin1StringView("      <conceptEntry id=\""));
         w.raw(ids.of(item));
         w.raw(QLatin1StringView("\">\n"));
-        for (const ItemFields::Ref& r : x.refs) {
-            const QByteArrayView target = ids.of(TargetItem(r.raw));
+        for (qsizetype k = 0; k < x.refs.size(); ++k) {
+            const ItemFields::Ref& r = x.refs[k];
+            const QByteArrayView target = ids.of(targets.of(item, k));
             if (target.isEmpty()) continue;
             w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
             w.raw(target);
@@ -608,7 +708,9 @@ QByteArray LetterId(char16_t letter) {
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    const IdTable ids(order);
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    const Targets targets;
+    const IdTable ids = idsLater.get();
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
     QVector<char16_t> letters;
@@ -657,7 +759,9 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "<main id=\"items\">\n"));
     ItemFields x;
     QByteArray shown;
-    for (const int item : order) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
         if (const char16_t l = headingBefore[item]) {
             w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
             w.raw(LetterId(l));
@@ -679,7 +783,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
             w.raw(QLatin1StringView("<p class=\"see\">See also: "));
             for (qsizetype k = 0; k < x.refs.size(); ++k) {
                 if (k) w.raw(QLatin1StringView("; "));
-                const QByteArrayView target = ids.of(TargetItem(x.refs[k].raw));
+                const QByteArrayView target = ids.of(targets.of(item, k));
                 if (target.isEmpty()) {
                     w.text(x.refs[k].shown, Escape::Markup);
                     continue;
@@ -699,17 +803,20 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     struct Acronym {
         GlossaryText text;  // trimmed
         int item;
+        std::uint64_t head;  // SortHead of the text, which settles most comparisons
     };
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     if (b0 & 1)
         for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({gTermAcronyms[k].text.trimmed(), gTermAcronyms[k].item});
+            acronyms.push_back({gTermAcronyms[k].text.trimmed(), gTermAcronyms[k].item, 0});
     if (b0 & 4)
         for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({gDefAcronyms[k].text.trimmed(), gDefAcronyms[k].item});
-    std::stable_sort(acronyms.begin(), acronyms.end(),
-                     [](const Acronym& a, const Acronym& b) { return CompareTexts(a.text, b.text) < 0; });
+            acronyms.push_back({gDefAcronyms[k].text.trimmed(), gDefAcronyms[k].item, 0});
+    for (Acronym& a : acronyms) a.head = SortHead(a.text);
+    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
+        return a.head != b.head ? a.head < b.head : CompareTexts(a.text, b.text) < 0;
+    });
     for (const Acronym& a : acronyms) {
         const QByteArrayView id = ids.of(a.item);
         if (id.isEmpty()) continue;

@@ -594,6 +594,12 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
 
 // The page's styles and script. The script reads the items from the page itself, so no
 // glossary text is ever put inside it.
+//
+// The items stand in groups of kGroupItems, each group laid out only when it comes near the
+// screen (content-visibility): an item each made the browser check thousands of boxes at every
+// frame, which cost more than a search itself. Print lays out everything.
+constexpr qsizetype kGroupItems = 64;
+
 const char* const kPageStyle = R"(
 :root{color-scheme:light}
 body{font:16px/1.45 Georgia,"Liberation Serif",serif;margin:0 auto;max-width:52em;padding:0 1em 3em;color:#111;background:#fff}
@@ -608,22 +614,23 @@ h1{font-size:1.5em;margin:.3em 0}
 #n{margin-left:.6em;color:#333}
 a{color:#003a8c}
 a:focus{outline:2px solid #c60;outline-offset:1px}
+.g{content-visibility:auto;contain-intrinsic-size:auto 320em}
 .letter{font-size:1.2em;margin:1.2em 0 .3em;border-bottom:1px solid #ccc}
-.e{margin:.7em 0;content-visibility:auto;contain-intrinsic-size:auto 5em}
+.e{margin:.7em 0}
 .e:target{background:#fff4cc}
 .t{font-weight:bold;margin:0}
 .d{margin:.1em 0 0 1.5em}
 .see{margin:.1em 0 0 1.5em;font-style:italic}
 #acronyms{content-visibility:auto;contain-intrinsic-size:auto 50em}
-#results{position:fixed;left:0;right:0;bottom:0;overflow:auto;background:#fff;padding:0 max(1em,calc(50% - 26em));z-index:2}
+#results{position:fixed;left:0;right:0;bottom:0;overflow:auto;background:#fff;padding:0 max(1em,calc(50% - 26em));z-index:2;contain:strict}
+#found .e{margin:0;padding:.35em 0}
 #acronyms ul{padding-left:1.2em}
-#more{font:inherit;margin:.5em 0}
 [hidden]{display:none!important}
 @media print{
 header{position:static;border:0}
 .letters,.search,#results{display:none}
-#acronyms{content-visibility:visible}
-.e{content-visibility:visible;break-inside:avoid}
+.g,#acronyms{content-visibility:visible}
+.e{break-inside:avoid}
 .e:target{background:none}
 a{color:#000;text-decoration:none}
 #acronyms{break-before:page}
@@ -631,52 +638,104 @@ a{color:#000;text-decoration:none}
 )";
 
 // While a search is typed the matching items are shown as copies in a panel of their own over
-// the list, a hundred at a time (a button shows more): hiding and showing thousands of items
-// one by one makes the browser lay out the whole page again at every keystroke, while the
-// panel leaves the list as it was laid out.
+// the list, which stays as it was laid out. Only the rows in and near the panel's view exist:
+// the others are spaces of their height (measured once shown, estimated before), so that a
+// search matching thousands of items costs what one matching a screenful does. Rows already
+// shown stay in place while the panel scrolls, so that the focus stays on a link in them.
+// Each item's folded words are gathered once, while the browser is idle after the opening; a
+// search typed before that is done shows what the items gathered so far hold at once and goes
+// through the others in slices, so that typing never waits for the whole glossary.
 const char* const kPageScript = R"(
 (function(){
 var q=document.getElementById('q'),n=document.getElementById('n'),main=document.getElementById('items');
-var results=document.getElementById('results'),found=document.getElementById('found'),more=document.getElementById('more');
+var results=document.getElementById('results'),found=document.getElementById('found');
+var header=document.querySelector('header');
 var entries=main.getElementsByClassName('e'),total=entries.length;
-var keys=null,matches=[],listed=0,timer=0,LIMIT=100;
-function fold(s){return s.normalize('NFD').replace(/[\u0300-\u036f]/g,'').toLowerCase();}
-function words(s){return fold(s).split(/[^\p{L}\p{N}]+/u).filter(function(w){return w.length>0;});}
-function index(){
-  if(keys)return;
-  keys=new Array(total);
-  for(var i=0;i<total;i++)keys[i]=' '+words(entries[i].textContent).join(' ');
+var keys=new Array(total),indexed=0,matches=[],scanned=0,pats=[],last=null,heights=[],first=0,end=0;
+var timer=0,going=0,frame=0,EST=100,SLICE=8;
+var above=document.createElement('div'),rows=document.createElement('div'),below=document.createElement('div');
+found.append(above,rows,below);
+var ascii=/^[\x00-\x7f]*$/,marks=/[\u0300-\u036f]/g,gaps=/[^\p{L}\p{N}]+/gu;
+function fold(s){return (ascii.test(s)?s:s.normalize('NFD').replace(marks,'')).toLowerCase();}
+function words(s){return fold(s).split(gaps).filter(function(w){return w.length>0;});}
+// An item's words, folded, each after a blank: a word typed matches where blank and word are found.
+// (Joined, not replaced: a replaced text is kept as a chain of pieces that the first search
+// has to copy into one string, which made the first search after the opening ten times slower.)
+function indexTo(stop){for(;indexed<stop;indexed++)keys[indexed]=(' '+fold(entries[indexed].textContent)).split(gaps).join(' ');}
+// A few milliseconds at a time, so that a key typed meanwhile is not kept waiting.
+function idle(d){var t=performance.now();while(indexed<total&&d.timeRemaining()>1&&performance.now()-t<SLICE)indexTo(Math.min(total,indexed+32));if(indexed<total)later();}
+function later(){if('requestIdleCallback' in window)requestIdleCallback(idle,{timeout:2000});else setTimeout(function(){indexTo(total);},200);}
+function h(i){return heights[i]||EST;}
+function row(i){
+  var c=entries[matches[i]].cloneNode(true);
+  c.setAttribute('data-for',c.id);c.removeAttribute('id');return c;
 }
-function list(){
-  var f=document.createDocumentFragment(),end=Math.min(matches.length,listed+LIMIT);
-  for(;listed<end;listed++){
-    var c=entries[matches[listed]].cloneNode(true);
-    c.setAttribute('data-for',c.id);c.removeAttribute('id');f.appendChild(c);
+function draw(){
+  frame=0;
+  var top=results.scrollTop,view=results.clientHeight||600,count=matches.length,i=0,y=0;
+  while(i<count&&y+h(i)<top-view)y+=h(i++);
+  var from=i;
+  while(i<count&&y<top+2*view)y+=h(i++);
+  var to=i;
+  if(to<=first||from>=end){rows.textContent='';first=end=from;}
+  while(end>to){rows.lastChild.remove();end--;}
+  while(first<from){rows.firstChild.remove();first++;}
+  var f=document.createDocumentFragment();
+  for(i=from;i<first;i++)f.appendChild(row(i));
+  rows.insertBefore(f,rows.firstChild);
+  for(i=Math.max(end,from);i<to;i++)rows.appendChild(row(i));
+  first=from;end=to;
+  for(var k=0,c=rows.children;k<c.length;k++)heights[first+k]=c[k].offsetHeight;
+  y=0;for(i=0;i<first;i++)y+=h(i);
+  above.style.height=y+'px';
+  y=0;for(i=end;i<count;i++)y+=h(i);
+  below.style.height=y+'px';
+}
+function count(){n.textContent=matches.length+' of '+total+' items'+(scanned<total?', searching':'');}
+function stop(){if(timer)clearTimeout(timer);if(going)clearTimeout(going);timer=going=0;}
+function close(){
+  stop();results.hidden=true;rows.textContent='';matches=[];heights=[];first=end=scanned=0;last=null;n.textContent='';
+}
+function test(k){for(var j=0;j<pats.length;j++)if(k.indexOf(pats[j])<0)return false;return true;}
+// Every item that holds each word typed also holds each word of a search that the words
+// typed extend (a word for each of its words that begins with it): such a search looks only
+// among the items that one found.
+function narrows(prev,ws){
+  return prev&&prev.every(function(p){return ws.some(function(w){return w.startsWith(p);});});
+}
+// The items not yet looked at, for at most a slice of time (or all of them).
+function scan(all){
+  var t=performance.now();
+  while(scanned<total&&(all||performance.now()-t<SLICE)){
+    var to=Math.min(total,scanned+256);
+    indexTo(to);
+    for(;scanned<to;scanned++)if(test(keys[scanned]))matches.push(scanned);
   }
-  found.appendChild(f);
-  more.hidden=listed>=matches.length;
 }
-function filter(){
-  if(timer)clearTimeout(timer);
-  timer=0;index();
+function resume(){going=0;scan(false);draw();count();if(scanned<total)going=setTimeout(resume,0);}
+function filter(all){
+  stop();
   var ws=words(q.value);
-  found.textContent='';listed=0;matches=[];results.scrollTop=0;
-  if(!ws.length){results.hidden=true;n.textContent='';return;}
-  for(var i=0;i<total;i++){
-    var k=keys[i],m=true;
-    for(var j=0;j<ws.length&&m;j++)m=k.indexOf(' '+ws[j])>=0;
-    if(m)matches.push(i);
+  if(!ws.length){close();return;}
+  pats=ws.map(function(w){return ' '+w;});
+  if(scanned===total&&narrows(last,ws)){matches=matches.filter(function(k){return test(keys[k]);});}
+  else{
+    matches=[];
+    for(scanned=0;scanned<indexed;scanned++)if(test(keys[scanned]))matches.push(scanned);
+    scan(all);
   }
-  results.style.top=document.querySelector('header').getBoundingClientRect().bottom+'px';
-  results.hidden=false;list();
-  n.textContent=matches.length+' of '+total+' items';
+  last=ws;heights=[];rows.textContent='';first=end=0;
+  if(results.hidden){results.style.top=header.getBoundingClientRect().bottom+'px';results.hidden=false;}
+  results.scrollTop=0;draw();count();
+  if(scanned<total)going=setTimeout(resume,0);
 }
-q.addEventListener('input',function(){if(timer)clearTimeout(timer);timer=setTimeout(filter,40);});
+q.addEventListener('input',function(){if(!timer)timer=setTimeout(filter,0);});
 q.addEventListener('keydown',function(ev){
   if(ev.key==='Escape'){q.value='';filter();}
-  else if(ev.key==='Enter'){filter();var a=results.querySelector('a');if(a)a.focus();}
+  else if(ev.key==='Enter'){filter(true);var a=rows.querySelector('a');if(a)a.focus();}
 });
-more.addEventListener('click',list);
+results.addEventListener('scroll',function(){if(!frame)frame=requestAnimationFrame(draw);},{passive:true});
+window.addEventListener('resize',function(){if(!results.hidden){results.style.top=header.getBoundingClientRect().bottom+'px';draw();}});
 document.addEventListener('keydown',function(ev){
   if(ev.key==='/'&&document.activeElement!==q){ev.preventDefault();q.focus();q.select();}
 });
@@ -684,8 +743,10 @@ document.addEventListener('click',function(ev){
   var a=ev.target.closest&&ev.target.closest('a[href^="#"]');
   if(a&&results.contains(a)){q.value='';filter();}
 });
-window.lexiFilter=function(text){q.value=text;filter();return n.textContent;};
-if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:3000});
+window.lexiFilter=function(text){q.value=text;filter(true);return n.textContent;};
+later();
+// What was typed while the page was still coming in.
+if(q.value)filter();
 })();
 )";
 
@@ -755,13 +816,15 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "title=\"Words that begin with what you type; / comes here, Esc empties it\">"
         "<span id=\"n\" role=\"status\" aria-live=\"polite\"></span></p>\n"
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
-        "<div id=\"found\"></div><button id=\"more\" type=\"button\" hidden>Show more</button></div>\n"
+        "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
     ItemFields x;
     QByteArray shown;
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int item = order[i];
         Prefetch(order, i);
+        if (i % kGroupItems == 0)
+            w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
         if (const char16_t l = headingBefore[item]) {
             w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
             w.raw(LetterId(l));
@@ -798,6 +861,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         }
         w.raw(QLatin1StringView("</div>\n"));
     }
+    if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
     // Every acronym the terms list or the acronym list shows, in their order.
     struct Acronym {

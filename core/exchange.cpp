@@ -14,6 +14,7 @@
 #include <cstring>
 #include <future>
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -63,6 +64,10 @@ ExportHeader HeaderOfGlossary(int index) {
 }
 
 namespace {
+
+// The items, read only: a write access would copy them first if they are shared, and the
+// lookups and the ids read them from several threads at once.
+const QVector<GlossaryItem>& Items() { return gItems; }
 
 // The items in the order of the terms list (the all-terms list holds each item once).
 QVector<int> ItemsInListOrder() {
@@ -203,7 +208,7 @@ public:
         ItemFields x;
         for (int item = 1; item < gItems.size(); ++item) {
             mFirst[item] = int(raws.size());
-            SplitItem(gItems[item].definitionText().bytes(), x, false);
+            SplitItem(Items()[item].definitionText().bytes(), x, false);
             for (const ItemFields::Ref& r : x.refs) {
                 byText.push_back(
                     {SortHead(TextView(r.shown.data(), r.shown.size(), false, false)), int(raws.size())});
@@ -250,9 +255,9 @@ private:
 // good part of an export's time.
 void Prefetch(const QVector<int>& order, qsizetype i) {
     constexpr qsizetype kItemAhead = 32, kBytesAhead = 8;
-    if (i + kItemAhead < order.size()) __builtin_prefetch(&gItems[order[i + kItemAhead]]);
+    if (i + kItemAhead < order.size()) __builtin_prefetch(&Items()[order[i + kItemAhead]]);
     if (i + kBytesAhead >= order.size()) return;
-    const GlossaryItem& item = gItems[order[i + kBytesAhead]];
+    const GlossaryItem& item = Items()[order[i + kBytesAhead]];
     __builtin_prefetch(item.termText().bytes().data());
     const QByteArrayView d = item.definitionText().bytes();
     for (qsizetype at = 0; at < d.size(); at += 64) __builtin_prefetch(d.data() + at);
@@ -402,7 +407,7 @@ public:
         // in the data file): at most five bytes for each byte of a term and "c", so that the
         // buffer never moves and the ids can point into it.
         qsizetype termBytes = 0;
-        for (int i = 1; i < gItems.size(); ++i) termBytes += gItems[i].termText().bytes().size();
+        for (int i = 1; i < gItems.size(); ++i) termBytes += Items()[i].termText().bytes().size();
         mText.resize(5 * termBytes + gItems.size() + 8);
         char* d = mText.data();
         QHash<QByteArrayView, int> count;
@@ -410,7 +415,7 @@ public:
         for (int item = 1; item < gItems.size(); ++item) {
             char* const start = d;
             *d++ = 'c';
-            for (const char c : TrimmedBytes(gItems[item].termText().bytes())) {
+            for (const char c : TrimmedBytes(Items()[item].termText().bytes())) {
                 const auto b = static_cast<std::uint8_t>(c);
                 std::memcpy(d, spelled[b].data(), 8);
                 d += spelledSize[b];
@@ -455,7 +460,7 @@ bool IsLanguageTag(QStringView tag) {
 
 namespace {
 
-QByteArrayView TermBytes(int item) { return TrimmedBytes(gItems[item].termText().bytes()); }
+QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
 bool NeedsQuotes(QByteArrayView s) { return s.contains(',') || s.contains('"'); }
@@ -481,7 +486,7 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int item = order[i];
         Prefetch(order, i);
-        SplitItem(gItems[item].definitionText().bytes(), x);
+        SplitItem(Items()[item].definitionText().bytes(), x);
         field(TermBytes(item));
         w.raw(sep);
         field(x.text);
@@ -507,7 +512,7 @@ struct TermAcronyms {
     QVector<int> first, next;
     TermAcronyms() : first(gItems.size(), 0), next(gTermAcronyms.size(), 0) {
         for (int k = int(gTermAcronyms.size()) - 1; k >= 1; --k) {
-            const int item = gTermAcronyms[k].item;
+            const int item = std::as_const(gTermAcronyms)[k].item;
             if (item <= 0 || item >= first.size()) continue;
             next[k] = first[item];
             first[item] = k;
@@ -559,7 +564,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
     for (qsizetype i = 0; i < order.size(); ++i) {
         const int item = order[i];
         Prefetch(order, i);
-        SplitItem(gItems[item].definitionText().bytes(), x);
+        SplitItem(Items()[item].definitionText().bytes(), x);
         w.raw(QLatin1StringView("      <conceptEntry id=\""));
         w.raw(ids.of(item));
         w.raw(QLatin1StringView("\">\n"));
@@ -583,7 +588,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         }
         termSec(TermBytes(item), false, QLatin1StringView("fullForm"));
         for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-            const GlossaryText a = gTermAcronyms[k].text.trimmed();
+            const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
             termSec(a.bytes(), a.upper(), QLatin1StringView("acronym"));
         }
         w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
@@ -832,7 +837,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
             w.raw(LetterText(l));
             w.raw(QLatin1StringView("</h2>\n"));
         }
-        const QByteArrayView definition = gItems[item].definitionText().bytes();
+        const QByteArrayView definition = Items()[item].definitionText().bytes();
         SplitItem(definition, x);
         ShownText(definition, shown);
         w.raw(QLatin1StringView("<div class=\"e\" id=\""));
@@ -873,10 +878,12 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     const int b0 = gPrefs[0][0];
     if (b0 & 1)
         for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({gTermAcronyms[k].text.trimmed(), gTermAcronyms[k].item, 0});
+            acronyms.push_back(
+                {std::as_const(gTermAcronyms)[k].text.trimmed(), std::as_const(gTermAcronyms)[k].item, 0});
     if (b0 & 4)
         for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({gDefAcronyms[k].text.trimmed(), gDefAcronyms[k].item, 0});
+            acronyms.push_back(
+                {std::as_const(gDefAcronyms)[k].text.trimmed(), std::as_const(gDefAcronyms)[k].item, 0});
     for (Acronym& a : acronyms) a.head = SortHead(a.text);
     std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
         return a.head != b.head ? a.head < b.head : CompareTexts(a.text, b.text) < 0;

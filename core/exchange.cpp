@@ -4,11 +4,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <list>
+#include <utility>
+#include <vector>
 
 #include "files.h"
 #include "gathered.h"
+#include "glossarytext.h"
 #include "journal.h"
 #include "model.h"
 #include "search.h"
@@ -52,31 +63,11 @@ ExportHeader HeaderOfGlossary(int index) {
     return h;
 }
 
-int CrossReferenceTarget(const QString& raw) {
-    const SortedList& xref = Lists().listXRef;
-    const int upper = xref.count() - 1;
-    if (upper < 0) return 0;
-    ListSearchState scratch;
-    const int found = FindInList(kXRefList, scratch, FoldUpper(TrimSpaces(raw)), int(raw.size()), upper);
-    return xref.itemData(found);
-}
-
-ExchangeItem ExchangeFieldsOf(int item) {
-    ExchangeItem out;
-    out.term = TrimSpaces(gItems[item].term());
-    const SplitDefinition split = SplitStoredDefinition(gItems[item].definition());
-    out.definition = TrimSpaces(split.text);
-    for (const QStringList* list : {&split.xrefs, &split.beyondFour})
-        for (const QString& raw : *list) {
-            const QString ref = TrimSpaces(raw);
-            if (ref.isEmpty()) continue;
-            out.refs << ref;
-            out.targets << CrossReferenceTarget(raw);
-        }
-    return out;
-}
-
 namespace {
+
+// The items, read only: a write access would copy them first if they are shared, and the
+// lookups and the ids read them from several threads at once.
+const QVector<GlossaryItem>& Items() { return gItems; }
 
 // The items in the order of the terms list (the all-terms list holds each item once).
 QVector<int> ItemsInListOrder() {
@@ -91,23 +82,374 @@ QVector<int> ItemsInListOrder() {
     return order;
 }
 
+// The item a cross-reference written as raw (between its braces, blanks kept) lands on, found
+// as the display's F-keys find it; 0 when the glossary has no terms.
+int TargetItem(QByteArrayView raw) {
+    const int row = CrossReferenceRow(DecodeCp1252(raw));
+    return row < 0 ? 0 : Lists().listXRef.itemData(row);
+}
+
+// The items hold the data file's Windows-1252 bytes; the exports work on them directly, as
+// decoding every definition into a string of its own and encoding it again took most of an
+// export's time. Braces and blanks are single bytes in both, so splitting on the bytes finds
+// what splitting the decoded text finds.
+
+QByteArrayView TrimmedBytes(QByteArrayView b) {
+    qsizetype s = 0, e = b.size();
+    while (s < e && b[s] == ' ') ++s;
+    while (e > s && b[e - 1] == ' ') --e;
+    return b.sliced(s, e - s);
+}
+
+void TrimTrailing(QByteArray& b) {
+    qsizetype e = b.size();
+    while (e > 0 && b[e - 1] == ' ') --e;
+    b.truncate(e);
+}
+
+// The next single brace ch at or after from, a doubled one stepped over (as FindSingle).
+qsizetype FindSingleByte(QByteArrayView s, char ch, qsizetype from) {
+    qsizetype p = s.indexOf(ch, from);
+    while (p >= 0 && p + 1 < s.size() && s[p + 1] == ch) p = s.indexOf(ch, p + 2);
+    return p;
+}
+
+// An item's definition as the term editor splits it (SplitStoredDefinition, then trimmed):
+// the text without its cross-references, doubled braces kept, and every cross-reference
+// (a fifth and later ones too). The editor joins the trimmed text before a reference to what
+// follows it and searches the joined text again from its start; that search finds nothing
+// before the join (its braces pair among themselves), so one pass from left to right gives
+// the same text. The views point into the item's bytes.
+struct ItemFields {
+    QByteArray text;
+    struct Ref {
+        QByteArrayView raw;    // between the braces, blanks kept: what the lookup compares
+        QByteArrayView shown;  // trimmed, never empty
+    };
+    QVarLengthArray<Ref, 8> refs;
+};
+
+void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
+    const QByteArrayView d = TrimmedBytes(stored);
+    out.text.clear();
+    out.refs.clear();
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = FindSingleByte(d, '{', pos);
+        if (open < 0) break;
+        const qsizetype close = FindSingleByte(d, '}', open + 1);
+        if (close < 0) break;
+        const QByteArrayView raw = d.sliced(open + 1, close - open - 1);
+        if (const QByteArrayView shown = TrimmedBytes(raw); !shown.isEmpty())
+            out.refs.push_back({raw, shown});
+        if (out.text.isEmpty()) {
+            out.text += TrimmedBytes(d.sliced(pos, open - pos));
+        } else {
+            out.text += d.sliced(pos, open - pos);
+            TrimTrailing(out.text);
+        }
+        pos = close + 1;
+    }
+    if (!withText) return;
+    if (out.text.isEmpty())
+        out.text += TrimmedBytes(d.sliced(pos));
+    else
+        out.text += d.sliced(pos);
+    TrimTrailing(out.text);
+}
+
+// The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
+// into out: the same pass as there, on the bytes.
+void ShownText(QByteArrayView all, QByteArray& out) {
+    out.clear();
+    qsizetype restBegin = 0, restEnd = all.size();
+    for (;;) {
+        const QByteArrayView rest = all.sliced(restBegin, restEnd - restBegin);
+        const qsizetype open = FindSingleByte(rest, '{', 0);
+        if (open < 0) break;
+        const qsizetype close = FindSingleByte(rest, '}', open + 1);
+        if (close < 0) break;
+        if (out.isEmpty() && open == 0) {
+            restBegin += close + 1;
+            while (restBegin < restEnd && all[restBegin] == ' ') ++restBegin;
+            while (restEnd > restBegin && all[restEnd - 1] == ' ') --restEnd;
+            continue;
+        }
+        out += rest.first(open);
+        TrimTrailing(out);
+        out += ' ';
+        restBegin += close + 1;
+        while (restBegin < restEnd && all[restBegin] == ' ') ++restBegin;
+    }
+    out += all.sliced(restBegin, restEnd - restBegin);
+    // A join always puts a blank between two pieces, so no pair of braces spans one and the
+    // pairs can be reduced afterwards, taken from the left.
+    qsizetype w = 0;
+    char* b = out.data();
+    for (qsizetype r = 0; r < out.size(); ++r) {
+        b[w++] = b[r];
+        if ((b[r] == '{' || b[r] == '}') && r + 1 < out.size() && b[r + 1] == b[r]) ++r;
+    }
+    out.truncate(w);
+    const QByteArrayView trimmed = TrimmedBytes(out);
+    if (trimmed.size() != out.size()) out = trimmed.toByteArray();
+}
+
+// Where each cross-reference of the items lands, looked up before the items are written: the
+// references gathered in the order of the items (which is the order of their bytes in the
+// data file, so that they are read from memory in a row), then looked up in the order of their
+// texts, so that the rows one lookup visits are still in the cache for the next. of() gives the
+// targets of an item's references, in their order.
+class Targets {
+public:
+    Targets() : mFirst(gItems.size() + 1, 0) {
+        QVector<QByteArrayView> raws;
+        QVector<std::pair<std::uint64_t, int>> byText;
+        ItemFields x;
+        for (int item = 1; item < gItems.size(); ++item) {
+            mFirst[item] = int(raws.size());
+            SplitItem(Items()[item].definitionText().bytes(), x, false);
+            for (const ItemFields::Ref& r : x.refs) {
+                byText.push_back(
+                    {SortHead(TextView(r.shown.data(), r.shown.size(), false, false)), int(raws.size())});
+                raws.push_back(r.raw);
+            }
+        }
+        mFirst[gItems.size()] = int(raws.size());
+        // Equal texts come together, and are looked up once.
+        std::sort(byText.begin(), byText.end(), [&raws](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : raws[a.second] < raws[b.second];
+        });
+        mTargets.resize(raws.size());
+        // A large glossary's lookups run in a few parts at once, each a run of texts in order;
+        // they only read the lists.
+        auto lookUp = [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const int k = byText[i].second;
+                const int previous = i > from ? byText[i - 1].second : -1;
+                const bool same = previous >= 0 && raws[previous] == raws[k];
+                mTargets[k] = same ? mTargets[previous] : TargetItem(raws[k]);
+            }
+        };
+        const qsizetype n = byText.size();
+        const qsizetype parts = n < 4096 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+        std::vector<std::future<void>> others;
+        for (qsizetype k = 1; k < parts; ++k)
+            others.push_back(std::async(std::launch::async, lookUp, n * k / parts, n * (k + 1) / parts));
+        lookUp(0, n / parts);
+        for (std::future<void>& f : others) f.get();
+    }
+    // The target of reference k of item (0 when there is none).
+    int of(int item, qsizetype k) const {
+        const qsizetype at = mFirst[item] + k;
+        return at < mFirst[item + 1] ? mTargets[at] : 0;
+    }
+
+private:
+    QVector<int> mFirst;
+    QVector<int> mTargets;
+};
+
+// Reads an item's bytes into the cache while earlier items are written: in the order of the
+// list the items lie all over the data file, and waiting for each one's bytes in turn took a
+// good part of an export's time.
+void Prefetch(const QVector<int>& order, qsizetype i) {
+    constexpr qsizetype kItemAhead = 32, kBytesAhead = 8;
+    if (i + kItemAhead < order.size()) __builtin_prefetch(&Items()[order[i + kItemAhead]]);
+    if (i + kBytesAhead >= order.size()) return;
+    const GlossaryItem& item = Items()[order[i + kBytesAhead]];
+    __builtin_prefetch(item.termText().bytes().data());
+    const QByteArrayView d = item.definitionText().bytes();
+    for (qsizetype at = 0; at < d.size(); at += 64) __builtin_prefetch(d.data() + at);
+}
+
+// What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
+// at most eight bytes (so that a byte is written with one copy of eight).
+struct ByteMap {
+    std::array<std::array<char, 8>, 256> out{};
+    std::array<std::uint8_t, 256> size{};
+    void set(int b, QByteArrayView s) {
+        std::copy(s.begin(), s.end(), out[b].begin());
+        size[b] = std::uint8_t(s.size());
+    }
+};
+
+enum class Escape {
+    Markup,      // XML and HTML text and attributes: & < > " ' escaped; a control other than
+                 // the tab (which XML 1.0 cannot hold) as a space
+    Field,       // a TSV field or an unquoted CSV one: tab, CR and LF as spaces
+    QuotedField  // a quoted CSV field: the same, quotes doubled (RFC 4180)
+};
+
+// Items cannot hold a line break (each is one line of the data file), and the term editor
+// lets no tab into an item; a tab that a data file holds all the same is written as a space,
+// as the editor's rules turn it on the way back in: a glossary list of translation tools has no
+// quoting (a field is the text up to the next tab), and spreadsheets drop a tab from a field.
+ByteMap MakeByteMap(Escape escape, bool fromUtf8) {
+    ByteMap m;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        if (fromUtf8 || b < 0x80)
+            m.set(b, QByteArrayView(&byte, 1));
+        else
+            m.set(b, DecodeCp1252(QByteArrayView(&byte, 1)).toUtf8());
+    }
+    if (escape == Escape::Markup) {
+        for (int b = 0; b < 0x20; ++b)
+            if (b != '\t') m.set(b, " ");
+        m.set('&', "&amp;");
+        m.set('<', "&lt;");
+        m.set('>', "&gt;");
+        m.set('"', "&quot;");
+        m.set('\'', "&#39;");
+    } else {
+        for (const char c : {'\t', '\r', '\n'}) m.set(c, " ");
+        if (escape == Escape::QuotedField) m.set('"', "\"\"");
+    }
+    return m;
+}
+
+const ByteMap& MapFor(Escape escape, bool fromUtf8 = false) {
+    static const ByteMap maps[4] = {MakeByteMap(Escape::Markup, false), MakeByteMap(Escape::Field, false),
+                                    MakeByteMap(Escape::QuotedField, false),
+                                    MakeByteMap(Escape::Markup, true)};
+    return fromUtf8 ? maps[3] : maps[int(escape)];
+}
+
+// Text given as characters (the header) as UTF-8, escaped as markup.
+QByteArray Escaped(const QString& s) {
+    const ByteMap& map = MapFor(Escape::Markup, true);
+    QByteArray out;
+    for (const char c : s.toUtf8()) {
+        const auto b = static_cast<std::uint8_t>(c);
+        out.append(map.out[b].data(), map.size[b]);
+    }
+    return out;
+}
+
+// The output: one buffer, written out in pieces of about a megabyte, so that an export of
+// any size needs little memory and few writes.
+class ExportWriter {
+public:
+    explicit ExportWriter(QIODevice& out) : mOut(out) { mBuffer.resize(kPiece + 8 * 1024); }
+
+    // The format's own markup, UTF-8 as it is.
+    void raw(QByteArrayView s) {
+        char* d = room(s.size());
+        std::memcpy(d, s.data(), size_t(s.size()));
+        mUsed += s.size();
+    }
+    void raw(QLatin1StringView s) { raw(QByteArrayView(s.data(), s.size())); }
+    // Glossary text (Windows-1252 bytes, upper-cased first when upper) escaped for the format.
+    void text(QByteArrayView bytes, Escape escape, bool upper = false) { put(bytes, MapFor(escape), upper); }
+    bool finish() { return flush(); }
+
+private:
+    static constexpr qsizetype kPiece = 1024 * 1024;
+
+    char* room(qsizetype n) {
+        if (mUsed + n > mBuffer.size()) {
+            flush();
+            if (n > mBuffer.size()) mBuffer.resize(n);
+        }
+        return mBuffer.data() + mUsed;
+    }
+    void put(QByteArrayView bytes, const ByteMap& map, bool upper) {
+        // Eight bytes are copied for each input byte, the size decides how many count.
+        char* d = room(8 * bytes.size() + 8);
+        const char* const start = d;
+        const auto* s = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const auto* const end = s + bytes.size();
+        const std::uint8_t* up = Collation().upperByte.data();
+        if (upper)
+            for (; s != end; ++s) {
+                const std::uint8_t c = up[*s];
+                std::memcpy(d, map.out[c].data(), 8);
+                d += map.size[c];
+            }
+        else
+            for (; s != end; ++s) {
+                std::memcpy(d, map.out[*s].data(), 8);
+                d += map.size[*s];
+            }
+        mUsed += d - start;
+        if (mUsed >= kPiece) flush();
+    }
+    bool flush() {
+        if (mOk && mUsed > 0) mOk = mOut.write(mBuffer.constData(), mUsed) == mUsed;
+        mUsed = 0;
+        return mOk;
+    }
+
+    QIODevice& mOut;
+    QByteArray mBuffer;
+    qsizetype mUsed = 0;
+    bool mOk = true;
+};
+
+// A stable id for each item, in one buffer: "c" and the term, each character other than a
+// letter or digit written as "_" and its code in hex; a term that several items share gets
+// ".2", ".3", ... after the first in list order.
+class IdTable {
+public:
+    explicit IdTable(const QVector<int>& order) : mIds(gItems.size()) {
+        std::array<std::array<char, 8>, 256> spelled{};
+        std::array<std::uint8_t, 256> spelledSize{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const char16_t code = DecodeCp1252(QByteArrayView(&byte, 1))[0].unicode();
+            const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+            const QByteArray s = plain ? QByteArray(1, byte) : '_' + QByteArray::number(code, 16).toUpper();
+            std::copy(s.begin(), s.end(), spelled[b].begin());
+            spelledSize[b] = std::uint8_t(s.size());
+        }
+        // The ids without their numbers, in the order of the items (the order of their bytes
+        // in the data file): at most five bytes for each byte of a term and "c", so that the
+        // buffer never moves and the ids can point into it.
+        qsizetype termBytes = 0;
+        for (int i = 1; i < gItems.size(); ++i) termBytes += Items()[i].termText().bytes().size();
+        mText.resize(5 * termBytes + gItems.size() + 8);
+        char* d = mText.data();
+        QHash<QByteArrayView, int> count;
+        count.reserve(gItems.size());
+        for (int item = 1; item < gItems.size(); ++item) {
+            char* const start = d;
+            *d++ = 'c';
+            for (const char c : TrimmedBytes(Items()[item].termText().bytes())) {
+                const auto b = static_cast<std::uint8_t>(c);
+                std::memcpy(d, spelled[b].data(), 8);
+                d += spelledSize[b];
+            }
+            mIds[item] = QByteArrayView(start, d - start);
+            ++count[mIds[item]];
+        }
+        // A term that several items share: the second and later in list order numbered.
+        QHash<QByteArrayView, int> seen;
+        for (const int item : order) {
+            if (count.value(mIds[item]) < 2) continue;
+            const int n = ++seen[mIds[item]];
+            if (n == 1) continue;
+            mNumbered.push_back(mIds[item].toByteArray() + '.' + QByteArray::number(n));
+            mIds[item] = mNumbered.back();
+        }
+    }
+    // Empty for an item that is no item.
+    QByteArrayView of(int item) const {
+        return item > 0 && item < mIds.size() ? mIds[item] : QByteArrayView();
+    }
+
+private:
+    QByteArray mText;
+    std::list<QByteArray> mNumbered;  // never moved
+    QVector<QByteArrayView> mIds;
+};
+
 }  // namespace
 
 QVector<QString> ItemIds() {
+    const IdTable table(ItemsInListOrder());
     QVector<QString> ids(gItems.size());
-    QHash<QString, int> seen;
-    for (const int item : ItemsInListOrder()) {
-        const QString term = TrimSpaces(gItems[item].term());
-        QString id = QStringLiteral("c");
-        for (const QChar c : term) {
-            if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-                id += c;
-            else
-                id += u'_' + QString::number(c.unicode(), 16).toUpper();
-        }
-        const int n = ++seen[id];
-        ids[item] = n == 1 ? id : id + u'.' + QString::number(n);
-    }
+    for (int i = 1; i < gItems.size(); ++i) ids[i] = QString::fromLatin1(table.of(i));
     return ids;
 }
 
@@ -118,165 +460,151 @@ bool IsLanguageTag(QStringView tag) {
 
 namespace {
 
-// Writes in pieces of about 64 KB, so that an export of any size needs little memory.
-class PieceWriter {
-public:
-    explicit PieceWriter(QIODevice& out) : mOut(out) { mBuffer.reserve(kPiece + 4096); }
-    void add(QStringView text) {
-        mBuffer += text.toUtf8();
-        if (mBuffer.size() >= kPiece) flush();
-    }
-    void add(const char* text) { add(QString::fromUtf8(text)); }
-    bool flush() {
-        if (!mOk || mBuffer.isEmpty()) return mOk;
-        mOk = mOut.write(mBuffer) == mBuffer.size();
-        mBuffer.clear();
-        return mOk;
-    }
-    bool finish() { return flush() && mOk; }
-
-private:
-    static constexpr qsizetype kPiece = 64 * 1024;
-    QIODevice& mOut;
-    QByteArray mBuffer;
-    bool mOk = true;
-};
-
-// A control character (other than the tab) cannot stand in XML 1.0; one that a data file
-// holds becomes a space.
-QString WithoutControls(QString s, bool keepTab) {
-    for (QChar& c : s)
-        if (c.unicode() < 0x20 && !(keepTab && c == u'\t')) c = u' ';
-    return s;
-}
-
-QString EscapeMarkup(const QString& s) {
-    QString out;
-    out.reserve(s.size() + 16);
-    for (const QChar c : WithoutControls(s, true)) {
-        switch (c.unicode()) {
-            case '&':
-                out += QStringLiteral("&amp;");
-                break;
-            case '<':
-                out += QStringLiteral("&lt;");
-                break;
-            case '>':
-                out += QStringLiteral("&gt;");
-                break;
-            case '"':
-                out += QStringLiteral("&quot;");
-                break;
-            case '\'':
-                out += QStringLiteral("&#39;");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// Items cannot hold a line break (each is one line of the data file), and the term editor
-// lets no tab into an item; a tab that a data file holds all the same is written as a space,
-// as the editor's rules turn it on the way back in: a glossary list of translation tools has no
-// quoting (a field is the text up to the next tab), and spreadsheets drop a tab from a field.
-QString WithoutTabs(const QString& s) {
-    QString out = s;
-    for (QChar& c : out)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return out;
-}
+QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
-QString CsvField(const QString& s) {
-    QString q = WithoutTabs(s);
-    if (!q.contains(u',') && !q.contains(u'"')) return q;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
+bool NeedsQuotes(QByteArrayView s) { return s.contains(',') || s.contains('"'); }
 
 bool WriteDelimited(ExportFormat format, QIODevice& out) {
-    PieceWriter w(out);
+    ExportWriter w(out);
     const bool csv = format == ExportFormat::Csv;
-    const QString sep = csv ? QStringLiteral(",") : QStringLiteral("\t");
-    const QString end = QStringLiteral("\r\n");
-    auto field = [csv](const QString& s) { return csv ? CsvField(s) : WithoutTabs(s); };
-    if (csv) w.add(u"\uFEFF");
-    w.add(QStringLiteral("Term") + sep + QStringLiteral("Definition") + sep + QStringLiteral("See also") +
-          end);
-    for (const int item : ItemsInListOrder()) {
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        w.add(field(x.term) + sep + field(x.definition) + sep + field(x.refs.join(QStringLiteral("; "))) +
-              end);
+    const QLatin1StringView sep = csv ? QLatin1StringView(",") : QLatin1StringView("\t");
+    auto field = [&w, csv](QByteArrayView s) {
+        if (!csv || !NeedsQuotes(s)) return w.text(s, Escape::Field);
+        w.raw(QLatin1StringView("\""));
+        w.text(s, Escape::QuotedField);
+        w.raw(QLatin1StringView("\""));
+    };
+    if (csv) w.raw(QByteArrayView("\xEF\xBB\xBF"));
+    w.raw(QLatin1StringView("Term"));
+    w.raw(sep);
+    w.raw(QLatin1StringView("Definition"));
+    w.raw(sep);
+    w.raw(QLatin1StringView("See also\r\n"));
+    ItemFields x;
+    const QVector<int> order = ItemsInListOrder();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
+        SplitItem(Items()[item].definitionText().bytes(), x);
+        field(TermBytes(item));
+        w.raw(sep);
+        field(x.text);
+        w.raw(sep);
+        // The references joined by "; ", which holds neither a comma nor a quote.
+        bool quoted = false;
+        if (csv)
+            for (const ItemFields::Ref& r : x.refs) quoted = quoted || NeedsQuotes(r.shown);
+        if (quoted) w.raw(QLatin1StringView("\""));
+        for (qsizetype k = 0; k < x.refs.size(); ++k) {
+            if (k) w.raw(QLatin1StringView("; "));
+            w.text(x.refs[k].shown, quoted ? Escape::QuotedField : Escape::Field);
+        }
+        if (quoted) w.raw(QLatin1StringView("\""));
+        w.raw(QLatin1StringView("\r\n"));
     }
     return w.finish();
 }
 
-// The acronyms of each item's term, in the order the term holds them.
-QVector<QStringList> TermAcronymsByItem() {
-    QVector<QStringList> out(gItems.size());
-    for (int k = 1; k < gTermAcronyms.size(); ++k) {
-        const int item = gTermAcronyms[k].item;
-        if (item > 0 && item < out.size()) out[item] << TrimSpaces(gTermAcronyms[k].text.toString());
+// The acronyms of each item's term, in the order the term holds them: for each item the
+// first of them in gTermAcronyms, and for each of those the next one of the same item.
+struct TermAcronyms {
+    QVector<int> first, next;
+    TermAcronyms() : first(gItems.size(), 0), next(gTermAcronyms.size(), 0) {
+        for (int k = int(gTermAcronyms.size()) - 1; k >= 1; --k) {
+            const int item = std::as_const(gTermAcronyms)[k].item;
+            if (item <= 0 || item >= first.size()) continue;
+            next[k] = first[item];
+            first[item] = k;
+        }
     }
-    return out;
-}
+};
 
 bool WriteTbx(const ExportHeader& header, QIODevice& out) {
-    PieceWriter w(out);
-    const QString lang = EscapeMarkup(header.language);
-    const QVector<QString> ids = ItemIds();
-    const QVector<QStringList> acronyms = TermAcronymsByItem();
-    w.add(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\"") +
-          lang +
-          QStringLiteral("\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
-                         "  <tbxHeader>\n"
-                         "    <fileDesc>\n"
-                         "      <titleStmt>\n"
-                         "        <title>") +
-          EscapeMarkup(header.title) +
-          QStringLiteral("</title>\n"
-                         "      </titleStmt>\n"
-                         "      <sourceDesc>\n"
-                         "        <p>") +
-          EscapeMarkup(header.credits.isEmpty() ? header.title : header.credits) +
-          QStringLiteral("</p>\n"
-                         "      </sourceDesc>\n"
-                         "    </fileDesc>\n"
-                         "  </tbxHeader>\n"
-                         "  <text>\n"
-                         "    <body>\n"));
-    for (const int item : ItemsInListOrder()) {
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        QString e = QStringLiteral("      <conceptEntry id=\"") + ids[item] + QStringLiteral("\">\n");
-        for (int k = 0; k < x.refs.size(); ++k) {
-            const int t = x.targets[k];
-            if (t <= 0 || t >= ids.size()) continue;
-            e += QStringLiteral("        <ref type=\"crossReference\" target=\"") + ids[t] +
-                 QStringLiteral("\">") + EscapeMarkup(x.refs[k]) + QStringLiteral("</ref>\n");
+    ExportWriter w(out);
+    const QVector<int> order = ItemsInListOrder();
+    // The ids are built while the references are looked up: both only read the items.
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    const TermAcronyms acronyms;
+    const Targets targets;
+    const IdTable ids = idsLater.get();
+    const QByteArray lang = Escaped(header.language);
+    w.raw(
+        QLatin1StringView("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\""));
+    w.raw(lang);
+    w.raw(
+        QLatin1StringView("\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
+                          "  <tbxHeader>\n"
+                          "    <fileDesc>\n"
+                          "      <titleStmt>\n"
+                          "        <title>"));
+    w.raw(Escaped(header.title));
+    w.raw(
+        QLatin1StringView("</title>\n"
+                          "      </titleStmt>\n"
+                          "      <sourceDesc>\n"
+                          "        <p>"));
+    w.raw(Escaped(header.credits.isEmpty() ? header.title : header.credits));
+    w.raw(
+        QLatin1StringView("</p>\n"
+                          "      </sourceDesc>\n"
+                          "    </fileDesc>\n"
+                          "  </tbxHeader>\n"
+                          "  <text>\n"
+                          "    <body>\n"));
+    auto termSec = [&w](QByteArrayView term, bool upper, QLatin1StringView type) {
+        w.raw(QLatin1StringView("          <termSec>\n            <term>"));
+        w.text(term, Escape::Markup, upper);
+        w.raw(QLatin1StringView("</term>\n            <termNote type=\"termType\">"));
+        w.raw(type);
+        w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
+    };
+    ItemFields x;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
+        SplitItem(Items()[item].definitionText().bytes(), x);
+        w.raw(QLatin1StringView("      <conceptEntry id=\""));
+        w.raw(ids.of(item));
+        w.raw(QLatin1StringView("\">\n"));
+        for (qsizetype k = 0; k < x.refs.size(); ++k) {
+            const ItemFields::Ref& r = x.refs[k];
+            const QByteArrayView target = ids.of(targets.of(item, k));
+            if (target.isEmpty()) continue;
+            w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
+            w.raw(target);
+            w.raw(QLatin1StringView("\">"));
+            w.text(r.shown, Escape::Markup);
+            w.raw(QLatin1StringView("</ref>\n"));
         }
-        e += QStringLiteral("        <langSec xml:lang=\"") + lang + QStringLiteral("\">\n");
-        if (!x.definition.isEmpty())
-            e += QStringLiteral("          <descrip type=\"definition\">") + EscapeMarkup(x.definition) +
-                 QStringLiteral("</descrip>\n");
-        auto termSec = [&e](const QString& term, const char* type) {
-            e += QStringLiteral("          <termSec>\n            <term>") + EscapeMarkup(term) +
-                 QStringLiteral("</term>\n            <termNote type=\"termType\">") + QLatin1String(type) +
-                 QStringLiteral("</termNote>\n          </termSec>\n");
-        };
-        termSec(x.term, "fullForm");
-        for (const QString& a : acronyms[item]) termSec(a, "acronym");
-        e += QStringLiteral("        </langSec>\n      </conceptEntry>\n");
-        w.add(e);
+        w.raw(QLatin1StringView("        <langSec xml:lang=\""));
+        w.raw(lang);
+        w.raw(QLatin1StringView("\">\n"));
+        if (!x.text.isEmpty()) {
+            w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
+            w.text(x.text, Escape::Markup);
+            w.raw(QLatin1StringView("</descrip>\n"));
+        }
+        termSec(TermBytes(item), false, QLatin1StringView("fullForm"));
+        for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
+            const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
+            termSec(a.bytes(), a.upper(), QLatin1StringView("acronym"));
+        }
+        w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
     }
-    w.add(QStringLiteral("    </body>\n  </text>\n</tbx>\n"));
+    w.raw(QLatin1StringView("    </body>\n  </text>\n</tbx>\n"));
     return w.finish();
 }
 
 // The page's styles and script. The script reads the items from the page itself, so no
 // glossary text is ever put inside it.
+//
+// The items stand in groups of kGroupItems, each group laid out only when it comes near the
+// screen (content-visibility): an item each made the browser check thousands of boxes at every
+// frame, which cost more than a search itself. Print lays out everything.
+constexpr qsizetype kGroupItems = 64;
+
 const char* const kPageStyle = R"(
 :root{color-scheme:light}
 body{font:16px/1.45 Georgia,"Liberation Serif",serif;margin:0 auto;max-width:52em;padding:0 1em 3em;color:#111;background:#fff}
@@ -291,22 +619,23 @@ h1{font-size:1.5em;margin:.3em 0}
 #n{margin-left:.6em;color:#333}
 a{color:#003a8c}
 a:focus{outline:2px solid #c60;outline-offset:1px}
+.g{content-visibility:auto;contain-intrinsic-size:auto 320em}
 .letter{font-size:1.2em;margin:1.2em 0 .3em;border-bottom:1px solid #ccc}
-.e{margin:.7em 0;content-visibility:auto;contain-intrinsic-size:auto 5em}
+.e{margin:.7em 0}
 .e:target{background:#fff4cc}
 .t{font-weight:bold;margin:0}
 .d{margin:.1em 0 0 1.5em}
 .see{margin:.1em 0 0 1.5em;font-style:italic}
 #acronyms{content-visibility:auto;contain-intrinsic-size:auto 50em}
-#results{position:fixed;left:0;right:0;bottom:0;overflow:auto;background:#fff;padding:0 max(1em,calc(50% - 26em));z-index:2}
+#results{position:fixed;left:0;right:0;bottom:0;overflow:auto;background:#fff;padding:0 max(1em,calc(50% - 26em));z-index:2;contain:strict}
+#found .e{margin:0;padding:.35em 0}
 #acronyms ul{padding-left:1.2em}
-#more{font:inherit;margin:.5em 0}
 [hidden]{display:none!important}
 @media print{
 header{position:static;border:0}
 .letters,.search,#results{display:none}
-#acronyms{content-visibility:visible}
-.e{content-visibility:visible;break-inside:avoid}
+.g,#acronyms{content-visibility:visible}
+.e{break-inside:avoid}
 .e:target{background:none}
 a{color:#000;text-decoration:none}
 #acronyms{break-before:page}
@@ -314,52 +643,104 @@ a{color:#000;text-decoration:none}
 )";
 
 // While a search is typed the matching items are shown as copies in a panel of their own over
-// the list, a hundred at a time (a button shows more): hiding and showing thousands of items
-// one by one makes the browser lay out the whole page again at every keystroke, while the
-// panel leaves the list as it was laid out.
+// the list, which stays as it was laid out. Only the rows in and near the panel's view exist:
+// the others are spaces of their height (measured once shown, estimated before), so that a
+// search matching thousands of items costs what one matching a screenful does. Rows already
+// shown stay in place while the panel scrolls, so that the focus stays on a link in them.
+// Each item's folded words are gathered once, while the browser is idle after the opening; a
+// search typed before that is done shows what the items gathered so far hold at once and goes
+// through the others in slices, so that typing never waits for the whole glossary.
 const char* const kPageScript = R"(
 (function(){
 var q=document.getElementById('q'),n=document.getElementById('n'),main=document.getElementById('items');
-var results=document.getElementById('results'),found=document.getElementById('found'),more=document.getElementById('more');
+var results=document.getElementById('results'),found=document.getElementById('found');
+var header=document.querySelector('header');
 var entries=main.getElementsByClassName('e'),total=entries.length;
-var keys=null,matches=[],listed=0,timer=0,LIMIT=100;
-function fold(s){return s.normalize('NFD').replace(/[\u0300-\u036f]/g,'').toLowerCase();}
-function words(s){return fold(s).split(/[^\p{L}\p{N}]+/u).filter(function(w){return w.length>0;});}
-function index(){
-  if(keys)return;
-  keys=new Array(total);
-  for(var i=0;i<total;i++)keys[i]=' '+words(entries[i].textContent).join(' ');
+var keys=new Array(total),indexed=0,matches=[],scanned=0,pats=[],last=null,heights=[],first=0,end=0;
+var timer=0,going=0,frame=0,EST=100,SLICE=8;
+var above=document.createElement('div'),rows=document.createElement('div'),below=document.createElement('div');
+found.append(above,rows,below);
+var ascii=/^[\x00-\x7f]*$/,marks=/[\u0300-\u036f]/g,gaps=/[^\p{L}\p{N}]+/gu;
+function fold(s){return (ascii.test(s)?s:s.normalize('NFD').replace(marks,'')).toLowerCase();}
+function words(s){return fold(s).split(gaps).filter(function(w){return w.length>0;});}
+// An item's words, folded, each after a blank: a word typed matches where blank and word are found.
+// (Joined, not replaced: a replaced text is kept as a chain of pieces that the first search
+// has to copy into one string, which made the first search after the opening ten times slower.)
+function indexTo(stop){for(;indexed<stop;indexed++)keys[indexed]=(' '+fold(entries[indexed].textContent)).split(gaps).join(' ');}
+// A few milliseconds at a time, so that a key typed meanwhile is not kept waiting.
+function idle(d){var t=performance.now();while(indexed<total&&d.timeRemaining()>1&&performance.now()-t<SLICE)indexTo(Math.min(total,indexed+32));if(indexed<total)later();}
+function later(){if('requestIdleCallback' in window)requestIdleCallback(idle,{timeout:2000});else setTimeout(function(){indexTo(total);},200);}
+function h(i){return heights[i]||EST;}
+function row(i){
+  var c=entries[matches[i]].cloneNode(true);
+  c.setAttribute('data-for',c.id);c.removeAttribute('id');return c;
 }
-function list(){
-  var f=document.createDocumentFragment(),end=Math.min(matches.length,listed+LIMIT);
-  for(;listed<end;listed++){
-    var c=entries[matches[listed]].cloneNode(true);
-    c.setAttribute('data-for',c.id);c.removeAttribute('id');f.appendChild(c);
+function draw(){
+  frame=0;
+  var top=results.scrollTop,view=results.clientHeight||600,count=matches.length,i=0,y=0;
+  while(i<count&&y+h(i)<top-view)y+=h(i++);
+  var from=i;
+  while(i<count&&y<top+2*view)y+=h(i++);
+  var to=i;
+  if(to<=first||from>=end){rows.textContent='';first=end=from;}
+  while(end>to){rows.lastChild.remove();end--;}
+  while(first<from){rows.firstChild.remove();first++;}
+  var f=document.createDocumentFragment();
+  for(i=from;i<first;i++)f.appendChild(row(i));
+  rows.insertBefore(f,rows.firstChild);
+  for(i=Math.max(end,from);i<to;i++)rows.appendChild(row(i));
+  first=from;end=to;
+  for(var k=0,c=rows.children;k<c.length;k++)heights[first+k]=c[k].offsetHeight;
+  y=0;for(i=0;i<first;i++)y+=h(i);
+  above.style.height=y+'px';
+  y=0;for(i=end;i<count;i++)y+=h(i);
+  below.style.height=y+'px';
+}
+function count(){n.textContent=matches.length+' of '+total+' items'+(scanned<total?', searching':'');}
+function stop(){if(timer)clearTimeout(timer);if(going)clearTimeout(going);timer=going=0;}
+function close(){
+  stop();results.hidden=true;rows.textContent='';matches=[];heights=[];first=end=scanned=0;last=null;n.textContent='';
+}
+function test(k){for(var j=0;j<pats.length;j++)if(k.indexOf(pats[j])<0)return false;return true;}
+// Every item that holds each word typed also holds each word of a search that the words
+// typed extend (a word for each of its words that begins with it): such a search looks only
+// among the items that one found.
+function narrows(prev,ws){
+  return prev&&prev.every(function(p){return ws.some(function(w){return w.startsWith(p);});});
+}
+// The items not yet looked at, for at most a slice of time (or all of them).
+function scan(all){
+  var t=performance.now();
+  while(scanned<total&&(all||performance.now()-t<SLICE)){
+    var to=Math.min(total,scanned+256);
+    indexTo(to);
+    for(;scanned<to;scanned++)if(test(keys[scanned]))matches.push(scanned);
   }
-  found.appendChild(f);
-  more.hidden=listed>=matches.length;
 }
-function filter(){
-  if(timer)clearTimeout(timer);
-  timer=0;index();
+function resume(){going=0;scan(false);draw();count();if(scanned<total)going=setTimeout(resume,0);}
+function filter(all){
+  stop();
   var ws=words(q.value);
-  found.textContent='';listed=0;matches=[];results.scrollTop=0;
-  if(!ws.length){results.hidden=true;n.textContent='';return;}
-  for(var i=0;i<total;i++){
-    var k=keys[i],m=true;
-    for(var j=0;j<ws.length&&m;j++)m=k.indexOf(' '+ws[j])>=0;
-    if(m)matches.push(i);
+  if(!ws.length){close();return;}
+  pats=ws.map(function(w){return ' '+w;});
+  if(scanned===total&&narrows(last,ws)){matches=matches.filter(function(k){return test(keys[k]);});}
+  else{
+    matches=[];
+    for(scanned=0;scanned<indexed;scanned++)if(test(keys[scanned]))matches.push(scanned);
+    scan(all);
   }
-  results.style.top=document.querySelector('header').getBoundingClientRect().bottom+'px';
-  results.hidden=false;list();
-  n.textContent=matches.length+' of '+total+' items';
+  last=ws;heights=[];rows.textContent='';first=end=0;
+  if(results.hidden){results.style.top=header.getBoundingClientRect().bottom+'px';results.hidden=false;}
+  results.scrollTop=0;draw();count();
+  if(scanned<total)going=setTimeout(resume,0);
 }
-q.addEventListener('input',function(){if(timer)clearTimeout(timer);timer=setTimeout(filter,40);});
+q.addEventListener('input',function(){if(!timer)timer=setTimeout(filter,0);});
 q.addEventListener('keydown',function(ev){
   if(ev.key==='Escape'){q.value='';filter();}
-  else if(ev.key==='Enter'){filter();var a=results.querySelector('a');if(a)a.focus();}
+  else if(ev.key==='Enter'){filter(true);var a=rows.querySelector('a');if(a)a.focus();}
 });
-more.addEventListener('click',list);
+results.addEventListener('scroll',function(){if(!frame)frame=requestAnimationFrame(draw);},{passive:true});
+window.addEventListener('resize',function(){if(!results.hidden){results.style.top=header.getBoundingClientRect().bottom+'px';draw();}});
 document.addEventListener('keydown',function(ev){
   if(ev.key==='/'&&document.activeElement!==q){ev.preventDefault();q.focus();q.select();}
 });
@@ -367,113 +748,160 @@ document.addEventListener('click',function(ev){
   var a=ev.target.closest&&ev.target.closest('a[href^="#"]');
   if(a&&results.contains(a)){q.value='';filter();}
 });
-window.lexiFilter=function(text){q.value=text;filter();return n.textContent;};
-if('requestIdleCallback' in window)requestIdleCallback(index,{timeout:3000});
+window.lexiFilter=function(text){q.value=text;filter(true);return n.textContent;};
+later();
+// What was typed while the page was still coming in.
+if(q.value)filter();
 })();
 )";
 
 // The letter an item is filed under in the letter bar: the term's first character in capitals
 // when it is a letter, "#" otherwise.
-QString LetterOf(const QString& term) {
-    const QString f = FoldUpper(term.left(1));
-    return !f.isEmpty() && f[0].isLetter() ? f : QStringLiteral("#");
+char16_t LetterOf(QByteArrayView term) {
+    if (term.isEmpty()) return u'#';
+    const char16_t c = Collation().upper[static_cast<std::uint8_t>(term[0])];
+    return QChar(c).isLetter() ? c : u'#';
 }
 
-QString LetterId(const QString& letter) {
-    if (letter == u"#") return QStringLiteral("L-other");
-    const QChar c = letter[0];
-    return QStringLiteral("L-") +
-           (c >= u'A' && c <= u'Z' ? QString(c) : u'_' + QString::number(c.unicode(), 16).toUpper());
+QByteArray LetterText(char16_t letter) { return QString(QChar(letter)).toUtf8(); }
+
+QByteArray LetterId(char16_t letter) {
+    if (letter == u'#') return "L-other";
+    if (letter >= u'A' && letter <= u'Z') return "L-" + QByteArray(1, char(letter));
+    return "L-_" + QByteArray::number(letter, 16).toUpper();
 }
 
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
-    PieceWriter w(out);
+    ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    const QVector<QString> ids = ItemIds();
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    const Targets targets;
+    const IdTable ids = idsLater.get();
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
-    QStringList letters;
-    QVector<QString> headingBefore(gItems.size());
+    QVector<char16_t> letters;
+    QVector<char16_t> headingBefore(gItems.size(), 0);
     for (const int item : order) {
-        const QString l = LetterOf(TrimSpaces(gItems[item].term()));
+        const char16_t l = LetterOf(TermBytes(item));
         if (letters.contains(l)) continue;
         letters << l;
         headingBefore[item] = l;
     }
-    const QString title = EscapeMarkup(header.title);
-    w.add(QStringLiteral("<!DOCTYPE html>\n<html lang=\"") + EscapeMarkup(header.language) +
-          QStringLiteral("\">\n<head>\n<meta charset=\"utf-8\">\n"
-                         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>") +
-          title + QStringLiteral("</title>\n<style>") + QString::fromUtf8(kPageStyle) +
-          QStringLiteral("</style>\n</head>\n<body>\n<header>\n<h1>") + title + QStringLiteral("</h1>\n"));
-    if (!header.credits.isEmpty())
-        w.add(QStringLiteral("<p class=\"credits\">") + EscapeMarkup(header.credits) +
-              QStringLiteral("</p>\n"));
-    w.add(QStringLiteral("<nav class=\"letters\" aria-label=\"Letters\">"));
-    for (const QString& l : letters)
-        w.add(QStringLiteral("<a href=\"#") + LetterId(l) + QStringLiteral("\">") + l +
-              QStringLiteral("</a>"));
-    w.add(QStringLiteral(
+    const QByteArray title = Escaped(header.title);
+    w.raw(QLatin1StringView("<!DOCTYPE html>\n<html lang=\""));
+    w.raw(Escaped(header.language));
+    w.raw(
+        QLatin1StringView("\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                          "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n<title>"));
+    w.raw(title);
+    w.raw(QLatin1StringView("</title>\n<style>"));
+    w.raw(QLatin1StringView(kPageStyle));
+    w.raw(QLatin1StringView("</style>\n</head>\n<body>\n<header>\n<h1>"));
+    w.raw(title);
+    w.raw(QLatin1StringView("</h1>\n"));
+    if (!header.credits.isEmpty()) {
+        w.raw(QLatin1StringView("<p class=\"credits\">"));
+        w.raw(Escaped(header.credits));
+        w.raw(QLatin1StringView("</p>\n"));
+    }
+    w.raw(QLatin1StringView("<nav class=\"letters\" aria-label=\"Letters\">"));
+    for (const char16_t l : letters) {
+        w.raw(QLatin1StringView("<a href=\"#"));
+        w.raw(LetterId(l));
+        w.raw(QLatin1StringView("\">"));
+        w.raw(LetterText(l));
+        w.raw(QLatin1StringView("</a>"));
+    }
+    w.raw(QLatin1StringView(
         "<a href=\"#acronyms\">Acronyms</a></nav>\n"
         "<p class=\"search\"><label for=\"q\">Search:</label> <input id=\"q\" type=\"search\" "
         "autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"results\" "
         "title=\"Words that begin with what you type; / comes here, Esc empties it\">"
         "<span id=\"n\" role=\"status\" aria-live=\"polite\"></span></p>\n"
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
-        "<div id=\"found\"></div><button id=\"more\" type=\"button\" hidden>Show more</button></div>\n"
+        "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
-    for (const int item : order) {
-        if (const QString& l = headingBefore[item]; !l.isEmpty())
-            w.add(QStringLiteral("<h2 class=\"letter\" id=\"") + LetterId(l) + QStringLiteral("\">") + l +
-                  QStringLiteral("</h2>\n"));
-        const ExchangeItem x = ExchangeFieldsOf(item);
-        const QString shown =
-            TrimSpaces(UndoubleBraces(RemoveCrossReferences(gItems[item].definition()).text));
-        QString e = QStringLiteral("<div class=\"e\" id=\"") + ids[item] +
-                    QStringLiteral("\"><p class=\"t\">") + EscapeMarkup(x.term) +
-                    QStringLiteral("</p><p class=\"d\">") + EscapeMarkup(shown) + QStringLiteral("</p>");
-        if (!x.refs.isEmpty()) {
-            e += QStringLiteral("<p class=\"see\">See also: ");
-            for (int k = 0; k < x.refs.size(); ++k) {
-                if (k) e += QStringLiteral("; ");
-                const int t = x.targets[k];
-                if (t > 0 && t < ids.size())
-                    e += QStringLiteral("<a href=\"#") + ids[t] + QStringLiteral("\">") +
-                         EscapeMarkup(x.refs[k]) + QStringLiteral("</a>");
-                else
-                    e += EscapeMarkup(x.refs[k]);
-            }
-            e += QStringLiteral("</p>");
+    ItemFields x;
+    QByteArray shown;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const int item = order[i];
+        Prefetch(order, i);
+        if (i % kGroupItems == 0)
+            w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
+        if (const char16_t l = headingBefore[item]) {
+            w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
+            w.raw(LetterId(l));
+            w.raw(QLatin1StringView("\">"));
+            w.raw(LetterText(l));
+            w.raw(QLatin1StringView("</h2>\n"));
         }
-        e += QStringLiteral("</div>\n");
-        w.add(e);
+        const QByteArrayView definition = Items()[item].definitionText().bytes();
+        SplitItem(definition, x);
+        ShownText(definition, shown);
+        w.raw(QLatin1StringView("<div class=\"e\" id=\""));
+        w.raw(ids.of(item));
+        w.raw(QLatin1StringView("\"><p class=\"t\">"));
+        w.text(TermBytes(item), Escape::Markup);
+        w.raw(QLatin1StringView("</p><p class=\"d\">"));
+        w.text(shown, Escape::Markup);
+        w.raw(QLatin1StringView("</p>"));
+        if (!x.refs.isEmpty()) {
+            w.raw(QLatin1StringView("<p class=\"see\">See also: "));
+            for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                if (k) w.raw(QLatin1StringView("; "));
+                const QByteArrayView target = ids.of(targets.of(item, k));
+                if (target.isEmpty()) {
+                    w.text(x.refs[k].shown, Escape::Markup);
+                    continue;
+                }
+                w.raw(QLatin1StringView("<a href=\"#"));
+                w.raw(target);
+                w.raw(QLatin1StringView("\">"));
+                w.text(x.refs[k].shown, Escape::Markup);
+                w.raw(QLatin1StringView("</a>"));
+            }
+            w.raw(QLatin1StringView("</p>"));
+        }
+        w.raw(QLatin1StringView("</div>\n"));
     }
-    w.add(QStringLiteral("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
+    if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
+    w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
     // Every acronym the terms list or the acronym list shows, in their order.
     struct Acronym {
-        QString text;
+        GlossaryText text;  // trimmed
         int item;
+        std::uint64_t head;  // SortHead of the text, which settles most comparisons
     };
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     if (b0 & 1)
         for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({TrimSpaces(gTermAcronyms[k].text.toString()), gTermAcronyms[k].item});
+            acronyms.push_back(
+                {std::as_const(gTermAcronyms)[k].text.trimmed(), std::as_const(gTermAcronyms)[k].item, 0});
     if (b0 & 4)
         for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({TrimSpaces(gDefAcronyms[k].text.toString()), gDefAcronyms[k].item});
-    std::stable_sort(acronyms.begin(), acronyms.end(),
-                     [](const Acronym& a, const Acronym& b) { return CollateCompare(a.text, b.text) < 0; });
+            acronyms.push_back(
+                {std::as_const(gDefAcronyms)[k].text.trimmed(), std::as_const(gDefAcronyms)[k].item, 0});
+    for (Acronym& a : acronyms) a.head = SortHead(a.text);
+    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
+        return a.head != b.head ? a.head < b.head : CompareTexts(a.text, b.text) < 0;
+    });
     for (const Acronym& a : acronyms) {
-        if (a.item <= 0 || a.item >= ids.size()) continue;
-        w.add(QStringLiteral("<li><a href=\"#") + ids[a.item] + QStringLiteral("\">") + EscapeMarkup(a.text) +
-              QStringLiteral("</a> ") + EscapeMarkup(TrimSpaces(gItems[a.item].term())) +
-              QStringLiteral("</li>\n"));
+        const QByteArrayView id = ids.of(a.item);
+        if (id.isEmpty()) continue;
+        w.raw(QLatin1StringView("<li><a href=\"#"));
+        w.raw(id);
+        w.raw(QLatin1StringView("\">"));
+        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
+        w.raw(QLatin1StringView("</a> "));
+        w.text(TermBytes(a.item), Escape::Markup);
+        w.raw(QLatin1StringView("</li>\n"));
     }
-    w.add(QStringLiteral("</ul>\n</section>\n<script>") + QString::fromUtf8(kPageScript) +
-          QStringLiteral("</script>\n</body>\n</html>\n"));
+    w.raw(QLatin1StringView("</ul>\n</section>\n<script>"));
+    w.raw(QLatin1StringView(kPageScript));
+    w.raw(QLatin1StringView("</script>\n</body>\n</html>\n"));
     return w.finish();
 }
 

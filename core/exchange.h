@@ -43,19 +43,6 @@ struct ExportHeader {
 // text, or else the credits file's).
 ExportHeader HeaderOfGlossary(int index);
 
-// One item as the exports give it.
-struct ExchangeItem {
-    QString term;          // trimmed
-    QString definition;    // without its cross-references, doubled braces kept
-    QStringList refs;      // trimmed, non-empty
-    QVector<int> targets;  // for each reference, the item it lands on (0: none, no terms)
-};
-ExchangeItem ExchangeFieldsOf(int item);
-
-// The item a cross-reference written as raw (between its braces, blanks kept) lands on, as
-// the display's F-keys find it; 0 when the glossary has no terms.
-int CrossReferenceTarget(const QString& raw);
-
 // A stable id for each item (XML id and page anchor): "c" and the term, each character other
 // than a letter or digit written as "_" and its code in hex; a term that several items share
 // gets ".2", ".3", ... after the first in list order. Indexed by item (element 0 empty).

@@ -16,6 +16,8 @@
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/state.h"
+#include "core/text.h"
+#include "core/xref.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -69,6 +71,8 @@ private Q_SLOTS:
 
     void formats_data();
     void formats();
+    void definitionsAsEditorAndDisplay_data();
+    void definitionsAsEditorAndDisplay();
     void tbxStructure();
     void tbxWellFormed();
     void idsStableAndUnique();
@@ -106,6 +110,52 @@ void TestExchange::formats() {
         if (f.open(QIODevice::WriteOnly)) f.write(actual);
         QFAIL(qPrintable(QStringLiteral("differs from the expected file; written to ") + path));
     }
+}
+
+// The exports split a definition on its bytes: the text and references in TSV are those the
+// term editor shows, the page's text the one the display shows.
+void TestExchange::definitionsAsEditorAndDisplay_data() {
+    QTest::addColumn<QByteArray>("definition");
+    QTest::newRow("reference first") << QByteArray("{bistro}  after it ");
+    QTest::newRow("blanks in braces") << QByteArray("text { a b }  more {c }");
+    QTest::newRow("joined texts") << QByteArray("one {a}two{b}  three   {c} ");
+    QTest::newRow("blanks before a later reference") << QByteArray("x {a} y  {b}z");
+    QTest::newRow("only references") << QByteArray("{a} {b}{c}");
+    QTest::newRow("empty references") << QByteArray("{} x {}{} y");
+    QTest::newRow("unclosed") << QByteArray("text {a} more {b and the rest");
+    QTest::newRow("doubled braces") << QByteArray("{{x}} and {{{y}}} and }}{z}{{ w");
+    QTest::newRow("doubled at a join") << QByteArray("a{{ {b} }}c {d}{{");
+    QTest::newRow("closing first") << QByteArray("} a } {b} }}}");
+    QTest::newRow("five references") << QByteArray("t {a}{b}{c}{d}{e}{f}");
+    QTest::newRow("accents and signs") << QByteArray("\xC9t\xE9 \x80 <b> & \"q\" {caf\xE9} '\xB5'");
+    QTest::newRow("no reference") << QByteArray("  plain text  ");
+}
+
+void TestExchange::definitionsAsEditorAndDisplay() {
+    QFETCH(QByteArray, definition);
+    gItems = ParseGlossary("TERM - " + definition + "\r\n").items;
+    gTermAcronyms.resize(1);
+    gDefAcronyms.resize(1);
+    ExtractAllAcronyms();
+    FillLists(false);
+    const QString stored = gItems[1].definition();
+
+    const SplitDefinition split = SplitStoredDefinition(stored);
+    QStringList refs;
+    for (const QStringList* list : {&split.xrefs, &split.beyondFour})
+        for (const QString& r : *list)
+            if (!TrimSpaces(r).isEmpty()) refs << TrimSpaces(r);
+    const QStringList tsv = QString::fromUtf8(Exported(ExportFormat::Tsv)).split(QStringLiteral("\r\n"));
+    QCOMPARE(tsv.value(1),
+             QStringLiteral("TERM\t") + TrimSpaces(split.text) + u'\t' + refs.join(QStringLiteral("; ")));
+
+    const QString html = QString::fromUtf8(Exported(ExportFormat::Html));
+    const qsizetype from = html.indexOf(QStringLiteral("<p class=\"d\">")) + 13;
+    QString shown = html.mid(from, html.indexOf(QStringLiteral("</p>"), from) - from);
+    for (const auto& [entity, c] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+        shown.replace(QLatin1String(entity), QLatin1String(c));
+    QCOMPARE(shown, TrimSpaces(UndoubleBraces(RemoveCrossReferences(stored).text)));
 }
 
 // The structure terminology tools rely on: the root and its namespace, the header naming

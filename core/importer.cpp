@@ -47,6 +47,9 @@ QString OneLine(QString text) {
 
 // ---- rows read straight into the items' bytes ----
 
+// Eight bytes at a time: a byte 1 in each place, and the high bit of each.
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+
 // The Windows-1252 byte of a character, or -1 when the set has none for it. The bytes 0x80 to
 // 0x9F hold the typographic characters (the euro sign, the dashes, the curly quotes).
 int Cp1252ByteOf(char32_t c) {
@@ -105,8 +108,9 @@ public:
             p.capitals = true;
         }
         char* const stored = w;
-        bool unused = false;
-        if (!put(Kind::Definition, definition, w, unused) || !bracesPaired(stored, w)) return false;
+        bool braces = false;
+        if (!put(Kind::Definition, definition, w, braces) || (braces && !bracesPaired(stored, w)))
+            return false;
         if (!refs.isEmpty()) *w++ = ' ';
         for (qsizetype k = 0; k < refs.size(); ++k) {
             const View ref = TrimmedSpaces(refs[k]);
@@ -151,18 +155,19 @@ private:
     };
 
     // One character into the buffer, unless the paste rule would change it (a control
-    // character, a brace outside the definition) or the file cannot hold it. caseChanged tells
-    // of a to z in a term (capitals unless lower case is permitted) and of A to Z in a
-    // cross-reference, which is written in lower case as the rule writes it.
-    static bool putCharacter(Kind kind, char32_t c, char*& w, bool& caseChanged) {
+    // character, a brace outside the definition) or the file cannot hold it. flag tells of a
+    // to z in a term (capitals unless lower case is permitted), of A to Z in a cross-reference
+    // (written in lower case, as the rule writes it) and of a brace in a definition.
+    static bool putCharacter(Kind kind, char32_t c, char*& w, bool& flag) {
         if (c < 0x80) {
             if (c < 32 || c == 127) return false;
             if (c == '{' || c == '}') {
                 if (kind != Kind::Definition) return false;
+                flag = true;
             } else if (kind == Kind::Term && c >= 'a' && c <= 'z') {
-                caseChanged = true;
+                flag = true;
             } else if (kind == Kind::Reference && c >= 'A' && c <= 'Z') {
-                caseChanged = true;
+                flag = true;
                 c += 32;
             }
             *w++ = char(c);
@@ -175,31 +180,45 @@ private:
         return true;
     }
 
-    static bool put(Kind kind, QStringView text, char*& w, bool& caseChanged) {
+    static bool put(Kind kind, QStringView text, char*& w, bool& flag) {
         for (const QChar ch : text)
-            if (!putCharacter(kind, ch.unicode(), w, caseChanged)) return false;
+            if (!putCharacter(kind, ch.unicode(), w, flag)) return false;
         return true;
     }
 
     // The bytes are valid UTF-8 (the file is checked whole first).
-    static bool put(Kind kind, QByteArrayView text, char*& w, bool& caseChanged) {
+    static bool put(Kind kind, QByteArrayView text, char*& w, bool& flag) {
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = p + text.size();
         while (p < end) {
+            if (kind == Kind::Definition) {
+                // Eight characters at a time while none is a control character or comes after
+                // "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+                while (end - p >= 8) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+                    const std::uint64_t above = ((x + kOnes * (127 - 'z')) | x) & kHighs;
+                    if (below | above) break;
+                    std::memcpy(w, p, 8);
+                    w += 8;
+                    p += 8;
+                }
+                if (p == end) break;
+            }
             const unsigned char b = *p;
             if (b < 0x80) {
-                if (!putCharacter(kind, b, w, caseChanged)) return false;
+                if (!putCharacter(kind, b, w, flag)) return false;
                 ++p;
                 continue;
             }
             // Two or three bytes reach every character of the set; four bytes none.
             if (b >= 0xC2 && b < 0xE0 && end - p >= 2) {
-                if (!putCharacter(kind, (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F), w, caseChanged))
-                    return false;
+                if (!putCharacter(kind, (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F), w, flag)) return false;
                 p += 2;
             } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3) {
                 const char32_t c = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-                if (!putCharacter(kind, c, w, caseChanged)) return false;
+                if (!putCharacter(kind, c, w, flag)) return false;
                 p += 3;
             } else {
                 return false;
@@ -281,7 +300,31 @@ void AddRecord(ImportFile& out, ReadyRows& ready, int line, const QVarLengthArra
     out.rows.push_back(RowOfFields(line, TextOfFields(fields), formatName));
 }
 
-qsizetype NewlinesIn(QByteArrayView b) { return std::count(b.begin(), b.end(), '\n'); }
+// Whether any of the eight bytes in x is byte.
+constexpr bool HasByte(std::uint64_t x, unsigned char byte) {
+    const std::uint64_t y = x ^ (kOnes * byte);
+    return ((y - kOnes) & ~y & kHighs) != 0;
+}
+
+// The first byte of data from i on (or n) that may end an unquoted CSV field or be wrong in
+// it (a comma, a quote, a control character): eight bytes at a time while there is none.
+qsizetype NextSpecialByte(const char* data, qsizetype i, qsizetype n) {
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, data + i, 8);
+        if (((x - kOnes * 0x20) & ~x & kHighs) != 0 || HasByte(x, ',') || HasByte(x, '"')) break;
+    }
+    while (i < n && data[i] != ',' && data[i] != '"' && static_cast<unsigned char>(data[i]) >= 0x20) ++i;
+    return i;
+}
+
+int NewlinesIn(QByteArrayView b) {
+    int n = 0;
+    for (const char *p = b.data(), *end = p + b.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
 
 ImportFile ReadCsv(QByteArrayView text) {
     ImportFile out;
@@ -311,7 +354,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                         return out;
                     }
                     const qsizetype quote = static_cast<const char*>(q) - data;
-                    line += int(NewlinesIn(text.sliced(i, quote - i)));
+                    line += NewlinesIn(text.sliced(i, quote - i));
                     i = quote + 1;
                     if (i < n && data[i] == '"') {
                         doubled = true;
@@ -335,6 +378,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                 }
             } else {
                 const qsizetype from = i;
+                i = NextSpecialByte(data, i, n);
                 while (i < n && data[i] != ',' && data[i] != '\r' && data[i] != '\n') {
                     if (data[i] == '"') {
                         out.error = QStringLiteral("a quote within a field that is not in quotes");

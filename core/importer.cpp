@@ -181,8 +181,25 @@ private:
     }
 
     static bool put(Kind kind, QStringView text, char*& w, bool& flag) {
-        for (const QChar ch : text)
-            if (!putCharacter(kind, ch.unicode(), w, flag)) return false;
+        const char16_t* p = text.utf16();
+        const char16_t* const end = p + text.size();
+        while (p < end) {
+            if (kind == Kind::Definition) {
+                // Four characters at a time, as the bytes are taken eight at a time.
+                constexpr std::uint64_t kOnes16 = 0x0001000100010001, kHighs16 = 0x8000800080008000;
+                while (end - p >= 4) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes16 * 0x20) & ~x & kHighs16;
+                    const std::uint64_t above = ((x + kOnes16 * (0x7FFF - 'z')) | x) & kHighs16;
+                    if (below | above) break;
+                    for (int k = 0; k < 4; ++k) *w++ = char(p[k]);
+                    p += 4;
+                }
+                if (p == end) break;
+            }
+            if (!putCharacter(kind, *p++, w, flag)) return false;
+        }
         return true;
     }
 

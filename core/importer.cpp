@@ -560,8 +560,9 @@ QString ThroughRule(int field, const QString& given, const FieldSwitches& switch
     if (e.outcome != EditOutcome::Changed) return text;
     bool control = false, brace = false;
     for (QChar c : given) {
-        control =
-            control || c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029);
+        // The characters the paste rule makes spaces, the C1 controls (U+0080 to U+009F) too.
+        const char16_t u = c.unicode();
+        control = control || u < 32 || (u >= 127 && u < 160) || u == 0x2028 || u == 0x2029;
         brace = brace || ((c == u'{' || c == u'}') && KindOfField(field) != FieldKind::Definition);
     }
     if (control) changes << what + QStringLiteral(": line breaks and control characters made spaces");

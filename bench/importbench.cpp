@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -64,6 +65,17 @@ lexi::ImportPlan Plan(lexi::ImportFormat format, const QByteArray& bytes) {
     rows.reserve(read.rows.size());
     for (const lexi::ImportRow& r : read.rows) rows << lexi::CheckImportRow(r, false);
     return lexi::PlanImport(QVector<lexi::GlossaryItem>(1), rows, lexi::DuplicateChoice::KeepExisting);
+}
+
+// Every token of an XML file read and dropped: the least a TBX import can take with this reader.
+int ReadXmlTokens(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
+    int tokens = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        ++tokens;
+    }
+    return xml.hasError() ? -1 : tokens;
 }
 
 void Row(const char* what, const lexibench::Figures& f, double load) {
@@ -124,6 +136,30 @@ int main(int argc, char** argv) {
         if (plan.added != items || !plan.notes.isEmpty())
             std::printf("  (%d of %d items, %d notes: not the same glossary)\n", plan.added, items,
                         int(plan.notes.size()));
+        // Its parts, each timed on its own.
+        lexi::ImportFile read;
+        QVector<lexi::CheckedRow> rows;
+        const lexibench::Figures reading = Time([&] { read = lexi::ReadImportFile(importFormat, bytes); });
+        const lexibench::Figures rules = Time([&] {
+            rows.clear();
+            rows.reserve(read.rows.size());
+            for (const lexi::ImportRow& r : read.rows) rows << lexi::CheckImportRow(r, false);
+        });
+        const lexibench::Figures planning = Time([&] {
+            plan =
+                lexi::PlanImport(QVector<lexi::GlossaryItem>(1), rows, lexi::DuplicateChoice::KeepExisting);
+        });
+        const lexibench::Figures lists = Time([&] { IntoTheLists(plan.items); });
+        Row("  reading the file", reading, load.best);
+        Row("  the editor's rules", rules, load.best);
+        Row("  the plan of the items", planning, load.best);
+        Row("  the items into the lists", lists, load.best);
+        if (importFormat == lexi::ImportFormat::Tbx) {
+            int tokens = 0;
+            const lexibench::Figures xml = Time([&] { tokens = ReadXmlTokens(bytes); });
+            Row("  QXmlStreamReader alone", xml, load.best);
+            std::printf("    (%d tokens, nothing kept)\n", tokens);
+        }
         const lexibench::Figures entry = Time([&] { (void)lexi::BatchEntry(before, plan.items); });
         Row("  its journal entry (in memory)", entry, load.best);
     }

@@ -2,7 +2,13 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "fieldrules.h"
 #include "gathered.h"
@@ -24,17 +30,12 @@ QStringList SplitSeeAlso(const QString& seeAlso) {
     return refs;
 }
 
-// The text of UTF-8 bytes without a byte-order mark; nullopt when they are not UTF-8, with the
-// line of the first bad byte.
-std::optional<QString> DecodeUtf8(QByteArrayView bytes, int* badLine) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+// The line of the first byte sequence of bytes that is not UTF-8.
+int LineOfBadUtf8(QByteArrayView bytes) {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(bytes);
-    if (!decode.hasError()) return text;
-    // The first byte sequence that does not decode: the line it is on.
     const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
-    *badLine = 1 + int(QStringView(text).left(bad < 0 ? text.size() : bad).count(u'\n'));
-    return std::nullopt;
+    return 1 + int(QStringView(text).left(bad < 0 ? text.size() : bad).count(u'\n'));
 }
 
 // A message of the editor as one line of the report.
@@ -43,6 +44,231 @@ QString OneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     return text;
 }
+
+// ---- rows read straight into the items' bytes ----
+
+// Eight bytes at a time: a byte 1 in each place, and the high bit of each.
+constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+
+// The Windows-1252 byte of a character, or -1 when the set has none for it. The bytes 0x80 to
+// 0x9F hold the typographic characters (the euro sign, the dashes, the curly quotes).
+int Cp1252ByteOf(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+    static const std::array<char16_t, 32> high = [] {
+        std::array<char16_t, 32> t{};
+        for (int k = 0; k < 32; ++k) {
+            const char b = char(0x80 + k);
+            const char16_t u = DecodeCp1252(QByteArrayView(&b, 1))[0].unicode();
+            t[std::size_t(k)] = u >= 0x100 ? u : 0;  // an undefined byte reads back as itself
+        }
+        return t;
+    }();
+    if (c < 0x100 || c > 0xFFFF) return -1;
+    for (int k = 0; k < 32; ++k)
+        if (high[std::size_t(k)] == c) return 0x80 + k;
+    return -1;
+}
+
+template <typename View>
+View TrimmedSpaces(View t) {
+    qsizetype s = 0, e = t.size();
+    while (s < e && t[s] == ' ') ++s;
+    while (e > s && t[e - 1] == ' ') --e;
+    return t.sliced(s, e - s);
+}
+
+// The rows whose fields the rules leave as they are (but for letter case), put as Windows-1252
+// into one buffer while the file is read. A row that anything else in the rules would change
+// or refuse is left to them, so that the report says exactly what it says for a row read as
+// text.
+class ReadyRows {
+public:
+    explicit ReadyRows(qsizetype expected) { mBytes.resize(expected + 64); }
+
+    // The row of rows at index row from its fields as the file gives them (UTF-8 bytes or
+    // UTF-16 text, of which refs holds the cross-references); false when the rules are needed.
+    template <typename View>
+    bool add(int row, View term, View definition, const QVarLengthArray<View, 8>& refs) {
+        term = TrimmedSpaces(term);
+        definition = TrimmedSpaces(definition);
+        if (term.isEmpty() || definition.isEmpty() || refs.size() > 64) return false;
+        qsizetype room = 2 * term.size() + definition.size() + 1;
+        for (const View& r : refs) room += r.size() + 2;
+        if (mUsed + room > mBytes.size()) mBytes.resize(qMax(2 * mBytes.size(), mUsed + room));
+        char* const start = mBytes.data() + mUsed;
+        char* w = start;
+        Placed p;
+        p.row = row;
+        bool small = false;
+        if (!put(Kind::Term, term, w, small) || !termSeparates(start, w)) return false;
+        p.termSize = w - start;
+        if (small) {
+            for (const char* t = start; t < start + p.termSize; ++t)
+                *w++ = (*t >= 'a' && *t <= 'z') ? char(*t - 32) : *t;
+            p.capitals = true;
+        }
+        char* const stored = w;
+        bool braces = false;
+        if (!put(Kind::Definition, definition, w, braces) || (braces && !bracesPaired(stored, w)))
+            return false;
+        if (!refs.isEmpty()) *w++ = ' ';
+        for (qsizetype k = 0; k < refs.size(); ++k) {
+            const View ref = TrimmedSpaces(refs[k]);
+            if (ref.isEmpty()) return false;
+            *w++ = '{';
+            bool capitals = false;
+            if (!put(Kind::Reference, ref, w, capitals)) return false;
+            *w++ = '}';
+            if (capitals) p.refsLowered |= std::uint64_t(1) << k;
+        }
+        p.stored = stored - mBytes.constData();
+        p.storedSize = w - stored;
+        p.term = start - mBytes.constData();
+        mUsed = w - mBytes.constData();
+        mPlaced.push_back(p);
+        return true;
+    }
+
+    // The rows added get their texts, in the buffer now that it no longer moves.
+    void finish(QVector<ImportRow>& rows) {
+        if (mPlaced.empty()) return;
+        mBytes.resize(mUsed);
+        mBytes.squeeze();
+        const GlossaryText::Buffer buffer = std::make_shared<const QByteArray>(std::move(mBytes));
+        for (const Placed& p : mPlaced) {
+            ImportRow::Ready& r = rows[p.row].ready.emplace();
+            r.term = GlossaryText(buffer, p.term, p.termSize);
+            if (p.capitals) r.capitals = GlossaryText(buffer, p.term + p.termSize, p.termSize);
+            r.stored = GlossaryText(buffer, p.stored, p.storedSize);
+            r.refsLowered = p.refsLowered;
+        }
+    }
+
+private:
+    enum class Kind { Term, Definition, Reference };
+
+    struct Placed {
+        int row = 0;
+        qsizetype term = 0, termSize = 0, stored = 0, storedSize = 0;
+        bool capitals = false;
+        std::uint64_t refsLowered = 0;
+    };
+
+    // One character into the buffer, unless the paste rule would change it (a control
+    // character, a brace outside the definition) or the file cannot hold it. flag tells of a
+    // to z in a term (capitals unless lower case is permitted), of A to Z in a cross-reference
+    // (written in lower case, as the rule writes it) and of a brace in a definition.
+    static bool putCharacter(Kind kind, char32_t c, char*& w, bool& flag) {
+        if (c < 0x80) {
+            if (c < 32 || c == 127) return false;
+            if (c == '{' || c == '}') {
+                if (kind != Kind::Definition) return false;
+                flag = true;
+            } else if (kind == Kind::Term && c >= 'a' && c <= 'z') {
+                flag = true;
+            } else if (kind == Kind::Reference && c >= 'A' && c <= 'Z') {
+                flag = true;
+                c += 32;
+            }
+            *w++ = char(c);
+            return true;
+        }
+        if (c < 0xA0) return false;  // the C1 control characters
+        const int b = Cp1252ByteOf(c);
+        if (b < 0) return false;
+        *w++ = char(b);
+        return true;
+    }
+
+    static bool put(Kind kind, QStringView text, char*& w, bool& flag) {
+        const char16_t* p = text.utf16();
+        const char16_t* const end = p + text.size();
+        while (p < end) {
+            if (kind == Kind::Definition) {
+                // Four characters at a time, as the bytes are taken eight at a time.
+                constexpr std::uint64_t kOnes16 = 0x0001000100010001, kHighs16 = 0x8000800080008000;
+                while (end - p >= 4) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes16 * 0x20) & ~x & kHighs16;
+                    const std::uint64_t above = ((x + kOnes16 * (0x7FFF - 'z')) | x) & kHighs16;
+                    if (below | above) break;
+                    for (int k = 0; k < 4; ++k) *w++ = char(p[k]);
+                    p += 4;
+                }
+                if (p == end) break;
+            }
+            if (!putCharacter(kind, *p++, w, flag)) return false;
+        }
+        return true;
+    }
+
+    // The bytes are valid UTF-8 (the file is checked whole first).
+    static bool put(Kind kind, QByteArrayView text, char*& w, bool& flag) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        const auto* const end = p + text.size();
+        while (p < end) {
+            if (kind == Kind::Definition) {
+                // Eight characters at a time while none is a control character or comes after
+                // "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+                while (end - p >= 8) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+                    const std::uint64_t above = ((x + kOnes * (127 - 'z')) | x) & kHighs;
+                    if (below | above) break;
+                    std::memcpy(w, p, 8);
+                    w += 8;
+                    p += 8;
+                }
+                if (p == end) break;
+            }
+            const unsigned char b = *p;
+            if (b < 0x80) {
+                if (!putCharacter(kind, b, w, flag)) return false;
+                ++p;
+                continue;
+            }
+            // Two or three bytes reach every character of the set; four bytes none.
+            if (b >= 0xC2 && b < 0xE0 && end - p >= 2) {
+                if (!putCharacter(kind, (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F), w, flag)) return false;
+                p += 2;
+            } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3) {
+                const char32_t c = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+                if (!putCharacter(kind, c, w, flag)) return false;
+                p += 3;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The term holds no " - " and does not end in " -", which would split its line elsewhere.
+    static bool termSeparates(const char* from, const char* to) {
+        const QByteArrayView t(from, to - from);
+        return !t.contains(QByteArrayView(" - ")) && !t.endsWith(QByteArrayView(" -"));
+    }
+
+    // Every run of braces in the definition is of even length: literal braces, doubled.
+    static bool bracesPaired(const char* from, const char* to) {
+        for (const char* c = from; c < to;) {
+            if (*c != '{' && *c != '}') {
+                ++c;
+                continue;
+            }
+            const char* e = c;
+            while (e < to && *e == *c) ++e;
+            if ((e - c) % 2 != 0) return false;
+            c = e;
+        }
+        return true;
+    }
+
+    QByteArray mBytes;
+    qsizetype mUsed = 0;
+    std::vector<Placed> mPlaced;
+};
 
 ImportRow RowOfFields(int line, const QStringList& fields, const QString& formatName) {
     ImportRow row;
@@ -62,44 +288,106 @@ bool IsHeader(const QStringList& fields) {
            fields[1].trimmed().compare(QStringLiteral("Definition"), Qt::CaseInsensitive) == 0;
 }
 
-bool IsBlankRecord(const QStringList& fields) { return fields.size() == 1 && fields[0].isEmpty(); }
+QStringList TextOfFields(const QVarLengthArray<QByteArrayView, 4>& fields) {
+    QStringList text;
+    for (const QByteArrayView f : fields) text << QString::fromUtf8(f);
+    return text;
+}
 
-ImportFile ReadCsv(const QString& text) {
+// A record of fields (UTF-8, a quoted field's doubled quotes undone) as a row of out: ready
+// when the rules take it as it is, else as text for the rules.
+void AddRecord(ImportFile& out, ReadyRows& ready, int line, const QVarLengthArray<QByteArrayView, 4>& fields,
+               const QString& formatName) {
+    if (fields.size() <= 3) {
+        QVarLengthArray<QByteArrayView, 8> refs;
+        if (fields.size() > 2 && !TrimmedSpaces(fields[2]).isEmpty()) {
+            // "See also" split at "; ", as SplitSeeAlso splits it.
+            QByteArrayView rest = fields[2];
+            for (qsizetype at; (at = rest.indexOf(QByteArrayView("; "))) >= 0; rest = rest.sliced(at + 2))
+                refs.push_back(rest.first(at));
+            refs.push_back(rest);
+        }
+        if (ready.add(int(out.rows.size()), fields.value(0), fields.value(1), refs)) {
+            ImportRow row;
+            row.line = line;
+            out.rows.push_back(std::move(row));
+            return;
+        }
+    }
+    out.rows.push_back(RowOfFields(line, TextOfFields(fields), formatName));
+}
+
+// Whether any of the eight bytes in x is byte.
+constexpr bool HasByte(std::uint64_t x, unsigned char byte) {
+    const std::uint64_t y = x ^ (kOnes * byte);
+    return ((y - kOnes) & ~y & kHighs) != 0;
+}
+
+// The first byte of data from i on (or n) that may end an unquoted CSV field or be wrong in
+// it (a comma, a quote, a control character): eight bytes at a time while there is none.
+qsizetype NextSpecialByte(const char* data, qsizetype i, qsizetype n) {
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, data + i, 8);
+        if (((x - kOnes * 0x20) & ~x & kHighs) != 0 || HasByte(x, ',') || HasByte(x, '"')) break;
+    }
+    while (i < n && data[i] != ',' && data[i] != '"' && static_cast<unsigned char>(data[i]) >= 0x20) ++i;
+    return i;
+}
+
+int NewlinesIn(QByteArrayView b) {
+    int n = 0;
+    for (const char *p = b.data(), *end = p + b.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
+}
+
+ImportFile ReadCsv(QByteArrayView text) {
     ImportFile out;
+    ReadyRows ready(text.size());
+    const char* const data = text.data();
+    const qsizetype n = text.size();
     qsizetype i = 0;
     int line = 1;
-    const qsizetype n = text.size();
     bool first = true;
+    QVarLengthArray<QByteArrayView, 4> fields;
+    QVarLengthArray<QByteArray, 4> undoubled;  // the fields written with doubled quotes
     while (i < n) {
         const int recordLine = line;
-        QStringList fields;
-        QString field;
-        bool recordEnded = false;
-        while (!recordEnded) {
-            if (i < n && text[i] == u'"') {
+        fields.clear();
+        undoubled.clear();
+        for (;;) {
+            if (i < n && data[i] == '"') {
                 // A quoted field: "" is a quote; commas and line breaks are the field's own.
                 const int quoteLine = line;
-                ++i;
+                const qsizetype from = ++i;
+                bool doubled = false;
                 for (;;) {
-                    // The text up to the next quote goes in as one piece.
-                    const qsizetype quote = text.indexOf(u'"', i);
-                    if (quote < 0) {
+                    const void* q = std::memchr(data + i, '"', size_t(n - i));
+                    if (!q) {
                         out.error = QStringLiteral("the quoted field that begins here is never closed");
                         out.errorLine = quoteLine;
                         return out;
                     }
-                    const QStringView piece = QStringView(text).sliced(i, quote - i);
-                    line += int(piece.count(u'\n'));
-                    field += piece;
+                    const qsizetype quote = static_cast<const char*>(q) - data;
+                    line += NewlinesIn(text.sliced(i, quote - i));
                     i = quote + 1;
-                    if (i < n && text[i] == u'"') {
-                        field += u'"';
+                    if (i < n && data[i] == '"') {
+                        doubled = true;
                         ++i;
                         continue;
                     }
                     break;
                 }
-                if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+                const QByteArrayView raw = text.sliced(from, i - 1 - from);
+                if (doubled) {
+                    undoubled.push_back(raw.toByteArray().replace("\"\"", "\""));
+                    fields.push_back(undoubled.back());
+                } else {
+                    fields.push_back(raw);
+                }
+                if (i < n && data[i] != ',' && data[i] != '\r' && data[i] != '\n') {
                     out.error = QStringLiteral(
                         "text follows a closing quote (a quote within a field is written twice)");
                     out.errorLine = line;
@@ -107,47 +395,57 @@ ImportFile ReadCsv(const QString& text) {
                 }
             } else {
                 const qsizetype from = i;
-                while (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                    if (text[i] == u'"') {
+                i = NextSpecialByte(data, i, n);
+                while (i < n && data[i] != ',' && data[i] != '\r' && data[i] != '\n') {
+                    if (data[i] == '"') {
                         out.error = QStringLiteral("a quote within a field that is not in quotes");
                         out.errorLine = line;
                         return out;
                     }
                     ++i;
                 }
-                field = QStringView(text).sliced(from, i - from).toString();
+                fields.push_back(text.sliced(from, i - from));
             }
-            fields << field;
-            field.clear();
-            if (i < n && text[i] == u',') {
+            if (i < n && data[i] == ',') {
                 ++i;
                 continue;
             }
             // The record's end: CR LF, LF, a lone CR, or the end of the file.
-            if (i < n && text[i] == u'\r') ++i;
-            if (i < n && text[i] == u'\n') ++i;
+            if (i < n && data[i] == '\r') ++i;
+            if (i < n && data[i] == '\n') ++i;
             ++line;
-            recordEnded = true;
+            break;
         }
-        const bool header = first && IsHeader(fields);
+        const bool header = first && IsHeader(TextOfFields(fields));
         first = false;
-        if (header || IsBlankRecord(fields)) continue;
-        out.rows << RowOfFields(recordLine, fields, QStringLiteral("CSV"));
+        if (header || (fields.size() == 1 && fields[0].isEmpty())) continue;
+        AddRecord(out, ready, recordLine, fields, QStringLiteral("CSV"));
     }
+    ready.finish(out.rows);
     return out;
 }
 
-ImportFile ReadTsv(const QString& text) {
+ImportFile ReadTsv(QByteArrayView text) {
     ImportFile out;
-    const QStringList lines = text.split(u'\n');
-    for (int k = 0; k < lines.size(); ++k) {
-        QString l = lines[k];
-        if (l.endsWith(u'\r')) l.chop(1);
+    ReadyRows ready(text.size());
+    const qsizetype n = text.size();
+    QVarLengthArray<QByteArrayView, 4> fields;
+    int k = 0;  // the line's index
+    for (qsizetype pos = 0; pos <= n; ++k) {
+        const void* nl = std::memchr(text.data() + pos, '\n', size_t(n - pos));
+        const qsizetype end = nl ? static_cast<const char*>(nl) - text.data() : n;
+        QByteArrayView l = text.sliced(pos, end - pos);
+        pos = end + 1;
+        if (l.endsWith('\r')) l.chop(1);
         if (l.isEmpty()) continue;
-        const QStringList fields = l.split(u'\t');
-        if (k == 0 && IsHeader(fields)) continue;
-        out.rows << RowOfFields(k + 1, fields, QStringLiteral("TSV"));
+        fields.clear();
+        for (qsizetype tab; (tab = l.indexOf('\t')) >= 0; l = l.sliced(tab + 1))
+            fields.push_back(l.first(tab));
+        fields.push_back(l);
+        if (k == 0 && IsHeader(TextOfFields(fields))) continue;
+        AddRecord(out, ready, k + 1, fields, QStringLiteral("TSV"));
     }
+    ready.finish(out.rows);
     return out;
 }
 
@@ -155,7 +453,9 @@ ImportFile ReadTsv(const QString& text) {
 // its first langSec and the term of the first termSec that is not an acronym.
 ImportFile ReadTbx(QByteArrayView bytes) {
     ImportFile out;
-    QXmlStreamReader xml(bytes.toByteArray());
+    ReadyRows ready(bytes.size() / 2);
+    // The reader decodes the bytes where they are, without a copy of the file.
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     bool seenRoot = false;
     std::optional<ImportRow> entry;
     bool inAcronymTermSec = false;
@@ -207,7 +507,16 @@ ImportFile ReadTbx(QByteArrayView bytes) {
             if (name == u"termSec") {
                 if (!inAcronymTermSec && entry->term.isEmpty()) entry->term = termOfSec;
             } else if (name == u"conceptEntry") {
-                out.rows << *entry;
+                QVarLengthArray<QStringView, 8> refs;
+                for (const QString& r : entry->refs) refs.push_back(r);
+                if (ready.add(int(out.rows.size()), QStringView(entry->term), QStringView(entry->definition),
+                              refs)) {
+                    ImportRow row;
+                    row.line = entry->line;
+                    out.rows.push_back(std::move(row));
+                } else {
+                    out.rows.push_back(std::move(*entry));
+                }
                 entry.reset();
             }
         }
@@ -216,7 +525,9 @@ ImportFile ReadTbx(QByteArrayView bytes) {
         out.error = xml.errorString();
         out.errorLine = int(xml.lineNumber());
         out.rows.clear();
+        return out;
     }
+    ready.finish(out.rows);
     return out;
 }
 
@@ -249,8 +560,9 @@ QString ThroughRule(int field, const QString& given, const FieldSwitches& switch
     if (e.outcome != EditOutcome::Changed) return text;
     bool control = false, brace = false;
     for (QChar c : given) {
-        control =
-            control || c.unicode() < 32 || c.unicode() == 127 || c == QChar(0x2028) || c == QChar(0x2029);
+        // The characters the paste rule makes spaces, the C1 controls (U+0080 to U+009F) too.
+        const char16_t u = c.unicode();
+        control = control || u < 32 || (u >= 127 && u < 160) || u == 0x2028 || u == 0x2029;
         brace = brace || ((c == u'{' || c == u'}') && KindOfField(field) != FieldKind::Definition);
     }
     if (control) changes << what + QStringLiteral(": line breaks and control characters made spaces");
@@ -280,15 +592,15 @@ ImportFormat ImportFormatOf(const QString& fileName, QByteArrayView bytes) {
 
 ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
     if (format == ImportFormat::Tbx) return ReadTbx(bytes);
-    int badLine = 0;
-    const std::optional<QString> text = DecodeUtf8(bytes, &badLine);
-    if (!text) {
-        ImportFile out;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    ImportFile out;
+    if (!bytes.isValidUtf8()) {
         out.error = QStringLiteral("the file is not UTF-8 text");
-        out.errorLine = badLine;
+        out.errorLine = LineOfBadUtf8(bytes);
         return out;
     }
-    ImportFile out = format == ImportFormat::Csv ? ReadCsv(*text) : ReadTsv(*text);
+    if (bytes.isEmpty()) return out;
+    out = format == ImportFormat::Csv ? ReadCsv(bytes) : ReadTsv(bytes);
     if (!out.error.isEmpty()) out.rows.clear();  // half a file imports nothing
     return out;
 }
@@ -296,6 +608,18 @@ ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
 CheckedRow CheckImportRow(const ImportRow& row, bool permitLowerCase) {
     CheckedRow out;
     out.line = row.line;
+    if (row.ready) {
+        // What the paste rule would change in such a row is the letter case, said as it says it.
+        const ImportRow::Ready& r = *row.ready;
+        const bool capitals = !r.capitals.isEmpty() && !permitLowerCase;
+        if (capitals) out.changes << QStringLiteral("term: put in capitals");
+        for (int k = 0; k < 64; ++k)
+            if (r.refsLowered & (std::uint64_t(1) << k))
+                out.changes << QStringLiteral("cross-reference ") + QString::number(k + 1) +
+                                   QStringLiteral(": put in lower case");
+        out.item = GlossaryItem(r.stored, (capitals ? r.capitals : r.term).withSpace(true));
+        return out;
+    }
     if (!row.problem.isEmpty()) {
         out.refusal = row.problem;
         return out;
@@ -338,16 +662,22 @@ CheckedRow CheckImportRow(const ImportRow& row, bool permitLowerCase) {
         out.refusal = QStringLiteral("definition: ") + OneLine(problem->text);
         return out;
     }
-    out.draft = ItemDraft{term, ComposeStoredDefinition(definition, refs)};
+    out.item = GlossaryItem(ComposeStoredDefinition(definition, refs), QString(u' ' + term));
     return out;
 }
 
+namespace {
+// The term as TermKey gives it, read from the bytes.
+QString KeyOf(const GlossaryItem& item) { return item.termText().trimmed().inUpperCase().toString(); }
+}  // namespace
+
 int ExistingTermCount(const QVector<GlossaryItem>& items, const QVector<CheckedRow>& rows) {
     QSet<QString> terms;
-    for (int i = 1; i < items.size(); ++i) terms.insert(TermKey(items[i].term()));
+    for (int i = 1; i < items.size(); ++i) terms.insert(KeyOf(items[i]));
     int n = 0;
+    if (terms.isEmpty()) return n;
     for (const CheckedRow& r : rows)
-        if (r.draft && terms.contains(TermKey(r.draft->term))) ++n;
+        if (r.item && terms.contains(KeyOf(*r.item))) ++n;
     return n;
 }
 
@@ -355,26 +685,30 @@ ImportPlan PlanImport(const QVector<GlossaryItem>& items, const QVector<CheckedR
                       DuplicateChoice choice) {
     ImportPlan plan;
     plan.items = items;
+    plan.items.reserve(qMin(items.size() + rows.size(), qsizetype(kMaxItems) + 1));
     QHash<QString, int> existing;  // the first item of each term that was there before
-    for (int i = int(items.size()) - 1; i >= 1; --i) existing.insert(TermKey(items[i].term()), i);
+    for (int i = int(items.size()) - 1; i >= 1; --i) existing.insert(KeyOf(items[i]), i);
     auto note = [&plan](int line, const QString& text) { plan.notes.push_back({line, text}); };
     for (const CheckedRow& r : rows) {
         for (const QString& c : r.changes) note(r.line, c);
-        if (!r.draft) {
+        if (!r.item) {
             note(r.line, QStringLiteral("left out: ") + r.refusal);
             ++plan.leftOut;
             continue;
         }
-        const auto there = existing.constFind(TermKey(r.draft->term));
+        // Into an empty glossary (a round trip) no key is needed.
+        const auto there = existing.isEmpty() ? existing.constEnd() : existing.constFind(KeyOf(*r.item));
+        const auto termOf = [&r] { return r.item->term().mid(1); };
         if (there != existing.constEnd() && choice != DuplicateChoice::KeepBoth) {
             if (choice == DuplicateChoice::KeepExisting) {
-                note(r.line, QStringLiteral("left out: the glossary has the term ") + r.draft->term +
+                note(r.line, QStringLiteral("left out: the glossary has the term ") + termOf() +
                                  QStringLiteral(" already, kept as it is"));
                 ++plan.leftOut;
             } else {
-                ReviseItem(plan.items, *there, *r.draft);
-                note(r.line, QStringLiteral("replaced the item ") + r.draft->term +
-                                 QStringLiteral(" of the glossary"));
+                GlossaryItem& old = plan.items[*there];
+                old = GlossaryItem(r.item->definitionText(), r.item->termText(), old.row);
+                note(r.line,
+                     QStringLiteral("replaced the item ") + termOf() + QStringLiteral(" of the glossary"));
                 ++plan.replaced;
             }
             continue;
@@ -386,9 +720,9 @@ ImportPlan PlanImport(const QVector<GlossaryItem>& items, const QVector<CheckedR
             continue;
         }
         if (there != existing.constEnd())
-            note(r.line, QStringLiteral("added beside the item ") + r.draft->term +
-                             QStringLiteral(" of the glossary"));
-        ComposeItem(plan.items, *r.draft);
+            note(r.line,
+                 QStringLiteral("added beside the item ") + termOf() + QStringLiteral(" of the glossary"));
+        plan.items.push_back(*r.item);
         ++plan.added;
     }
     std::stable_sort(plan.notes.begin(), plan.notes.end(),

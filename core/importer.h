@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
 #include <optional>
 
 #include "itemchanges.h"
@@ -30,6 +31,17 @@ struct ImportRow {
     QString definition;
     QStringList refs;  // "See also" split at "; "
     QString problem;   // the row's own shape is wrong (too many fields): it is refused
+
+    // A row that the editor's rules take as it is, or change only in letter case (the common
+    // case), is read straight into Windows-1252 bytes that all such rows of the file share, as
+    // a loaded glossary's items share the file's bytes; term, definition and refs stay empty.
+    struct Ready {
+        GlossaryText term;            // trimmed, as given
+        GlossaryText capitals;        // the same with a to z in capitals, when it has any
+        GlossaryText stored;          // the definition, then its cross-references in braces
+        std::uint64_t refsLowered{};  // bit k: cross-reference k + 1 had capitals
+    };
+    std::optional<Ready> ready;
 };
 
 struct ImportFile {
@@ -43,7 +55,7 @@ ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes);
 // What the editor's rules make of a row: the item, or why there is none, and what they changed.
 struct CheckedRow {
     int line = 0;
-    std::optional<ItemDraft> draft;
+    std::optional<GlossaryItem> item;
     QString refusal;
     QStringList changes;
 };

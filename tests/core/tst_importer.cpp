@@ -177,6 +177,114 @@ private Q_SLOTS:
         QCOMPARE(plan.leftOut, items.isEmpty() ? 1 : 0);
     }
 
+    // Rows the rules take as they are go straight into the items' bytes; what they change or
+    // refuse must still be found there, wherever in a long field it stands. A note given here
+    // is the start of the note made.
+    void rowsAsTheRulesTakeThem_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("permitLowerCase");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("notes");
+        const int csv = int(ImportFormat::Csv), tsv = int(ImportFormat::Tsv), tbx = int(ImportFormat::Tbx);
+        const QByteArray header = "Term,Definition,See also\r\n";
+        QTest::newRow("typographic characters")
+            << csv
+            << header +
+                   "CAF\xC3\x89 \xE2\x80\x93 NO,\xE2\x82\xAC and \xE2\x80\x98quotes\xE2\x80\x99 in "
+                   "\xC5\x93uvres of \xC2\xB5m \xE2\x84\xA2,caf\xC3\xA9\r\n"
+            << false
+            << QStringList{QStringLiteral(
+                   u"CAF\u00C9 \u2013 NO - \u20AC and \u2018quotes\u2019 in \u0153uvres "
+                   u"of \u00B5m \u2122 {caf\u00E9}")}
+            << QStringList{};
+        QTest::newRow("DEL among plain characters")
+            << csv << header + "A,Plain words and \x7F more words here,\r\n"
+            << false << QStringList{QStringLiteral("A - Plain words and   more words here")}
+            << QStringList{
+                   QStringLiteral("line 2: definition: line breaks and control characters made spaces")};
+        QTest::newRow("doubled braces and signs kept")
+            << csv << header + "A,Plain words {{n}} ~ | end,\r\n"
+            << false << QStringList{QStringLiteral("A - Plain words {{n}} ~ | end")} << QStringList{};
+        QTest::newRow("a single brace among plain characters")
+            << csv << header + "A,Some plain words { here and there,\r\n"
+            << false << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: definition: CANNOT ACCEPT: THE DEFINITION HOLDS "
+                                          "A SINGLE CURLY-BRACE")};
+        QTest::newRow("a tab in a long unquoted field")
+            << csv << header + "A,Some words\there and more words,\r\n"
+            << false << QStringList{QStringLiteral("A - Some words here and more words")}
+            << QStringList{
+                   QStringLiteral("line 2: definition: line breaks and control characters made spaces")};
+        QTest::newRow("a control character among plain ones")
+            << tsv
+            << QByteArray(
+                   "TERM\t0123456789AB\x01"
+                   "CDEFGHIJKLMNOP\t\n")
+            << false << QStringList{QStringLiteral("TERM - 0123456789AB CDEFGHIJKLMNOP")}
+            << QStringList{
+                   QStringLiteral("line 1: definition: line breaks and control characters made spaces")};
+        QTest::newRow("a C1 control character")
+            << tsv << QByteArray("TERM\tABCDEFGHIJ\xC2\x85K\t\n") << false
+            << QStringList{QStringLiteral("TERM - ABCDEFGHIJ K")}
+            << QStringList{
+                   QStringLiteral("line 1: definition: line breaks and control characters made spaces")};
+        QTest::newRow("a lower-case term where lower case is permitted")
+            << tsv << QByteArray("modem\tOne\tTelex; fax\n") << true
+            << QStringList{QStringLiteral("modem - One {telex}{fax}")}
+            << QStringList{QStringLiteral("line 1: cross-reference 1: put in lower case")};
+        QTest::newRow("a lower-case term put in capitals")
+            << tsv << QByteArray("mod\xC3\xA9m\tOne\tfax; Telex\n") << false
+            << QStringList{QStringLiteral(u"MOD\u00E9M - One {fax}{telex}")}
+            << QStringList{QStringLiteral("line 1: term: put in capitals"),
+                           QStringLiteral("line 1: cross-reference 2: put in lower case")};
+        QTest::newRow("a term ending in a hyphen")
+            << csv << header + "A -,One,\r\n"
+            << false << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: term: CANNOT ACCEPT: THE TERM ENDS IN")};
+        QTest::newRow("a character outside the set in a reference")
+            << csv << header + "A,One,\xCE\xA9hm\r\n"
+            << false << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: cross-reference 1: CANNOT ACCEPT")};
+        const QByteArray tbxHead =
+            "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\"en\" "
+            "xmlns=\"urn:iso:std:iso:30042:ed-2\"><text><body>\n";
+        QTest::newRow("TBX, a tab after four characters")
+            << tbx
+            << tbxHead +
+                   "<conceptEntry id=\"c1\"><langSec xml:lang=\"en\"><descrip type=\"definition\">Tabbed "
+                   "text&#9;here \xE2\x80\x93 dash</descrip><termSec><term>T1</term></termSec></langSec>"
+                   "</conceptEntry>\n</body></text></tbx>\n"
+            << false << QStringList{QStringLiteral(u"T1 - Tabbed text here \u2013 dash")}
+            << QStringList{
+                   QStringLiteral("line 2: definition: line breaks and control characters made spaces")};
+        QTest::newRow("TBX, a character outside the set after four characters")
+            << tbx
+            << tbxHead +
+                   "<conceptEntry id=\"c1\"><langSec xml:lang=\"en\"><descrip type=\"definition\">Eight "
+                   "ohms, \xCE\xA9 and more</descrip><termSec><term>T1</term></termSec></langSec>"
+                   "</conceptEntry>\n</body></text></tbx>\n"
+            << false << QStringList{}
+            << QStringList{QStringLiteral("line 2: left out: definition: CANNOT ACCEPT: THE DEFINITION HOLDS "
+                                          "THE CHARACTER")};
+    }
+    void rowsAsTheRulesTakeThem() {
+        QFETCH(int, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, permitLowerCase);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, notes);
+        const ImportFile file = ReadImportFile(ImportFormat(format), bytes);
+        QCOMPARE(file.error, QString());
+        QVector<CheckedRow> rows;
+        for (const ImportRow& r : file.rows) rows << CheckImportRow(r, permitLowerCase);
+        const ImportPlan plan = PlanImport(Items(1), rows, DuplicateChoice::KeepExisting);
+        QCOMPARE(Lines(plan.items), items);
+        const QStringList made = Notes(plan);
+        QCOMPARE(made.size(), notes.size());
+        for (int k = 0; k < notes.size(); ++k) QVERIFY2(made[k].startsWith(notes[k]), qPrintable(made[k]));
+    }
+
     void aFullGlossaryTakesNoMore() {
         Items items(1);
         for (int i = 1; i <= kMaxItems - 1; ++i)
@@ -197,6 +305,9 @@ private Q_SLOTS:
             << int(ImportFormat::Csv) << QByteArray("A,One,\r\nB,\"Two,\r\nC,Three,\r\n") << 2;
         QTest::newRow("text after a quote") << int(ImportFormat::Csv) << QByteArray("A,\"One\"x,\r\n") << 1;
         QTest::newRow("a stray quote") << int(ImportFormat::Csv) << QByteArray("A,One,\r\nB,Tw\"o,\r\n") << 2;
+        QTest::newRow("a stray quote in a long field")
+            << int(ImportFormat::Csv) << QByteArray("A,One,\r\nB,Twelve chars and \"more words here,\r\n")
+            << 2;
         QTest::newRow("not UTF-8") << int(ImportFormat::Tsv) << QByteArray("A\tOne\nB\tCaf\xE9\n") << 2;
         QTest::newRow("cut short XML")
             << int(ImportFormat::Tbx) << QByteArray("<tbx>\n<text><body>\n<conceptEntry id=\"a\">\n<langSec>")

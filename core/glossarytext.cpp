@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "collation.h"
 #include "text.h"
 
 namespace lexi {
@@ -10,18 +11,12 @@ namespace lexi {
 namespace {
 ByteCollation MakeCollation() {
     ByteCollation c{};
-    std::array<char16_t, 256> distinct{};
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         const QString ch = FoldUpper(DecodeCp1252(QByteArrayView(&byte, 1)));
         c.upper[b] = ch[0].unicode();
-        distinct[b] = c.upper[b];
         c.upperByte[b] = std::uint8_t(EncodeCp1252(ch)[0]);
     }
-    std::sort(distinct.begin(), distinct.end());
-    const auto end = std::unique(distinct.begin(), distinct.end());
-    for (int b = 0; b < 256; ++b)
-        c.rank[b] = std::uint8_t(std::lower_bound(distinct.begin(), end, c.upper[b]) - distinct.begin());
     return c;
 }
 }  // namespace
@@ -80,69 +75,28 @@ QString TextView::toString() const {
 }
 
 int CompareTexts(const TextView& a, const TextView& b) {
-    const std::uint8_t* rank = Collation().rank.data();
-    const std::uint8_t kSpaceRank = rank[' '];
+    const int c = ComparePrimary(a, b);
+    return c != 0 ? c : CompareTiedTexts(a, b);
+}
+
+int CompareTiedTexts(const TextView& a, const TextView& b) {
+    // Most ties are the same text (an acronym used in many definitions): no need to ask ICU.
     const QByteArrayView ab = a.bytes(), bb = b.bytes();
-    const auto* pa = reinterpret_cast<const unsigned char*>(ab.data());
-    const auto* pb = reinterpret_cast<const unsigned char*>(bb.data());
-    qsizetype na = ab.size(), nb = bb.size();
-    if (a.spaced() != b.spaced()) {
-        // One side's first character is the space that is not in its bytes.
-        if (a.spaced()) {
-            if (nb == 0) return 1;
-            if (kSpaceRank != rank[*pb]) return kSpaceRank < rank[*pb] ? -1 : 1;
-            ++pb;
-            --nb;
-        } else {
-            if (na == 0) return -1;
-            if (rank[*pa] != kSpaceRank) return rank[*pa] < kSpaceRank ? -1 : 1;
-            ++pa;
-            --na;
+    qsizetype i = 0, j = 0;
+    while (i < ab.size() && ab[i] == ' ') ++i;
+    while (j < bb.size() && bb[j] == ' ') ++j;
+    if (ab.size() - i == bb.size() - j) {
+        const std::uint8_t* up = Collation().upperByte.data();
+        bool same = true;
+        for (qsizetype k = 0; same && k < ab.size() - i; ++k) {
+            auto ca = static_cast<unsigned char>(ab[i + k]), cb = static_cast<unsigned char>(bb[j + k]);
+            if (a.upper()) ca = up[ca];
+            if (b.upper()) cb = up[cb];
+            same = ca == cb;
         }
+        if (same) return 0;
     }
-    const qsizetype n = qMin(na, nb);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (pa[i] == pb[i]) continue;
-        const std::uint8_t ra = rank[pa[i]], rb = rank[pb[i]];
-        if (ra != rb) return ra < rb ? -1 : 1;
-    }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-std::uint64_t SortHead(const TextView& t, int from) {
-    const std::uint8_t* rank = Collation().rank.data();
-    const QByteArrayView b = t.bytes();
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    std::uint64_t h = 0;
-    int k = 0;  // characters packed
-    qsizetype i = from;
-    if (t.spaced()) {
-        if (from == 0) {
-            h = rank[' '];
-            k = 1;
-        } else {
-            i = from - 1;  // the space is character 0, not in the bytes
-        }
-    }
-    const qsizetype take = qBound(qsizetype(0), b.size() - i, qsizetype(8 - k));
-    for (qsizetype j = 0; j < take; ++j) h = (h << 8) | rank[p[i + j]];
-    const qsizetype packed = k + take;
-    return packed == 0 ? 0 : h << (8 * (8 - packed));
-}
-
-int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key) {
-    const char16_t* upper = Collation().upper.data();
-    const QByteArrayView b = t.bytes();
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    qsizetype i = 0;
-    while (i < b.size() && p[i] == ' ') ++i;
-    const qsizetype take = qMin(length, b.size() - i);
-    const qsizetype n = qMin(take, key.size());
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t c = upper[p[i + k]], d = key[k].unicode();
-        if (c != d) return c < d ? -1 : 1;
-    }
-    return take == key.size() ? 0 : (take < key.size() ? -1 : 1);
+    return CompareTertiary(a.toString(), b.toString());
 }
 
 }  // namespace lexi

@@ -91,28 +91,16 @@ Q_DECLARE_TYPEINFO(lexi::TextView, Q_PRIMITIVE_TYPE);
 
 namespace lexi {
 
-// The program's collation on these bytes: each byte ranked by its upper-case character, as
-// CollateCompare ranks the decoded texts, the leading space counted as a character.
+// Each byte's upper-case character, as FoldUpper gives it (UTF-16 and as a byte).
 struct ByteCollation {
-    // The upper-case character of each byte (UTF-16), as FoldUpper gives it.
     std::array<char16_t, 256> upper;
-    // The same, numbered densely in their order: equal ranks for bytes with the same capital.
-    std::array<std::uint8_t, 256> rank;
-    // Each byte in upper case, as a byte.
     std::array<std::uint8_t, 256> upperByte;
 };
 const ByteCollation& Collation();
 
-// <0, 0, >0 as CollateCompare of the two texts would give.
+// <0, 0, >0: the order of the lists (see collation.h), leading spaces not counted.
 int CompareTexts(const TextView& a, const TextView& b);
-// Eight characters of the text from character from, as ranks, one byte each and the first in
-// the highest byte, padded with 0: numbers that order texts as CompareTexts does wherever two
-// of them differ (and the heads before them are equal), so that a sort settles most
-// comparisons without reading the bytes.
-std::uint64_t SortHead(const TextView& t, int from = 0);
-
-// The text upper-cased, leading spaces skipped, compared character by character with the
-// first length characters of key (already in upper case): <0 when the text sorts before it.
-int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key);
+// The same for two texts whose primary keys are equal.
+int CompareTiedTexts(const TextView& a, const TextView& b);
 
 }  // namespace lexi

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "collation.h"
+
 namespace lexi {
 
 QString TrimSpaces(QStringView s) {
@@ -118,16 +120,7 @@ QString FoldLower(QStringView s) {
     return out;
 }
 
-int CollateCompare(QStringView a, QStringView b) {
-    const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = a[i].unicode(), cb = b[i].unicode();
-        if (ca == cb) continue;
-        const char16_t ua = UpChar(a[i]), ub = UpChar(b[i]);
-        if (ua != ub) return ua < ub ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+int CollateCompare(QStringView a, QStringView b) { return CollateTexts(a, b); }
 
 namespace {
 // The first of the next two braces brace in a row at or after from; the text's size if none.

@@ -22,8 +22,8 @@ QString FoldUpperShared(const QString& s);
 // Lower case by the same rule.
 QString FoldLower(QStringView s);
 
-// The collation of every sorted list and of the alphabetized file: the upper-cased texts
-// compared character by character. Returns <0, 0, >0.
+// The collation of every sorted list and of the alphabetized file (see collation.h), leading
+// spaces not counted. Returns <0, 0, >0.
 int CollateCompare(QStringView a, QStringView b);
 
 // Every "{{" becomes "{" and every "}}" becomes "}".

@@ -4,7 +4,7 @@
 # libxml2-utils, chromium, libreoffice-calc-nogui and puppeteer-core: the checks of the exports).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
-  desktop-file-utils appstream lintian dpkg-dev file git clang-format
+  libicu-dev pkg-config desktop-file-utils appstream lintian dpkg-dev file git clang-format
   xvfb dbus at-spi2-core python3-pyatspi
   libxml2-utils chromium libreoffice-calc-nogui)
 missing=()

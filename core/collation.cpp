@@ -213,20 +213,25 @@ bool PrimaryHeads(const TextView& text, std::uint64_t& head, std::uint64_t& head
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     const auto* end = p + b.size();
     while (p < end && *p == ' ') ++p;
-    // 128 bits, the first byte highest; filled from the top.
-    unsigned __int128 h = 0;
-    int free = 128;
-    for (; p < end && free > 0; ++p) {
+    // Room for a whole weight beyond the sixteen bytes kept.
+    std::uint8_t key[20] = {};
+    int k = 0;
+    for (; p < end && k < 16; ++p) {
         const Weight& w = byByte[*p];
-        if (w.len < 0) return false;
-        const unsigned __int128 bits = static_cast<unsigned __int128>(w.bytes) << 96;
-        h |= bits >> (128 - free);
-        free -= 8 * w.len;
+        if (w.len == 1) {
+            key[k++] = std::uint8_t(w.bytes >> 24);
+        } else {
+            if (w.len < 0) return false;
+            for (int i = 0; i < w.len; ++i) key[k++] = std::uint8_t(w.bytes >> (24 - 8 * i));
+        }
     }
     // A character that joins the last one read would change its weights.
     if (p < end && byByte[*p].len < 0) return false;
-    head = std::uint64_t(h >> 64);
-    head2 = std::uint64_t(h);
+    std::uint64_t h = 0, h2 = 0;
+    for (int i = 0; i < 8; ++i) h = (h << 8) | key[i];
+    for (int i = 8; i < 16; ++i) h2 = (h2 << 8) | key[i];
+    head = h;
+    head2 = h2;
     return true;
 }
 

@@ -44,7 +44,8 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     struct Slot {
         std::uint64_t head;
         std::uint64_t head2;
-        qsizetype index;
+        TextView text;
+        std::uint32_t index;
         std::uint32_t keyAt;
         std::uint32_t keySize;  // kFromTable: the key is read from the text again
     };
@@ -54,10 +55,10 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     std::vector<std::uint8_t> keys;
     CollationKey key;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        Slot slot{0, 0, i, 0, kFromTable};
-        if (!PrimaryHeads(entries[i].text(), slot.head, slot.head2)) {
+        Slot slot{0, 0, entries[i].text(), std::uint32_t(i), 0, kFromTable};
+        if (!PrimaryHeads(slot.text, slot.head, slot.head2)) {
             key.clear();
-            AppendPrimaryKey(entries[i].text(), key);
+            AppendPrimaryKey(slot.text, key);
             for (qsizetype k = 0; k < 8; ++k) slot.head = (slot.head << 8) | (k < key.size() ? key[k] : 0);
             for (qsizetype k = 8; k < 16; ++k) slot.head2 = (slot.head2 << 8) | (k < key.size() ? key[k] : 0);
             slot.keyAt = std::uint32_t(keys.size());
@@ -69,13 +70,13 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     auto fullKey = [&](const Slot& s, CollationKey& out) -> QByteArrayView {
         if (s.keySize != kFromTable)
             return QByteArrayView(reinterpret_cast<const char*>(keys.data()) + s.keyAt, s.keySize);
-        AppendPrimaryKey(entries[s.index].text(), out);
+        AppendPrimaryKey(s.text, out);
         return QByteArrayView(reinterpret_cast<const char*>(out.data()), out.size());
     };
     std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
         if (a.head2 != b.head2) return a.head2 < b.head2;
-        const TextView ta = entries[a.index].text(), tb = entries[b.index].text();
+        const TextView &ta = a.text, &tb = b.text;
         int c = 0;
         if (a.keySize == kFromTable && b.keySize == kFromTable) {
             // Keys that end within their heads are equal.

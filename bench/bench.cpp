@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 #include <sys/wait.h>
+#include <unicode/ucol.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -195,20 +196,40 @@ double SortOnce(const QStringList& args, bool* ok, bool inheritLocale = false) {
     return ms;
 }
 
-// The row a prefix search must find, worked out on its own: the first row whose prefix (leading
-// blanks removed, upper-cased, length characters) is not below text; -1 when that row does not
-// match, i.e. no row begins with text.
+// The row a prefix search must find, worked out on its own from ICU's own sort keys: the first
+// row whose primary key (leading blanks removed) begins with that of the first length
+// characters of text (equals it when length goes beyond the text); -1 when no row does.
+QByteArray IcuPrimaryKey(QStringView text) {
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("", &status);
+        ucol_setStrength(c, UCOL_PRIMARY);
+        return c;
+    }();
+    QByteArray key(int(text.size()) * 4 + 8, '\0');
+    const int n =
+        ucol_getSortKey(collator, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                        reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    key.truncate(n - 1);  // without its terminator
+    return key;
+}
+
 int ExpectedRow(lexi::ListMode mode, const QString& text, int length) {
-    const int rows = lexi::ListOf(mode).count();
+    const lexi::SortedList& list = lexi::ListOf(mode);
+    const bool exact = length > text.size();
+    const QByteArray key = IcuPrimaryKey(QStringView(text).left(length));
+    auto rowKey = [&](int row) { return IcuPrimaryKey(lexi::TrimSpaces(list.text(row))); };
+    const int rows = list.count();
     int lo = 0, hi = rows;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (lexi::ListPrefix(mode, length, mid) < text)
+        if (rowKey(mid).left(key.size()) < key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < rows && lexi::ListPrefix(mode, length, lo) == text ? lo : -1;
+    if (lo == rows || !rowKey(lo).startsWith(key)) return -1;
+    return !exact || rowKey(lo) == key ? lo : -1;
 }
 
 struct SearchFigures {
@@ -402,6 +423,9 @@ int main(int argc, char** argv) {
     lexi::SetPlatform(&platform);
     lexi::SetMainWindow(nullptr);
 
+    // The collation's table is built once for the program, whatever it loads.
+    lexi::CollateCompare(u"a", u"b");
+    IcuPrimaryKey(u"a");
     const long rssBefore = StatusKb("VmRSS");
     const bool peakReset = ResetPeakMemory();
 

@@ -160,13 +160,79 @@ QStringView WithoutLeadingSpaces(QStringView s) {
     return s.mid(b);
 }
 
+// The weights of a text read one at a time from the table, leading spaces skipped; failed()
+// once a character needs ICU (the caller then takes the whole text through ICU).
+class TableCursor {
+public:
+    TableCursor(const Icu& icu, const TextView& t)
+        : mIcu(&icu),
+          mP(reinterpret_cast<const unsigned char*>(t.bytes().data())),
+          mEnd(mP + t.bytes().size()),
+          mUtf8(t.utf8()) {
+        while (mP < mEnd && *mP == ' ') ++mP;
+    }
+    TableCursor(const Icu& icu, const unsigned char* from, const unsigned char* end, bool utf8)
+        : mIcu(&icu), mP(from), mEnd(end), mUtf8(utf8) {}
+    // The next weight with a byte, or nullptr at the end or on failure.
+    const Weight* next() {
+        while (mP < mEnd) {
+            const Weight* w = read(mP);
+            if (w->len > 0) return w;
+            if (w->len < 0) {
+                mFailed = true;
+                return nullptr;
+            }
+        }
+        return nullptr;
+    }
+    bool failed() const { return mFailed; }
+    // Whether the character after the last weight read needs ICU (it may join that one).
+    bool nextJoins() const {
+        if (mP >= mEnd) return false;
+        const unsigned char* q = mP;
+        return read(q)->len < 0;
+    }
+
+private:
+    // The weight of the character at p, p moved past it.
+    const Weight* read(const unsigned char*& p) const {
+        if (!mUtf8) return &mIcu->byByte[*p++];
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            return &mIcu->byCode[c];
+        }
+        static const Weight kNone;
+        // Two and three bytes reach the Basic Multilingual Plane, where the table's characters
+        // are; anything else goes through ICU.
+        if ((c & 0xE0) == 0xC0 && mEnd - p >= 2) {
+            const char16_t code = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            return &WeightOfChar(*mIcu, code);
+        }
+        if ((c & 0xF0) == 0xE0 && mEnd - p >= 3) {
+            const char16_t code = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+            return &WeightOfChar(*mIcu, code);
+        }
+        ++p;
+        return &kNone;
+    }
+
+    const Icu* mIcu;
+    const unsigned char* mP;
+    const unsigned char* mEnd;
+    bool mUtf8;
+    bool mFailed = false;
+};
+
 }  // namespace
 
 void AppendPrimaryKeyByIcu(QStringView text, CollationKey& key) {
     AppendIcuPrimaries(ThreadElements(), WithoutLeadingSpaces(text), key);
 }
 
-void AppendPrimaryKey(QStringView text, CollationKey& key, qsizetype limit) {
+bool AppendPrimaryKey(QStringView text, CollationKey& key, qsizetype limit) {
     const Icu& icu = TheIcu();
     text = WithoutLeadingSpaces(text);
     const qsizetype start = key.size();
@@ -175,17 +241,19 @@ void AppendPrimaryKey(QStringView text, CollationKey& key, qsizetype limit) {
         if (w.len < 0) {
             key.resize(start);
             AppendIcuPrimaries(ThreadElements(), text, key);
-            return;
+            return false;
         }
         Push(key, w);
         // The next character could still join this one.
         if (limit >= 0 && key.size() >= limit &&
             (i + 1 == text.size() || WeightOfChar(icu, text[i + 1].unicode()).len >= 0))
-            return;
+            return true;
     }
+    return true;
 }
 
 bool AppendPrimaryKey(const TextView& text, CollationKey& key, qsizetype limit) {
+    if (text.utf8()) return AppendPrimaryKey(QStringView(text.toString()), key, limit);
     const Icu& icu = TheIcu();
     const QByteArrayView b = text.bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
@@ -207,7 +275,27 @@ bool AppendPrimaryKey(const TextView& text, CollationKey& key, qsizetype limit) 
     return true;
 }
 
+namespace {
+bool PrimaryHeadsUtf8(const TextView& text, std::uint64_t& head, std::uint64_t& head2) {
+    TableCursor chars(TheIcu(), text);
+    std::uint8_t key[20] = {};
+    int k = 0;
+    while (k < 16) {
+        const Weight* w = chars.next();
+        if (chars.failed()) return false;
+        if (!w) break;
+        for (int i = 0; i < w->len; ++i) key[k++] = std::uint8_t(w->bytes >> (24 - 8 * i));
+    }
+    if (chars.nextJoins()) return false;
+    head = head2 = 0;
+    for (int i = 0; i < 8; ++i) head = (head << 8) | key[i];
+    for (int i = 8; i < 16; ++i) head2 = (head2 << 8) | key[i];
+    return true;
+}
+}  // namespace
+
 bool PrimaryHeads(const TextView& text, std::uint64_t& head, std::uint64_t& head2) {
+    if (text.utf8()) return PrimaryHeadsUtf8(text, head, head2);
     const Weight* byByte = TheIcu().byByte.data();
     const QByteArrayView b = text.bytes();
     const auto* p = reinterpret_cast<const unsigned char*>(b.data());
@@ -253,52 +341,14 @@ int CollateTexts(QStringView a, QStringView b) {
 }
 
 namespace {
-// The weights of a text read one at a time from the table, leading spaces skipped; failed()
-// once a character needs ICU (the caller then takes the whole text through ICU).
-class TableCursor {
-public:
-    TableCursor(const Icu& icu, const TextView& t)
-        : mByByte(icu.byByte.data()),
-          mP(reinterpret_cast<const unsigned char*>(t.bytes().data())),
-          mEnd(mP + t.bytes().size()) {
-        while (mP < mEnd && *mP == ' ') ++mP;
-    }
-    TableCursor(const Icu& icu, const unsigned char* from, const unsigned char* end)
-        : mByByte(icu.byByte.data()), mP(from), mEnd(end) {}
-    // The next weight with a byte, or nullptr at the end or on failure.
-    const Weight* next() {
-        while (mP < mEnd) {
-            const Weight* w = &mByByte[*mP++];
-            if (w->len > 0) return w;
-            if (w->len < 0) {
-                mFailed = true;
-                return nullptr;
-            }
-        }
-        return nullptr;
-    }
-    bool failed() const { return mFailed; }
-    // Whether the character after the last weight read needs ICU (it may join that one).
-    bool nextJoins() const { return mP < mEnd && mByByte[*mP].len < 0; }
-
-private:
-    const Weight* mByByte;
-    const unsigned char* mP;
-    const unsigned char* mEnd;
-    bool mFailed = false;
-};
-
-}  // namespace
-
-namespace {
 // The bytes of a text's primary key one at a time: kEnd after the last, kThroughIcu once a
 // character needs ICU.
 class KeyByteCursor {
 public:
     static constexpr int kEnd = -1;
     static constexpr int kThroughIcu = -2;
-    KeyByteCursor(const Icu& icu, const unsigned char* from, const unsigned char* end)
-        : mChars(icu, from, end) {}
+    KeyByteCursor(const Icu& icu, const unsigned char* from, const unsigned char* end, bool utf8)
+        : mChars(icu, from, end, utf8) {}
     int next() {
         while (!mWeight || mAt == mWeight->len) {
             mWeight = mChars.next();
@@ -328,9 +378,18 @@ int ComparePrimary(const TextView& a, const TextView& b) {
     const qsizetype n = qMin(ea - pa, eb - pb);
     qsizetype same = 0;
     while (same < n && pa[same] == pb[same]) ++same;
-    if (same == ea - pa && same == eb - pb) return 0;
-    if (same > 0) --same;
-    KeyByteCursor ca(icu, pa + same, ea), cb(icu, pb + same, eb);
+    if (same == ea - pa && same == eb - pb && a.utf8() == b.utf8()) return 0;
+    if (a.utf8() != b.utf8()) {
+        same = 0;
+    } else if (a.utf8()) {
+        // Back to the start of the character before the one that differs.
+        while (same > 0 && (pa[same] & 0xC0) == 0x80) --same;
+        if (same > 0) --same;
+        while (same > 0 && (pa[same] & 0xC0) == 0x80) --same;
+    } else if (same > 0) {
+        --same;
+    }
+    KeyByteCursor ca(icu, pa + same, ea, a.utf8()), cb(icu, pb + same, eb, b.utf8());
     for (;;) {
         const int x = ca.next(), y = cb.next();
         if (x == KeyByteCursor::kThroughIcu || y == KeyByteCursor::kThroughIcu) break;

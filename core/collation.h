@@ -24,8 +24,9 @@ using CollationKey = QVarLengthArray<std::uint8_t, 96>;
 
 // Appends the primary key of text (leading spaces skipped) to key, stopping once key holds at
 // least limit bytes (a negative limit takes the whole key).
-void AppendPrimaryKey(QStringView text, CollationKey& key, qsizetype limit = -1);
-// Returns false when the text went through ICU: key then holds the whole key, whatever limit.
+bool AppendPrimaryKey(QStringView text, CollationKey& key, qsizetype limit = -1);
+// Both return false when the text went through ICU: key then holds the whole key, whatever
+// limit.
 bool AppendPrimaryKey(const TextView& text, CollationKey& key, qsizetype limit = -1);
 // The first sixteen bytes of the text's primary key packed into two numbers (the first byte
 // highest, 0 after the end of the key), read from the table; false when the text needs ICU.

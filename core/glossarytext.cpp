@@ -26,29 +26,45 @@ const ByteCollation& Collation() {
     return c;
 }
 
-GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size)
-    : mBuffer(std::move(buffer)),
-      mView(mBuffer ? mBuffer->constData() + offset : nullptr, size, false, false) {}
+namespace {
+TextEncoding gEncoding = TextEncoding::Windows1252;
+}
 
-GlossaryText GlossaryText::fromText(QStringView text) {
+TextEncoding GlossaryEncoding() { return gEncoding; }
+void SetGlossaryEncoding(TextEncoding encoding) { gEncoding = encoding; }
+
+GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size, bool utf8)
+    : mBuffer(std::move(buffer)),
+      mView(mBuffer ? mBuffer->constData() + offset : nullptr, size, false, false, utf8) {}
+
+GlossaryText GlossaryText::fromText(QStringView text) { return fromText(text, gEncoding); }
+
+GlossaryText GlossaryText::fromText(QStringView text, TextEncoding encoding) {
     const bool spaced = text.startsWith(u' ');
     if (spaced) text = text.mid(1);
+    const bool utf8 = encoding == TextEncoding::Utf8;
     GlossaryText t;
-    if (!text.isEmpty())
-        t = GlossaryText(std::make_shared<const QByteArray>(EncodeCp1252(text)), 0, text.size());
+    t.mView = TextView(nullptr, 0, false, false, utf8);
+    if (!text.isEmpty()) {
+        auto bytes = std::make_shared<const QByteArray>(utf8 ? text.toUtf8() : EncodeCp1252(text));
+        const qsizetype size = bytes->size();
+        t = GlossaryText(std::move(bytes), 0, size, utf8);
+    }
     return t.withSpace(spaced);
 }
 
 GlossaryText GlossaryText::withSpace(bool spaced) const {
-    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), spaced, mView.upper()));
+    return GlossaryText(mBuffer,
+                        TextView(mView.data(), mView.bytes().size(), spaced, mView.upper(), mView.utf8()));
 }
 
 GlossaryText GlossaryText::inUpperCase() const {
-    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), mView.spaced(), true));
+    return GlossaryText(mBuffer,
+                        TextView(mView.data(), mView.bytes().size(), mView.spaced(), true, mView.utf8()));
 }
 
 GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
-    return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false));
+    return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false, mView.utf8()));
 }
 
 GlossaryText GlossaryText::trimmed() const {
@@ -56,13 +72,16 @@ GlossaryText GlossaryText::trimmed() const {
     qsizetype s = 0, e = b.size();
     while (s < e && b[s] == ' ') ++s;
     while (e > s && b[e - 1] == ' ') --e;
-    return GlossaryText(mBuffer, TextView(mView.data() + s, e - s, false, mView.upper()));
+    return GlossaryText(mBuffer, TextView(mView.data() + s, e - s, false, mView.upper(), mView.utf8()));
 }
 
 QString TextView::toString() const {
     const QByteArrayView b = bytes();
     QString out;
-    if (!mUpper) {
+    if (mUtf8) {
+        out = QString::fromUtf8(b);
+        if (mUpper) out = FoldUpperUnicode(out);
+    } else if (!mUpper) {
         out = DecodeCp1252(b);
     } else {
         const ByteCollation& c = Collation();
@@ -85,7 +104,9 @@ int CompareTiedTexts(const TextView& a, const TextView& b) {
     qsizetype i = 0, j = 0;
     while (i < ab.size() && ab[i] == ' ') ++i;
     while (j < bb.size() && bb[j] == ' ') ++j;
-    if (ab.size() - i == bb.size() - j) {
+    if (a.utf8() || b.utf8()) {
+        if (a.upper() == b.upper() && ab.sliced(i) == bb.sliced(j)) return 0;
+    } else if (ab.size() - i == bb.size() - j) {
         const std::uint8_t* up = Collation().upperByte.data();
         bool same = true;
         for (qsizetype k = 0; same && k < ab.size() - i; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
-// A text of the glossary kept as the data file's own bytes (Windows-1252, one byte a character)
-// and sharing the buffer it was read from. The file is read once and its bytes stay the only
+// A text of the glossary kept as the data file's own bytes (Windows-1252, one byte a character,
+// or UTF-8 for a file that begins with the UTF-8 byte-order mark) and sharing the buffer it was
+// read from. The file is read once and its bytes stay the only
 // copy of the glossary: the items, the acronyms and the rows of the sorted lists point into
 // them, and a text is decoded only when it is shown, searched, printed or compared with typed
 // text. A text given as characters (an edited item, a row added by hand) gets bytes of its own.
@@ -26,24 +27,32 @@ namespace lexi {
 class TextView {
 public:
     TextView() = default;
-    TextView(const char* data, qsizetype size, bool spaced, bool upper)
-        : mData(data), mSize(std::uint32_t(size)), mSpaced(spaced), mUpper(upper) {}
+    TextView(const char* data, qsizetype size, bool spaced, bool upper, bool utf8 = false)
+        : mData(data), mSize(std::uint32_t(size)), mSpaced(spaced), mUpper(upper), mUtf8(utf8) {}
 
     QByteArrayView bytes() const { return QByteArrayView(mData, qsizetype(mSize)); }
     const char* data() const { return mData; }
     bool spaced() const { return mSpaced; }
     bool upper() const { return mUpper; }
-    // Characters, the leading space included.
+    bool utf8() const { return mUtf8; }
+    // Bytes, the leading space included (characters for Windows-1252).
     qsizetype length() const { return qsizetype(mSize) + (mSpaced ? 1 : 0); }
     bool isEmpty() const { return length() == 0; }
     QString toString() const;
 
 private:
     const char* mData = nullptr;
-    std::uint32_t mSize : 30 = 0;
+    std::uint32_t mSize : 29 = 0;
     std::uint32_t mSpaced : 1 = 0;
     std::uint32_t mUpper : 1 = 0;
+    std::uint32_t mUtf8 : 1 = 0;
 };
+
+// The encoding of the open glossary's files: texts given as characters (an edited item, a row
+// added by hand) are stored in it.
+enum class TextEncoding { Windows1252, Utf8 };
+TextEncoding GlossaryEncoding();
+void SetGlossaryEncoding(TextEncoding encoding);
 
 class GlossaryText {
 public:
@@ -51,10 +60,12 @@ public:
 
     GlossaryText() = default;
     // size bytes of buffer from offset.
-    GlossaryText(Buffer buffer, qsizetype offset, qsizetype size);
-    // The text's characters as Windows-1252 bytes of its own ("?" for a character the set
-    // cannot hold, as writing the file would give). A leading space becomes the space flag.
+    GlossaryText(Buffer buffer, qsizetype offset, qsizetype size, bool utf8 = false);
+    // The text's characters as bytes of its own in the glossary's encoding (in Windows-1252 "?"
+    // for a character the set cannot hold, as writing the file would give). A leading space
+    // becomes the space flag.
     static GlossaryText fromText(QStringView text);
+    static GlossaryText fromText(QStringView text, TextEncoding encoding);
 
     // mView points into *mBuffer, which is never changed once shared: the pointer is kept so
     // that reading the bytes (a sort reads them a million times) does not go through it.
@@ -64,6 +75,7 @@ public:
     QByteArrayView bytes() const { return mView.bytes(); }
     bool spaced() const { return mView.spaced(); }
     bool upper() const { return mView.upper(); }
+    bool utf8() const { return mView.utf8(); }
     qsizetype length() const { return mView.length(); }
     bool isEmpty() const { return mView.isEmpty(); }
     QString toString() const { return mView.toString(); }
@@ -71,7 +83,7 @@ public:
     // The same bytes with the flags set or cleared.
     GlossaryText withSpace(bool spaced) const;
     GlossaryText inUpperCase() const;
-    // Bytes from..from+size of this text's bytes (the flags are not kept).
+    // Bytes from..from+size of this text's bytes (the flags are not kept, the encoding is).
     GlossaryText slice(qsizetype from, qsizetype size) const;
     // Without spaces at either end (the leading space flag included).
     GlossaryText trimmed() const;

@@ -33,7 +33,7 @@ void SortedList::keep(const GlossaryText::Buffer& buffer) {
 
 QString SortedList::key(int row) const {
     const TextView t = mEntries[row].text();
-    return TextView(t.data(), t.bytes().size(), t.spaced(), true).toString();
+    return TextView(t.data(), t.bytes().size(), t.spaced(), true, t.utf8()).toString();
 }
 
 void SortedList::sortEntries(QVector<Entry>& entries) {

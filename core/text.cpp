@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "collation.h"
@@ -113,6 +114,27 @@ QString FoldUpperShared(const QString& s) {
     return s;
 }
 
+QString FoldUpperUnicode(QStringView s) {
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
+            const char32_t up = QChar::toUpper(code);
+            // A capital stays beyond the Basic Multilingual Plane, so the pair stays a pair.
+            const char32_t keep = QChar::requiresSurrogates(up) ? up : code;
+            d[i] = QChar::highSurrogate(keep);
+            d[i + 1] = QChar::lowSurrogate(keep);
+            ++i;
+            continue;
+        }
+        const char32_t up = QChar::toUpper(char32_t(c.unicode()));
+        d[i] = QChar::requiresSurrogates(up) ? c : QChar(char16_t(up));
+    }
+    return out;
+}
+
 QString FoldLower(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
@@ -197,6 +219,48 @@ QByteArray EncodeCp1252(QStringView text) {
         d[i] = r;
     }
     return out;
+}
+
+bool StartsWithUtf8Mark(QByteArrayView bytes) { return bytes.startsWith(QByteArrayView(kUtf8Mark, 3)); }
+
+QString DecodeTextFile(QByteArrayView bytes) {
+    return StartsWithUtf8Mark(bytes) ? QString::fromUtf8(bytes.sliced(3)) : DecodeCp1252(bytes);
+}
+
+qsizetype FirstInvalidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII eight bytes at a time.
+        std::uint64_t eight;
+        while (i + 8 <= n && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) i += 8;
+        if (i == n) break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t code = 0, min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, code = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, code = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, code = c & 0x07, min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + len > n) return i;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += len;
+    }
+    return -1;
 }
 
 QString EscapeAccessKeys(QString name) { return name.replace(u'&', QStringLiteral("&&")); }

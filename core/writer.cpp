@@ -31,6 +31,7 @@ bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
     // The items hold the file's own bytes: they are copied out as they are.
     QByteArray bytes;
     bytes.reserve(kWriteChunk + 4096);
+    if (GlossaryEncoding() == TextEncoding::Utf8) bytes += QByteArrayView(kUtf8Mark, 3);
     auto flush = [&out, &bytes] {
         const bool ok = out.write(bytes) == bytes.size();
         bytes.resize(0);

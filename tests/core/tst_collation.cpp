@@ -159,6 +159,7 @@ private Q_SLOTS:
     void searchLandsOnFirstIcuMatch_data();
     void searchLandsOnFirstIcuMatch();
     void typingExtendsTheSearch();
+    void utf8ListAgreesWithIcu();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -275,25 +276,40 @@ void TestCollation::searchLandsOnFirstIcuMatch_data() {
                                 << "Y";
 }
 
-// The texts Windows-1252 holds, in a list: the row found is the first one whose ICU primary key
-// begins with the typed text's.
+// In a list of a Windows-1252 glossary (the texts it can hold) and of a UTF-8 glossary (all of
+// them): the row found is the first one whose ICU primary key begins with the typed text's.
 void TestCollation::searchLandsOnFirstIcuMatch() {
     QFETCH(QString, typed);
     QFETCH(QString, found);
-    FillTerms(Cp1252Only(Mixed()));
-    const SortedList& list = Lists().listTerms;
-    const QByteArray key = IcuPrimaryKey(typed);
-    int want = -1;
-    for (int r = 0; r < list.count() && want < 0; ++r)
-        if (IcuPrimaryKey(TrimSpaces(list.text(r))).startsWith(key)) want = r;
-    QVERIFY(want >= 0);
-    ListSearchState st;
-    st.hi = st.lastTop = list.count() - 1;
-    const QString text = FoldUpper(typed);
-    QCOMPARE(FindInList(kTermsList, st, text, int(text.size()), list.count() - 1), want);
-    QCOMPARE(TrimSpaces(list.text(want)), found);
-    ListSearchState scratch;
-    QCOMPARE(FindInList(kXRefList, scratch, text, int(text.size()), list.count() - 1), want);
+    for (const TextEncoding encoding : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
+        const bool utf8 = encoding == TextEncoding::Utf8;
+        if (!utf8 && (FirstOutsideCp1252(typed) >= 0 || FirstOutsideCp1252(found) >= 0)) continue;
+        SetGlossaryEncoding(encoding);
+        FillTerms(utf8 ? Mixed() : Cp1252Only(Mixed()));
+        const SortedList& list = Lists().listTerms;
+        const QByteArray key = IcuPrimaryKey(typed);
+        int want = -1;
+        for (int r = 0; r < list.count() && want < 0; ++r)
+            if (IcuPrimaryKey(TrimSpaces(list.text(r))).startsWith(key)) want = r;
+        QVERIFY(want >= 0);
+        ListSearchState st;
+        st.hi = st.lastTop = list.count() - 1;
+        const QString text = utf8 ? FoldUpperUnicode(typed) : FoldUpper(typed);
+        QCOMPARE(FindInList(kTermsList, st, text, int(text.size()), list.count() - 1), want);
+        QCOMPARE(TrimSpaces(list.text(want)), found);
+        ListSearchState scratch;
+        QCOMPARE(FindInList(kXRefList, scratch, text, int(text.size()), list.count() - 1), want);
+    }
+}
+
+// A UTF-8 glossary's lists hold every text, in ICU's order.
+void TestCollation::utf8ListAgreesWithIcu() {
+    SetGlossaryEncoding(TextEncoding::Utf8);
+    FillTerms(Mixed());
+    QStringList got, want;
+    for (int r = 0; r < Lists().listTerms.count(); ++r) got << Lists().listTerms.text(r);
+    for (const QString& t : IcuOrder(Mixed())) want << u' ' + t;
+    QCOMPARE(got, want);
 }
 
 // Typing one character at a time lands where a fresh search lands, also where a character

@@ -506,7 +506,32 @@ int main(int argc, char** argv) {
     }
     const long wholeHwm = StatusKb("VmHWM");
 
+    // The same glossary as a UTF-8 file (the mark, then the same characters), loaded the same
+    // way after everything else has been measured.
+    const QString utf8Name = QStringLiteral("BENCHU.TXT");
+    std::vector<double> utf8Total;
+    qint64 utf8Bytes = 0;
+    {
+        const std::optional<QByteArray> cp1252 = lexi::ReadAppFile(name);
+        QByteArray utf8 = cp1252 ? QByteArray(lexi::kUtf8Mark, 3) : QByteArray();
+        if (cp1252) {
+            const qsizetype end = cp1252->indexOf(lexi::kFieldEnd);
+            utf8 +=
+                lexi::DecodeCp1252(QByteArrayView(*cp1252).first(end < 0 ? cp1252->size() : end)).toUtf8();
+            if (end >= 0) utf8 += QByteArrayView(*cp1252).sliced(end);
+        }
+        if (!cp1252 || !lexi::WriteAppFile(utf8Name, utf8)) {
+            std::fprintf(stderr, "lexi_bench: cannot write the UTF-8 copy\n");
+            return 1;
+        }
+        utf8Bytes = utf8.size();
+    }
+    LoadOnce(appDir, utf8Name);
+    for (int r = 0; r < kLoadRuns; ++r) utf8Total.push_back(LoadOnce(appDir, utf8Name).total);
+    const int utf8Items = int(lexi::gItems.size()) - 1;
+
     const Figures load = Summarise(total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
+    const Figures utf8Load = Summarise(utf8Total);
     const qint64 fileBytes = QFileInfo(path).size();
 
     std::printf(
@@ -545,6 +570,12 @@ int main(int argc, char** argv) {
     Row("ratio load / sort -f", Num(ratioBest, 2, "x"), Num(ratioMedian, 2, "x"),
         QStringLiteral("target: at most 1 x, best and median: %1")
             .arg(ratioBest <= 1.0 && ratioMedian <= 1.0 ? "met" : "NOT MET"));
+    const double utf8RatioBest = utf8Load.best / load.best, utf8RatioMedian = utf8Load.median / load.median;
+    Row("load, UTF-8 copy", Num(utf8Load.best, 1, "ms"), Num(utf8Load.median, 1, "ms"),
+        QStringLiteral("%1 runs, %2 bytes, %3 items").arg(kLoadRuns).arg(utf8Bytes).arg(utf8Items));
+    Row("ratio UTF-8 / Windows-1252 load", Num(utf8RatioBest, 2, "x"), Num(utf8RatioMedian, 2, "x"),
+        QStringLiteral("target: at most 1.2 x, best and median: %1")
+            .arg(utf8RatioBest <= 1.2 && utf8RatioMedian <= 1.2 ? "met" : "NOT MET"));
     Row("FindInList step, listTerms", Num(termSearch.usPerStep.best, 3, "us"),
         Num(termSearch.usPerStep.median, 3, "us"),
         QStringLiteral("mean of %1 typed steps, %2 passes, %3 wrong")

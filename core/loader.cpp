@@ -298,6 +298,9 @@ void LoadGlossary() {
     const GlossaryEntry& entry = gGlossaries[file->glossary];
     takeOverPreferences(entry);
     readItems(file->name, entry);
+    // A UTF-8 data file's .INI is written in UTF-8 from now on (never the other way: a name
+    // typed in UTF-8 would lose its characters).
+    if (GlossaryEncoding() == TextEncoding::Utf8) gGlossaries[file->glossary].utf8 = true;
     // Edits accepted and not saved when the program last ended are offered before the lists
     // are filled, so that the glossary is shown with them.
     OfferJournal(entry.dataFile, entry.title);

@@ -71,6 +71,7 @@ void TestUtf8::savedBackByteForByte() {
     SetGlossary();
     LoadGlossary();
     QCOMPARE(GlossaryEncoding(), TextEncoding::Utf8);
+    QVERIFY(gGlossaries[0].utf8);  // its .INI is written in UTF-8
     QCOMPARE(Lists().listXRef.count(), 13);
     QCOMPARE(Lists().listXRef.text(7), U(u" \u0391\u0392\u0393"));
     QCOMPARE(AlphabetizedGlossary(gItems, gDefaultPrefs), file);

@@ -13,7 +13,7 @@ ByteCollation MakeCollation() {
     ByteCollation c{};
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        const QString ch = FoldUpper(DecodeCp1252(QByteArrayView(&byte, 1)));
+        const QString ch = FoldUpperWindows1252(DecodeCp1252(QByteArrayView(&byte, 1)));
         c.upper[b] = ch[0].unicode();
         c.upperByte[b] = std::uint8_t(EncodeCp1252(ch)[0]);
     }

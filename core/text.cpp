@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "collation.h"
+#include "glossarytext.h"
 
 namespace lexi {
 
@@ -101,41 +102,57 @@ inline char16_t LowChar(QChar ch) {
 
 }  // namespace
 
-QString FoldUpper(QStringView s) {
+QString FoldUpperWindows1252(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(UpChar(s[i]));
     return out;
 }
 
+QString FoldUpper(QStringView s) {
+    return GlossaryEncoding() == TextEncoding::Utf8 ? FoldUpperUnicode(s) : FoldUpperWindows1252(s);
+}
+
 QString FoldUpperShared(const QString& s) {
+    if (GlossaryEncoding() == TextEncoding::Utf8) {
+        QString up = FoldUpperUnicode(s);
+        return up == s ? s : up;
+    }
     for (qsizetype i = 0; i < s.size(); ++i)
-        if (UpChar(s[i]) != s[i].unicode()) return FoldUpper(s);
+        if (UpChar(s[i]) != s[i].unicode()) return FoldUpperWindows1252(s);
     return s;
 }
 
-QString FoldUpperUnicode(QStringView s) {
+namespace {
+// One character for one, by Unicode's simple case mapping; a character whose mapping would
+// leave or enter the planes beyond the Basic Multilingual Plane stays as it is, so that a text
+// keeps its length.
+QString FoldCaseUnicode(QStringView s, bool upper) {
+    auto map = [upper](char32_t c) { return upper ? QChar::toUpper(c) : QChar::toLower(c); };
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
             const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
-            const char32_t up = QChar::toUpper(code);
-            // A capital stays beyond the Basic Multilingual Plane, so the pair stays a pair.
-            const char32_t keep = QChar::requiresSurrogates(up) ? up : code;
+            const char32_t to = map(code);
+            const char32_t keep = QChar::requiresSurrogates(to) ? to : code;
             d[i] = QChar::highSurrogate(keep);
             d[i + 1] = QChar::lowSurrogate(keep);
             ++i;
             continue;
         }
-        const char32_t up = QChar::toUpper(char32_t(c.unicode()));
-        d[i] = QChar::requiresSurrogates(up) ? c : QChar(char16_t(up));
+        const char32_t to = map(char32_t(c.unicode()));
+        d[i] = QChar::requiresSurrogates(to) ? c : QChar(char16_t(to));
     }
     return out;
 }
+}  // namespace
+
+QString FoldUpperUnicode(QStringView s) { return FoldCaseUnicode(s, true); }
 
 QString FoldLower(QStringView s) {
+    if (GlossaryEncoding() == TextEncoding::Utf8) return FoldCaseUnicode(s, false);
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(LowChar(s[i]));

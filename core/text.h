@@ -16,13 +16,16 @@ QString RTrimSpaces(QStringView s);
 // Upper case, character by character, without leaving Windows-1252: a letter whose capital
 // the set does not hold (the micro sign, the sharp s) stays as it is, and so does every
 // character outside the set.
+QString FoldUpperWindows1252(QStringView s);
+// Upper case as the open glossary's encoding has it: the rule above for a Windows-1252
+// glossary, FoldUpperUnicode for a UTF-8 one.
 QString FoldUpper(QStringView s);
 // The same, sharing the text itself when it is upper case already (no copy is made).
 QString FoldUpperShared(const QString& s);
 // Upper case by Unicode's rules, one character for one (a character whose capital is more than
 // one character, such as the sharp s, stays as it is): the texts of a UTF-8 glossary.
 QString FoldUpperUnicode(QStringView s);
-// Lower case by the same rule.
+// Lower case by the same rules.
 QString FoldLower(QStringView s);
 
 // The collation of every sorted list and of the alphabetized file (see collation.h), leading

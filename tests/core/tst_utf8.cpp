@@ -44,6 +44,8 @@ private Q_SLOTS:
     void invalidBytesStopAtTheirLine();
     void loadNamesFileAndLine();
     void windows1252FileUnchanged();
+    void acronymsOfAnyScript_data();
+    void acronymsOfAnyScript();
     void helpAndCreditsByMark_data();
     void helpAndCreditsByMark();
 
@@ -139,6 +141,40 @@ void TestUtf8::windows1252FileUnchanged() {
     QCOMPARE(p.items[2].term(), U(u" \u00c9CLAIR"));
     SetGlossaryEncoding(TextEncoding::Windows1252);
     QVERIFY(!AlphabetizedGlossary(p.items, gDefaultPrefs).startsWith(kMark));
+}
+
+// Any letter or digit begins an acronym as A to Z and 0 to 9 do, and its length is counted in
+// characters (one beyond the Basic Multilingual Plane is one).
+void TestUtf8::acronymsOfAnyScript_data() {
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QStringList>("acronyms");
+    QTest::newRow("Greek") << U(u"\u03c4\u03bf (\u03b1\u03bb\u03c6) \u03b3\u03c1\u03ac\u03bc\u03bc\u03b1")
+                           << QStringList{U(u" \u0391\u039b\u03a6")};
+    QTest::newRow("Cyrillic and Czech")
+        << U(u"(\u0451\u0436) and (\u0159k)") << QStringList{U(u" \u0401\u0416"), U(u" \u0158K")};
+    QTest::newRow("Chinese, two characters of three bytes")
+        << U(u"(\u4e2d\u6587)") << QStringList{U(u" \u4e2d\u6587")};
+    QTest::newRow("Arabic-Indic digits") << U(u"(\u0661\u0662)") << QStringList{U(u" \u0661\u0662")};
+    QTest::newRow("eight characters of many bytes")
+        << U(u"(\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436)")
+        << QStringList{U(u" \u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416")};
+    QTest::newRow("nine characters are too many")
+        << U(u"(\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436\u0436)") << QStringList{};
+    QTest::newRow("emoji is no letter") << U(u"(\U0001F600)") << QStringList{};
+    QTest::newRow("letter beyond the plane") << U(u"(\U00010428)") << QStringList{U(u" \U00010400")};
+    QTest::newRow("punctuation is none") << U(u"(\u00ab\u00bb)") << QStringList{};
+}
+
+void TestUtf8::acronymsOfAnyScript() {
+    QFETCH(QString, definition);
+    QFETCH(QStringList, acronyms);
+    SetGlossaryEncoding(TextEncoding::Utf8);
+    gMaxAcronymLen = 8;
+    QVector<AcronymRef> found;
+    ExtractAcronyms(GlossaryText::fromText(definition), found, 1);
+    QStringList got;
+    for (const AcronymRef& a : found) got << a.text.toString();
+    QCOMPARE(got, acronyms);
 }
 
 void TestUtf8::helpAndCreditsByMark_data() {

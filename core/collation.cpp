@@ -277,9 +277,23 @@ bool AppendPrimaryKey(const TextView& text, CollationKey& key, qsizetype limit) 
 
 namespace {
 bool PrimaryHeadsUtf8(const TextView& text, std::uint64_t& head, std::uint64_t& head2) {
-    TableCursor chars(TheIcu(), text);
+    const Icu& icu = TheIcu();
     std::uint8_t key[20] = {};
     int k = 0;
+    // The ASCII characters first, straight from the table, then the rest through the cursor.
+    const QByteArrayView b = text.bytes();
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const auto* end = p + b.size();
+    while (p < end && *p == ' ') ++p;
+    while (p < end && *p < 0x80 && k < 16) {
+        const Weight& w = icu.byCode[*p];
+        if (w.len < 0) return false;
+        // The next character could join this one.
+        if (p + 1 < end && p[1] >= 0x80) break;
+        for (int i = 0; i < w.len; ++i) key[k++] = std::uint8_t(w.bytes >> (24 - 8 * i));
+        ++p;
+    }
+    TableCursor chars(icu, p, end, true);
     while (k < 16) {
         const Weight* w = chars.next();
         if (chars.failed()) return false;

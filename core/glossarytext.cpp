@@ -104,9 +104,8 @@ int CompareTiedTexts(const TextView& a, const TextView& b) {
     qsizetype i = 0, j = 0;
     while (i < ab.size() && ab[i] == ' ') ++i;
     while (j < bb.size() && bb[j] == ' ') ++j;
-    if (a.utf8() || b.utf8()) {
-        if (a.upper() == b.upper() && ab.sliced(i) == bb.sliced(j)) return 0;
-    } else if (ab.size() - i == bb.size() - j) {
+    if (a.upper() == b.upper() && a.utf8() == b.utf8() && ab.sliced(i) == bb.sliced(j)) return 0;
+    if (!a.utf8() && !b.utf8() && (a.upper() || b.upper()) && ab.size() - i == bb.size() - j) {
         const std::uint8_t* up = Collation().upperByte.data();
         bool same = true;
         for (qsizetype k = 0; same && k < ab.size() - i; ++k) {

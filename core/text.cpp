@@ -249,9 +249,14 @@ qsizetype FirstInvalidUtf8(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Runs of ASCII eight bytes at a time.
-        std::uint64_t eight;
-        while (i + 8 <= n && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) i += 8;
+        // Runs of ASCII 32 bytes at a time.
+        while (i + 32 <= n) {
+            std::uint64_t w[4];
+            std::memcpy(w, p + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+            i += 32;
+        }
+        while (i < n && p[i] < 0x80) ++i;
         if (i == n) break;
         const unsigned char c = p[i];
         if (c < 0x80) {

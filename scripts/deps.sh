@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing LEXIVORN needs on Debian 12, if it is missing
 # (xvfb, dbus, at-spi2-core and python3-pyatspi: the check of what screen readers read;
-# libxml2-utils, chromium, libreoffice-calc-nogui and puppeteer-core: the checks of the exports).
+# libxml2-utils, chromium, libreoffice-calc-nogui and puppeteer-core: the checks of the exports;
+# libicu-dev: the alphabetical order; dict-freedict-fra-eng: a real UTF-8 glossary for the
+# tests; fonts-noto-core and fonts-noto-cjk: fonts for every script).
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-liberation2 poppler-utils
   libicu-dev pkg-config desktop-file-utils appstream lintian dpkg-dev file git clang-format
   xvfb dbus at-spi2-core python3-pyatspi
-  libxml2-utils chromium libreoffice-calc-nogui)
+  libxml2-utils chromium libreoffice-calc-nogui
+  dict-freedict-fra-eng fonts-noto-core fonts-noto-cjk)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

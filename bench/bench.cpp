@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 #include <sys/wait.h>
+#include <unicode/ucol.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -195,20 +196,40 @@ double SortOnce(const QStringList& args, bool* ok, bool inheritLocale = false) {
     return ms;
 }
 
-// The row a prefix search must find, worked out on its own: the first row whose prefix (leading
-// blanks removed, upper-cased, length characters) is not below text; -1 when that row does not
-// match, i.e. no row begins with text.
+// The row a prefix search must find, worked out on its own from ICU's own sort keys: the first
+// row whose primary key (leading blanks removed) begins with that of the first length
+// characters of text (equals it when length goes beyond the text); -1 when no row does.
+QByteArray IcuPrimaryKey(QStringView text) {
+    static UCollator* collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("", &status);
+        ucol_setStrength(c, UCOL_PRIMARY);
+        return c;
+    }();
+    QByteArray key(int(text.size()) * 4 + 8, '\0');
+    const int n =
+        ucol_getSortKey(collator, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()),
+                        reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    key.truncate(n - 1);  // without its terminator
+    return key;
+}
+
 int ExpectedRow(lexi::ListMode mode, const QString& text, int length) {
-    const int rows = lexi::ListOf(mode).count();
+    const lexi::SortedList& list = lexi::ListOf(mode);
+    const bool exact = length > text.size();
+    const QByteArray key = IcuPrimaryKey(QStringView(text).left(length));
+    auto rowKey = [&](int row) { return IcuPrimaryKey(lexi::TrimSpaces(list.text(row))); };
+    const int rows = list.count();
     int lo = 0, hi = rows;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (lexi::ListPrefix(mode, length, mid) < text)
+        if (rowKey(mid).left(key.size()) < key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < rows && lexi::ListPrefix(mode, length, lo) == text ? lo : -1;
+    if (lo == rows || !rowKey(lo).startsWith(key)) return -1;
+    return !exact || rowKey(lo) == key ? lo : -1;
 }
 
 struct SearchFigures {
@@ -402,6 +423,9 @@ int main(int argc, char** argv) {
     lexi::SetPlatform(&platform);
     lexi::SetMainWindow(nullptr);
 
+    // The collation's table is built once for the program, whatever it loads.
+    lexi::CollateCompare(u"a", u"b");
+    IcuPrimaryKey(u"a");
     const long rssBefore = StatusKb("VmRSS");
     const bool peakReset = ResetPeakMemory();
 
@@ -482,7 +506,32 @@ int main(int argc, char** argv) {
     }
     const long wholeHwm = StatusKb("VmHWM");
 
+    // The same glossary as a UTF-8 file (the mark, then the same characters), loaded the same
+    // way after everything else has been measured.
+    const QString utf8Name = QStringLiteral("BENCHU.TXT");
+    std::vector<double> utf8Total;
+    qint64 utf8Bytes = 0;
+    {
+        const std::optional<QByteArray> cp1252 = lexi::ReadAppFile(name);
+        QByteArray utf8 = cp1252 ? QByteArray(lexi::kUtf8Mark, 3) : QByteArray();
+        if (cp1252) {
+            const qsizetype end = cp1252->indexOf(lexi::kFieldEnd);
+            utf8 +=
+                lexi::DecodeCp1252(QByteArrayView(*cp1252).first(end < 0 ? cp1252->size() : end)).toUtf8();
+            if (end >= 0) utf8 += QByteArrayView(*cp1252).sliced(end);
+        }
+        if (!cp1252 || !lexi::WriteAppFile(utf8Name, utf8)) {
+            std::fprintf(stderr, "lexi_bench: cannot write the UTF-8 copy\n");
+            return 1;
+        }
+        utf8Bytes = utf8.size();
+    }
+    LoadOnce(appDir, utf8Name);
+    for (int r = 0; r < kLoadRuns; ++r) utf8Total.push_back(LoadOnce(appDir, utf8Name).total);
+    const int utf8Items = int(lexi::gItems.size()) - 1;
+
     const Figures load = Summarise(total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
+    const Figures utf8Load = Summarise(utf8Total);
     const qint64 fileBytes = QFileInfo(path).size();
 
     std::printf(
@@ -521,6 +570,12 @@ int main(int argc, char** argv) {
     Row("ratio load / sort -f", Num(ratioBest, 2, "x"), Num(ratioMedian, 2, "x"),
         QStringLiteral("target: at most 1 x, best and median: %1")
             .arg(ratioBest <= 1.0 && ratioMedian <= 1.0 ? "met" : "NOT MET"));
+    const double utf8RatioBest = utf8Load.best / load.best, utf8RatioMedian = utf8Load.median / load.median;
+    Row("load, UTF-8 copy", Num(utf8Load.best, 1, "ms"), Num(utf8Load.median, 1, "ms"),
+        QStringLiteral("%1 runs, %2 bytes, %3 items").arg(kLoadRuns).arg(utf8Bytes).arg(utf8Items));
+    Row("ratio UTF-8 / Windows-1252 load", Num(utf8RatioBest, 2, "x"), Num(utf8RatioMedian, 2, "x"),
+        QStringLiteral("target: at most 1.2 x, best and median: %1")
+            .arg(utf8RatioBest <= 1.2 && utf8RatioMedian <= 1.2 ? "met" : "NOT MET"));
     Row("FindInList step, listTerms", Num(termSearch.usPerStep.best, 3, "us"),
         Num(termSearch.usPerStep.median, 3, "us"),
         QStringLiteral("mean of %1 typed steps, %2 passes, %3 wrong")

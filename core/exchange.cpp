@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "collation.h"
 #include "files.h"
 #include "gathered.h"
 #include "glossarytext.h"
@@ -62,6 +63,16 @@ ExportHeader HeaderOfGlossary(int index) {
         h.credits = TrimSpaces(ReadCreditsFile(e.creditsFile).value_or(QString()));
     return h;
 }
+
+namespace {
+// The first eight bytes of a text as one number: equal texts get equal numbers, so sorting by
+// it and then by the bytes brings equal texts together.
+std::uint64_t BytesHead(QByteArrayView b) {
+    std::uint64_t h = 0;
+    for (qsizetype i = 0; i < 8; ++i) h = (h << 8) | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0);
+    return h;
+}
+}  // namespace
 
 namespace {
 
@@ -210,8 +221,7 @@ public:
             mFirst[item] = int(raws.size());
             SplitItem(Items()[item].definitionText().bytes(), x, false);
             for (const ItemFields::Ref& r : x.refs) {
-                byText.push_back(
-                    {SortHead(TextView(r.shown.data(), r.shown.size(), false, false)), int(raws.size())});
+                byText.push_back({BytesHead(r.shown), int(raws.size())});
                 raws.push_back(r.raw);
             }
         }
@@ -872,21 +882,25 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     struct Acronym {
         GlossaryText text;  // trimmed
         int item;
-        std::uint64_t head;  // SortHead of the text, which settles most comparisons
+        std::uint64_t head, head2;  // the first bytes of the text's primary key
+        bool headed;                // false: the text needs ICU, and the heads say nothing
     };
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     if (b0 & 1)
         for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back(
-                {std::as_const(gTermAcronyms)[k].text.trimmed(), std::as_const(gTermAcronyms)[k].item, 0});
+            acronyms.push_back({std::as_const(gTermAcronyms)[k].text.trimmed(),
+                                std::as_const(gTermAcronyms)[k].item, 0, 0, false});
     if (b0 & 4)
         for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back(
-                {std::as_const(gDefAcronyms)[k].text.trimmed(), std::as_const(gDefAcronyms)[k].item, 0});
-    for (Acronym& a : acronyms) a.head = SortHead(a.text);
+            acronyms.push_back({std::as_const(gDefAcronyms)[k].text.trimmed(),
+                                std::as_const(gDefAcronyms)[k].item, 0, 0, false});
+    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
+    // Heads that differ order two texts as their whole comparison would: they settle most.
     std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
-        return a.head != b.head ? a.head < b.head : CompareTexts(a.text, b.text) < 0;
+        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
+            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
+        return CompareTexts(a.text, b.text) < 0;
     });
     for (const Acronym& a : acronyms) {
         const QByteArrayView id = ids.of(a.item);

@@ -388,7 +388,24 @@ std::optional<FieldProblem> CheckFileCharacters(int field, QStringView text) {
                     QStringLiteral("Each item is one line of the glossary file; a line break would split "
                                    "it.  Replace the line break with a space."));
     }
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // A UTF-8 glossary holds every character, but not half of one.
+    for (qsizetype i = 0; GlossaryEncoding() == TextEncoding::Utf8 && i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (!c.isSurrogate()) continue;
+        return Problem(
+            field, i,
+            QStringLiteral("CANNOT ACCEPT: ") + FieldPhrase(field) + QStringLiteral(" HOLDS THE CHARACTER ") +
+                CharacterName(text.mid(i, 1)) + QStringLiteral(" AT CHARACTER ") +
+                QString::number(CharacterNumber(text, i)) + u'.' + gCRLF + gCRLF +
+                QStringLiteral("It is half of a character written in two halves, which no file "
+                               "can hold alone; it would be saved as a question mark.  Remove it."),
+            1);
+    }
+    for (qsizetype i = 0; GlossaryEncoding() == TextEncoding::Windows1252 && i < text.size(); ++i) {
         if (InCp1252(text[i])) continue;
         const CharacterSpan whole = WholeCharacterAt(text, i);
         return Problem(

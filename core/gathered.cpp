@@ -67,7 +67,7 @@ std::optional<QString> ReadCreditsFile(const QString& name) {
     if (eof >= 0) bytes->truncate(eof);
     bytes->replace("\r\n", "");
     bytes->replace("\n", "");
-    return DecodeCp1252(*bytes);
+    return DecodeTextFile(*bytes);
 }
 
 }  // namespace lexi

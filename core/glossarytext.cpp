@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "collation.h"
 #include "text.h"
 
 namespace lexi {
@@ -10,18 +11,12 @@ namespace lexi {
 namespace {
 ByteCollation MakeCollation() {
     ByteCollation c{};
-    std::array<char16_t, 256> distinct{};
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
-        const QString ch = FoldUpper(DecodeCp1252(QByteArrayView(&byte, 1)));
+        const QString ch = FoldUpperWindows1252(DecodeCp1252(QByteArrayView(&byte, 1)));
         c.upper[b] = ch[0].unicode();
-        distinct[b] = c.upper[b];
         c.upperByte[b] = std::uint8_t(EncodeCp1252(ch)[0]);
     }
-    std::sort(distinct.begin(), distinct.end());
-    const auto end = std::unique(distinct.begin(), distinct.end());
-    for (int b = 0; b < 256; ++b)
-        c.rank[b] = std::uint8_t(std::lower_bound(distinct.begin(), end, c.upper[b]) - distinct.begin());
     return c;
 }
 }  // namespace
@@ -31,29 +26,45 @@ const ByteCollation& Collation() {
     return c;
 }
 
-GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size)
-    : mBuffer(std::move(buffer)),
-      mView(mBuffer ? mBuffer->constData() + offset : nullptr, size, false, false) {}
+namespace {
+TextEncoding gEncoding = TextEncoding::Windows1252;
+}
 
-GlossaryText GlossaryText::fromText(QStringView text) {
+TextEncoding GlossaryEncoding() { return gEncoding; }
+void SetGlossaryEncoding(TextEncoding encoding) { gEncoding = encoding; }
+
+GlossaryText::GlossaryText(Buffer buffer, qsizetype offset, qsizetype size, bool utf8)
+    : mBuffer(std::move(buffer)),
+      mView(mBuffer ? mBuffer->constData() + offset : nullptr, size, false, false, utf8) {}
+
+GlossaryText GlossaryText::fromText(QStringView text) { return fromText(text, gEncoding); }
+
+GlossaryText GlossaryText::fromText(QStringView text, TextEncoding encoding) {
     const bool spaced = text.startsWith(u' ');
     if (spaced) text = text.mid(1);
+    const bool utf8 = encoding == TextEncoding::Utf8;
     GlossaryText t;
-    if (!text.isEmpty())
-        t = GlossaryText(std::make_shared<const QByteArray>(EncodeCp1252(text)), 0, text.size());
+    t.mView = TextView(nullptr, 0, false, false, utf8);
+    if (!text.isEmpty()) {
+        auto bytes = std::make_shared<const QByteArray>(utf8 ? text.toUtf8() : EncodeCp1252(text));
+        const qsizetype size = bytes->size();
+        t = GlossaryText(std::move(bytes), 0, size, utf8);
+    }
     return t.withSpace(spaced);
 }
 
 GlossaryText GlossaryText::withSpace(bool spaced) const {
-    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), spaced, mView.upper()));
+    return GlossaryText(mBuffer,
+                        TextView(mView.data(), mView.bytes().size(), spaced, mView.upper(), mView.utf8()));
 }
 
 GlossaryText GlossaryText::inUpperCase() const {
-    return GlossaryText(mBuffer, TextView(mView.data(), mView.bytes().size(), mView.spaced(), true));
+    return GlossaryText(mBuffer,
+                        TextView(mView.data(), mView.bytes().size(), mView.spaced(), true, mView.utf8()));
 }
 
 GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
-    return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false));
+    return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false, mView.utf8()));
 }
 
 GlossaryText GlossaryText::trimmed() const {
@@ -61,13 +72,16 @@ GlossaryText GlossaryText::trimmed() const {
     qsizetype s = 0, e = b.size();
     while (s < e && b[s] == ' ') ++s;
     while (e > s && b[e - 1] == ' ') --e;
-    return GlossaryText(mBuffer, TextView(mView.data() + s, e - s, false, mView.upper()));
+    return GlossaryText(mBuffer, TextView(mView.data() + s, e - s, false, mView.upper(), mView.utf8()));
 }
 
 QString TextView::toString() const {
     const QByteArrayView b = bytes();
     QString out;
-    if (!mUpper) {
+    if (mUtf8) {
+        out = QString::fromUtf8(b);
+        if (mUpper) out = FoldUpperUnicode(out);
+    } else if (!mUpper) {
         out = DecodeCp1252(b);
     } else {
         const ByteCollation& c = Collation();
@@ -80,69 +94,29 @@ QString TextView::toString() const {
 }
 
 int CompareTexts(const TextView& a, const TextView& b) {
-    const std::uint8_t* rank = Collation().rank.data();
-    const std::uint8_t kSpaceRank = rank[' '];
+    const int c = ComparePrimary(a, b);
+    return c != 0 ? c : CompareTiedTexts(a, b);
+}
+
+int CompareTiedTexts(const TextView& a, const TextView& b) {
+    // Most ties are the same text (an acronym used in many definitions): no need to ask ICU.
     const QByteArrayView ab = a.bytes(), bb = b.bytes();
-    const auto* pa = reinterpret_cast<const unsigned char*>(ab.data());
-    const auto* pb = reinterpret_cast<const unsigned char*>(bb.data());
-    qsizetype na = ab.size(), nb = bb.size();
-    if (a.spaced() != b.spaced()) {
-        // One side's first character is the space that is not in its bytes.
-        if (a.spaced()) {
-            if (nb == 0) return 1;
-            if (kSpaceRank != rank[*pb]) return kSpaceRank < rank[*pb] ? -1 : 1;
-            ++pb;
-            --nb;
-        } else {
-            if (na == 0) return -1;
-            if (rank[*pa] != kSpaceRank) return rank[*pa] < kSpaceRank ? -1 : 1;
-            ++pa;
-            --na;
+    qsizetype i = 0, j = 0;
+    while (i < ab.size() && ab[i] == ' ') ++i;
+    while (j < bb.size() && bb[j] == ' ') ++j;
+    if (a.upper() == b.upper() && a.utf8() == b.utf8() && ab.sliced(i) == bb.sliced(j)) return 0;
+    if (!a.utf8() && !b.utf8() && (a.upper() || b.upper()) && ab.size() - i == bb.size() - j) {
+        const std::uint8_t* up = Collation().upperByte.data();
+        bool same = true;
+        for (qsizetype k = 0; same && k < ab.size() - i; ++k) {
+            auto ca = static_cast<unsigned char>(ab[i + k]), cb = static_cast<unsigned char>(bb[j + k]);
+            if (a.upper()) ca = up[ca];
+            if (b.upper()) cb = up[cb];
+            same = ca == cb;
         }
+        if (same) return 0;
     }
-    const qsizetype n = qMin(na, nb);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (pa[i] == pb[i]) continue;
-        const std::uint8_t ra = rank[pa[i]], rb = rank[pb[i]];
-        if (ra != rb) return ra < rb ? -1 : 1;
-    }
-    return na == nb ? 0 : (na < nb ? -1 : 1);
-}
-
-std::uint64_t SortHead(const TextView& t, int from) {
-    const std::uint8_t* rank = Collation().rank.data();
-    const QByteArrayView b = t.bytes();
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    std::uint64_t h = 0;
-    int k = 0;  // characters packed
-    qsizetype i = from;
-    if (t.spaced()) {
-        if (from == 0) {
-            h = rank[' '];
-            k = 1;
-        } else {
-            i = from - 1;  // the space is character 0, not in the bytes
-        }
-    }
-    const qsizetype take = qBound(qsizetype(0), b.size() - i, qsizetype(8 - k));
-    for (qsizetype j = 0; j < take; ++j) h = (h << 8) | rank[p[i + j]];
-    const qsizetype packed = k + take;
-    return packed == 0 ? 0 : h << (8 * (8 - packed));
-}
-
-int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key) {
-    const char16_t* upper = Collation().upper.data();
-    const QByteArrayView b = t.bytes();
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    qsizetype i = 0;
-    while (i < b.size() && p[i] == ' ') ++i;
-    const qsizetype take = qMin(length, b.size() - i);
-    const qsizetype n = qMin(take, key.size());
-    for (qsizetype k = 0; k < n; ++k) {
-        const char16_t c = upper[p[i + k]], d = key[k].unicode();
-        if (c != d) return c < d ? -1 : 1;
-    }
-    return take == key.size() ? 0 : (take < key.size() ? -1 : 1);
+    return CompareTertiary(a.toString(), b.toString());
 }
 
 }  // namespace lexi

@@ -1,6 +1,7 @@
 #pragma once
-// A text of the glossary kept as the data file's own bytes (Windows-1252, one byte a character)
-// and sharing the buffer it was read from. The file is read once and its bytes stay the only
+// A text of the glossary kept as the data file's own bytes (Windows-1252, one byte a character,
+// or UTF-8 for a file that begins with the UTF-8 byte-order mark) and sharing the buffer it was
+// read from. The file is read once and its bytes stay the only
 // copy of the glossary: the items, the acronyms and the rows of the sorted lists point into
 // them, and a text is decoded only when it is shown, searched, printed or compared with typed
 // text. A text given as characters (an edited item, a row added by hand) gets bytes of its own.
@@ -26,24 +27,32 @@ namespace lexi {
 class TextView {
 public:
     TextView() = default;
-    TextView(const char* data, qsizetype size, bool spaced, bool upper)
-        : mData(data), mSize(std::uint32_t(size)), mSpaced(spaced), mUpper(upper) {}
+    TextView(const char* data, qsizetype size, bool spaced, bool upper, bool utf8 = false)
+        : mData(data), mSize(std::uint32_t(size)), mSpaced(spaced), mUpper(upper), mUtf8(utf8) {}
 
     QByteArrayView bytes() const { return QByteArrayView(mData, qsizetype(mSize)); }
     const char* data() const { return mData; }
     bool spaced() const { return mSpaced; }
     bool upper() const { return mUpper; }
-    // Characters, the leading space included.
+    bool utf8() const { return mUtf8; }
+    // Bytes, the leading space included (characters for Windows-1252).
     qsizetype length() const { return qsizetype(mSize) + (mSpaced ? 1 : 0); }
     bool isEmpty() const { return length() == 0; }
     QString toString() const;
 
 private:
     const char* mData = nullptr;
-    std::uint32_t mSize : 30 = 0;
+    std::uint32_t mSize : 29 = 0;
     std::uint32_t mSpaced : 1 = 0;
     std::uint32_t mUpper : 1 = 0;
+    std::uint32_t mUtf8 : 1 = 0;
 };
+
+// The encoding of the open glossary's files: texts given as characters (an edited item, a row
+// added by hand) are stored in it.
+enum class TextEncoding { Windows1252, Utf8 };
+TextEncoding GlossaryEncoding();
+void SetGlossaryEncoding(TextEncoding encoding);
 
 class GlossaryText {
 public:
@@ -51,10 +60,12 @@ public:
 
     GlossaryText() = default;
     // size bytes of buffer from offset.
-    GlossaryText(Buffer buffer, qsizetype offset, qsizetype size);
-    // The text's characters as Windows-1252 bytes of its own ("?" for a character the set
-    // cannot hold, as writing the file would give). A leading space becomes the space flag.
+    GlossaryText(Buffer buffer, qsizetype offset, qsizetype size, bool utf8 = false);
+    // The text's characters as bytes of its own in the glossary's encoding (in Windows-1252 "?"
+    // for a character the set cannot hold, as writing the file would give). A leading space
+    // becomes the space flag.
     static GlossaryText fromText(QStringView text);
+    static GlossaryText fromText(QStringView text, TextEncoding encoding);
 
     // mView points into *mBuffer, which is never changed once shared: the pointer is kept so
     // that reading the bytes (a sort reads them a million times) does not go through it.
@@ -64,6 +75,7 @@ public:
     QByteArrayView bytes() const { return mView.bytes(); }
     bool spaced() const { return mView.spaced(); }
     bool upper() const { return mView.upper(); }
+    bool utf8() const { return mView.utf8(); }
     qsizetype length() const { return mView.length(); }
     bool isEmpty() const { return mView.isEmpty(); }
     QString toString() const { return mView.toString(); }
@@ -71,7 +83,7 @@ public:
     // The same bytes with the flags set or cleared.
     GlossaryText withSpace(bool spaced) const;
     GlossaryText inUpperCase() const;
-    // Bytes from..from+size of this text's bytes (the flags are not kept).
+    // Bytes from..from+size of this text's bytes (the flags are not kept, the encoding is).
     GlossaryText slice(qsizetype from, qsizetype size) const;
     // Without spaces at either end (the leading space flag included).
     GlossaryText trimmed() const;
@@ -91,28 +103,16 @@ Q_DECLARE_TYPEINFO(lexi::TextView, Q_PRIMITIVE_TYPE);
 
 namespace lexi {
 
-// The program's collation on these bytes: each byte ranked by its upper-case character, as
-// CollateCompare ranks the decoded texts, the leading space counted as a character.
+// Each byte's upper-case character, as FoldUpper gives it (UTF-16 and as a byte).
 struct ByteCollation {
-    // The upper-case character of each byte (UTF-16), as FoldUpper gives it.
     std::array<char16_t, 256> upper;
-    // The same, numbered densely in their order: equal ranks for bytes with the same capital.
-    std::array<std::uint8_t, 256> rank;
-    // Each byte in upper case, as a byte.
     std::array<std::uint8_t, 256> upperByte;
 };
 const ByteCollation& Collation();
 
-// <0, 0, >0 as CollateCompare of the two texts would give.
+// <0, 0, >0: the order of the lists (see collation.h), leading spaces not counted.
 int CompareTexts(const TextView& a, const TextView& b);
-// Eight characters of the text from character from, as ranks, one byte each and the first in
-// the highest byte, padded with 0: numbers that order texts as CompareTexts does wherever two
-// of them differ (and the heads before them are equal), so that a sort settles most
-// comparisons without reading the bytes.
-std::uint64_t SortHead(const TextView& t, int from = 0);
-
-// The text upper-cased, leading spaces skipped, compared character by character with the
-// first length characters of key (already in upper case): <0 when the text sorts before it.
-int ComparePrefixWith(const TextView& t, qsizetype length, QStringView key);
+// The same for two texts whose primary keys are equal.
+int CompareTiedTexts(const TextView& a, const TextView& b);
 
 }  // namespace lexi

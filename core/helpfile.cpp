@@ -32,7 +32,10 @@ public:
         line.clear();
         bool any = false;
         for (;;) {
-            if (mPos >= mBuf.size() && !fill()) return any;
+            if (mPos >= mBuf.size() && !fill()) {
+                takeMark(line);
+                return any;
+            }
             const char* data = mBuf.constData();
             qsizetype i = mPos;
             const qsizetype room = kHelpMaxLineBytes - line.size();
@@ -44,6 +47,7 @@ public:
             if (i == stop && line.size() < kHelpMaxLineBytes) continue;
             // A line cut at the greatest length still owns the line end that follows it.
             skipLineEnd();
+            takeMark(line);
             return true;
         }
     }
@@ -51,8 +55,19 @@ public:
     // No line is left.
     bool atEnd() { return mPos >= mBuf.size() && !fill(); }
     bool failed() const { return mFailed; }
+    // The file began with the UTF-8 byte-order mark (known once the first line is read).
+    bool utf8() const { return mUtf8; }
 
 private:
+    // The mark at the start of the first line is not text.
+    void takeMark(QByteArray& line) {
+        if (mFirst && StartsWithUtf8Mark(line)) {
+            mUtf8 = true;
+            line.remove(0, 3);
+        }
+        mFirst = false;
+    }
+
     // Passes over one CR LF, LF or CR at the reading position, if there is one; a CR LF may
     // be split between two chunks.
     void skipLineEnd() {
@@ -89,6 +104,8 @@ private:
 
     QFile mFile;
     QByteArray mBuf;
+    bool mFirst = true;
+    bool mUtf8 = false;
     qsizetype mPos = 0;
     bool mStopped = false;
     bool mFailed = false;
@@ -96,8 +113,8 @@ private:
 
 // A line as it is shown or printed: form feeds left out (reported through formFeed), tabs
 // expanded, any other control character a space.
-QString CleanLine(const QByteArray& raw, bool* formFeed) {
-    const QString text = DecodeCp1252(raw);
+QString CleanLine(const QByteArray& raw, bool* formFeed, bool utf8) {
+    const QString text = utf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw);
     QString out;
     out.reserve(text.size());
     *formFeed = false;
@@ -146,7 +163,7 @@ HelpText ReadHelpForDisplay(const QString& helpFile, qsizetype limit) {
     QByteArray raw;
     bool formFeed = false;
     while (reader.next(raw)) {
-        const QString line = CleanLine(raw, &formFeed);
+        const QString line = CleanLine(raw, &formFeed, reader.utf8());
         if (text.size() + gCRLF.size() + line.size() > limit) {
             result.truncated = true;
             text += gCRLF + HelpCutNote();
@@ -178,7 +195,7 @@ HelpPrintResult PrintHelpFile(LinePrinter& printer, const QString& title, const 
     QByteArray raw;
     bool formFeed = false;
     while (reader.next(raw)) {
-        const QString line = CleanLine(raw, &formFeed);
+        const QString line = CleanLine(raw, &formFeed, reader.utf8());
         if (!formFeed) {
             if (line.isEmpty())
                 printer.printLine();

@@ -24,6 +24,14 @@ QByteArray ReadFieldBytes(IniReader& in, bool& found) {
 
 QString ReadField(IniReader& in, bool& found) { return DecodeCp1252(ReadFieldBytes(in, found)); }
 
+namespace {
+// The version field of a glossary whose .INI texts are UTF-8 ends in this; a Windows-1252 .INI
+// holds the bare version, as it always has.
+constexpr QByteArrayView kUtf8VersionMark(" utf-8");
+}  // namespace
+
+bool IsUtf8Version(QByteArrayView versionField) { return versionField.endsWith(kUtf8VersionMark); }
+
 std::optional<int> ReadInteger(IniReader& in) {
     if (in.pos + 2 > in.bytes.size()) {
         in.pos = in.bytes.size();
@@ -38,10 +46,15 @@ void ReadIni(IniReader& in, int index) {
     GlossaryEntry& e = gGlossaries[index];
     bool found = false;
     e.dataFile = TrimSpaces(ReadField(in, found));
-    e.menuName = ReadField(in, found);
+    // The menu name comes before the version field, which says how the texts are written.
+    const QByteArray menuName = ReadFieldBytes(in, found);
     e.backupFile = TrimSpaces(ReadField(in, found));
-    ReadField(in, found);  // the version that wrote the file
-    e.title = ReadField(in, found);
+    e.utf8 = IsUtf8Version(ReadFieldBytes(in, found));  // the version that wrote the file
+    auto text = [&e](const QByteArray& bytes) {
+        return e.utf8 ? QString::fromUtf8(bytes) : DecodeCp1252(bytes);
+    };
+    e.menuName = text(menuName);
+    e.title = text(ReadFieldBytes(in, found));
     QByteArray prefs = ReadFieldBytes(in, found);
     if (!prefs.isEmpty()) {
         // Bit value 8 is clear in every preference byte; the data file trailer relies on it,
@@ -52,7 +65,7 @@ void ReadIni(IniReader& in, int index) {
     }
     e.helpFile = TrimSpaces(ReadField(in, found));
     e.creditsFile = TrimSpaces(ReadField(in, found));
-    e.creditsText = ReadField(in, found);
+    e.creditsText = text(ReadFieldBytes(in, found));
     ReadField(in, found);  // the publisher line
 
     if (in.atEnd() || static_cast<unsigned char>(in.bytes[in.pos]) != kListMark) return;
@@ -72,9 +85,10 @@ QString Width12(const QString& s) { return s.left(12).leftJustified(12, u' '); }
 namespace {
 
 // Text fields end at a byte 26; a text holding one would end its field early, so the
-// character is written as a space.
-QByteArray FieldBytes(const QString& text) {
-    QByteArray b = EncodeCp1252(text);
+// character is written as a space. (UTF-8 holds byte 26 only for that character, and never
+// byte 255, the bookmarks' mark.)
+QByteArray FieldBytes(const QString& text, bool utf8 = false) {
+    QByteArray b = utf8 ? text.toUtf8() : EncodeCp1252(text);
     b.replace(kFieldEnd, ' ');
     b.append(kFieldEnd);
     return b;
@@ -93,17 +107,17 @@ QByteArray IniFileBytes(int index) {
     QByteArray out;
     out += FieldBytes(Width12(e.iniFile));
     out += FieldBytes(Width12(e.dataFile));
-    out += FieldBytes(e.menuName);
+    out += FieldBytes(e.menuName, e.utf8);
     out += FieldBytes(Width12(e.backupFile));
-    out += FieldBytes(gVersion.toLower());
-    out += FieldBytes(e.title);
+    out += FieldBytes(gVersion.toLower() + (e.utf8 ? QString::fromLatin1(kUtf8VersionMark) : QString()));
+    out += FieldBytes(e.title, e.utf8);
     QByteArray prefs = e.prefs;
     prefs.replace(kFieldEnd, ' ');
     out += prefs;
     out += kFieldEnd;
     out += FieldBytes(Width12(e.helpFile));
     out += FieldBytes(Width12(e.creditsFile));
-    out += FieldBytes(e.creditsText);
+    out += FieldBytes(e.creditsText, e.utf8);
     out += FieldBytes(gPublisherLine);
     out += char(kListMark);
     if (gPrefs[0][0] & 64) {

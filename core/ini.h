@@ -18,6 +18,8 @@ struct IniReader {
 
 // Reads up to the next byte 26. found is false (and the text empty) when the file ends first.
 QString ReadField(IniReader& in, bool& found);
+// Whether a version field marks an .INI whose texts are UTF-8 (see docs/ARCHITECTURE.md).
+bool IsUtf8Version(QByteArrayView versionField);
 // The raw bytes of a field (the preference field is bytes, not text).
 QByteArray ReadFieldBytes(IniReader& in, bool& found);
 std::optional<int> ReadInteger(IniReader& in);

@@ -1,5 +1,6 @@
 #include "itemchanges.h"
 
+#include "collation.h"
 #include "model.h"
 #include "search.h"
 #include "sortedlist.h"
@@ -41,12 +42,16 @@ bool TermTakenByAnotherItem(QStringView term, int ownItem) {
     if (xref.count() == 0) return false;
     ListSearchState state;
     int row = FindInList(kXRefList, state, key, int(key.size()), xref.count() - 1);
-    // Equal terms come first among the terms that begin with the same text.
+    // Terms that collate alike (equal but for accents, say) come first among the terms that
+    // begin with the same text; an equal term is among them.
     for (; xref.validRow(row); ++row) {
         const QString k = xref.key(row);
         qsizetype b = 0;
         while (b < k.size() && k[b] == u' ') ++b;
-        if (QStringView(k).mid(b) != key) return false;
+        if (QStringView(k).mid(b) != key) {
+            if (ComparePrimary(xref.entryText(row), GlossaryText::fromText(key)) != 0) return false;
+            continue;
+        }
         if (ownItem == 0 || xref.itemData(row) != ownItem) return true;
     }
     return false;

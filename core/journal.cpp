@@ -104,7 +104,7 @@ std::optional<JournalEntry> BatchEntry(const QVector<GlossaryItem>& before,
 // Every number is little-endian. The header:
 //   0  8  "LEXIJRNL"
 //   8  2  format version, 1
-//  10  1  encoding of the texts: 0 = Windows-1252
+//  10  1  encoding of the texts: 0 = Windows-1252, 1 = UTF-8 (the journal of a UTF-8 data file)
 //  11  1  length of the data file's name, 1 to 12
 //  12 12  the name, zero-padded
 //  24  8  the data file's size
@@ -126,6 +126,7 @@ constexpr int kHeaderSize = 56;
 constexpr int kEntryPreamble = 16;
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint8_t kWindows1252 = 0;
+constexpr std::uint8_t kUtf8 = 1;
 constexpr std::uint8_t kHasBefore = 1, kHasAfter = 2;
 // Kept journals of one data file: NAME.TXK and NAME1.TXK to NAME9999.TXK.
 constexpr int kMostKeptJournals = 10000;
@@ -137,8 +138,8 @@ void Put(QByteArray& out, T value) {
     out.append(bytes, sizeof(T));
 }
 
-void PutText(QByteArray& out, const QString& text) {
-    const QByteArray bytes = EncodeCp1252(text);
+void PutText(QByteArray& out, const QString& text, bool utf8) {
+    const QByteArray bytes = utf8 ? text.toUtf8() : EncodeCp1252(text);
     Put<std::uint32_t>(out, std::uint32_t(bytes.size()));
     out.append(bytes);
 }
@@ -168,7 +169,11 @@ struct Reader {
         pos += n;
         return part;
     }
-    QString text() { return DecodeCp1252(take(get<std::uint32_t>())); }
+    bool utf8 = false;
+    QString text() {
+        const QByteArrayView b = take(get<std::uint32_t>());
+        return utf8 ? QString::fromUtf8(b) : DecodeCp1252(b);
+    }
 };
 
 std::optional<JournalHeader> ParseHeader(QByteArrayView bytes) {
@@ -184,9 +189,11 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView bytes) {
     h.dataHash = in.get<std::uint64_t>();
     h.created = in.get<qint64>();
     const auto check = in.get<std::uint64_t>();
-    if (!in.ok || check != Fnv1a64(bytes.first(48)) || version != kVersion || encoding != kWindows1252 ||
-        nameLength < 1 || nameLength > 12 || h.dataSize < 0)
+    if (!in.ok || check != Fnv1a64(bytes.first(48)) || version != kVersion ||
+        (encoding != kWindows1252 && encoding != kUtf8) || nameLength < 1 || nameLength > 12 ||
+        h.dataSize < 0)
         return std::nullopt;
+    h.utf8 = encoding == kUtf8;
     h.dataFile = QString::fromLatin1(name.first(nameLength));
     for (const char c : name.sliced(nameLength))
         if (c != 0) return std::nullopt;
@@ -194,8 +201,9 @@ std::optional<JournalHeader> ParseHeader(QByteArrayView bytes) {
     return h;
 }
 
-std::optional<JournalEntry> ParseBody(QByteArrayView body) {
+std::optional<JournalEntry> ParseBody(QByteArrayView body, bool utf8) {
     Reader in{body};
+    in.utf8 = utf8;
     JournalEntry e;
     const auto kind = in.get<std::uint8_t>();
     e.time = in.get<qint64>();
@@ -240,7 +248,7 @@ std::optional<JournalEntry> ParseBody(QByteArrayView body) {
 QByteArray HeaderBytes(const JournalHeader& header) {
     QByteArray out(kMagic, 8);
     Put<std::uint16_t>(out, kVersion);
-    Put<std::uint8_t>(out, kWindows1252);
+    Put<std::uint8_t>(out, header.utf8 ? kUtf8 : kWindows1252);
     QByteArray name = header.dataFile.toLatin1().left(12);
     Put<std::uint8_t>(out, std::uint8_t(name.size()));
     name.resize(12, '\0');
@@ -252,7 +260,7 @@ QByteArray HeaderBytes(const JournalHeader& header) {
     return out;
 }
 
-QByteArray EntryBytes(const JournalEntry& entry) {
+QByteArray EntryBytes(const JournalEntry& entry, bool utf8) {
     QByteArray body;
     Put<std::uint8_t>(body, std::uint8_t(entry.kind));
     Put<qint64>(body, entry.time);
@@ -262,8 +270,8 @@ QByteArray EntryBytes(const JournalEntry& entry) {
         Put<std::uint8_t>(body, std::uint8_t((c.before ? kHasBefore : 0) | (c.after ? kHasAfter : 0)));
         for (const auto* t : {&c.before, &c.after}) {
             if (!*t) continue;
-            PutText(body, (*t)->term);
-            PutText(body, (*t)->definition);
+            PutText(body, (*t)->term, utf8);
+            PutText(body, (*t)->definition, utf8);
         }
     }
     QByteArray out;
@@ -321,7 +329,7 @@ JournalContents ParseJournal(QByteArrayView bytes) {
             break;
         }
         std::optional<JournalEntry> entry;
-        if (check == Fnv1a64(body)) entry = ParseBody(body);
+        if (check == Fnv1a64(body)) entry = ParseBody(body, header->utf8);
         if (!entry) {
             // Later entries were accepted after this one and may depend on it: applying them
             // without it would make items the owner never had.
@@ -357,7 +365,8 @@ std::optional<JournalHeader> HeaderForDataFile(const QString& dataFile) {
     if (!FileExists(dataFile)) return std::nullopt;
     const std::optional<QByteArray> bytes = ReadAppFile(dataFile);
     if (!bytes) return std::nullopt;
-    return JournalHeader{dataFile, bytes->size(), Fnv1a64(*bytes), QDateTime::currentMSecsSinceEpoch()};
+    return JournalHeader{dataFile, bytes->size(), Fnv1a64(*bytes), QDateTime::currentMSecsSinceEpoch(),
+                         StartsWithUtf8Mark(*bytes)};
 }
 
 DataFileCheck CheckDataFile(const JournalHeader& header, const QString& dataFile) {
@@ -437,7 +446,7 @@ JournalWriter JournalWriter::resume(const JournalContents& contents) {
 JournalWrite JournalWriter::append(const JournalEntry& entry) {
     const QString name = JournalFileName(mHeader.dataFile);
     if (name.isEmpty()) return JournalWrite::Failed;
-    const QByteArray bytes = EntryBytes(entry);
+    const QByteArray bytes = EntryBytes(entry, mHeader.utf8);
     if (mLength < 0) {
         if (PathTaken(name)) return JournalWrite::Mismatch;
         const QByteArray head = HeaderBytes(mHeader);

@@ -96,6 +96,7 @@ struct JournalHeader {
     qint64 dataSize = 0;         // its size when edit mode began
     std::uint64_t dataHash = 0;  // Fnv1a64 of its bytes then
     qint64 created = 0;          // when the header was made: milliseconds since 1970-01-01 UTC
+    bool utf8 = false;           // the texts are UTF-8 (the data file's are), not Windows-1252
     bool operator==(const JournalHeader&) const = default;
 };
 
@@ -144,7 +145,8 @@ JournalContents ReadJournal(const QString& dataFile);
 
 // The bytes of a header and of an entry, as the journal holds them.
 QByteArray HeaderBytes(const JournalHeader& header);
-QByteArray EntryBytes(const JournalEntry& entry);
+// The texts in UTF-8 when utf8 holds (a journal whose header says so), else in Windows-1252.
+QByteArray EntryBytes(const JournalEntry& entry, bool utf8 = false);
 
 // ---- Applying ----
 

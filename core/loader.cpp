@@ -44,7 +44,11 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
     };
     qsizetype nextCR = -1, nextLF = -1;
     qsizetype pos = 0;
+    out.utf8 = StartsWithUtf8Mark(text);
+    if (out.utf8) pos = 3;
+    int lineNumber = 0;
     while (pos < end) {
+        ++lineNumber;
         if (nextCR < pos) nextCR = next('\r', pos);
         if (nextLF < pos) nextLF = next('\n', pos);
         const qsizetype lineEnd = qMin(nextCR, nextLF);
@@ -60,6 +64,11 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
             ++pos;
             if (pos < end && text[pos] == '\r' && !(pos + 1 < end && text[pos + 1] == '\n')) ++pos;
         }
+        if (out.utf8 && FirstInvalidUtf8(line) >= 0) {
+            out.invalidUtf8Line = lineNumber;
+            out.stoppedEarly = true;
+            break;
+        }
         const qsizetype p = line.isEmpty() ? -1 : line.indexOf(QByteArrayView(" - "));
         if (p < 0) {
             // Every " - " further on stands in some line: an item that is not read.
@@ -73,8 +82,8 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
         const QByteArrayView term = TrimmedBytes(line.first(p));
         const QByteArrayView definition = TrimmedBytes(line.sliced(p + 3));
         out.items.push_back(
-            GlossaryItem(GlossaryText(buffer, definition.data() - data, definition.size()),
-                         GlossaryText(buffer, term.data() - data, term.size()).withSpace(true)));
+            GlossaryItem(GlossaryText(buffer, definition.data() - data, definition.size(), out.utf8),
+                         GlossaryText(buffer, term.data() - data, term.size(), out.utf8).withSpace(true)));
     }
     return out;
 }
@@ -197,6 +206,15 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
     gItems = std::move(parsed.items);
     gGlossaryTruncated = parsed.truncated;
     gGlossaryStoppedEarly = parsed.stoppedEarly;
+    SetGlossaryEncoding(parsed.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+    if (parsed.invalidUtf8Line > 0) {
+        MsgBox(
+            QStringLiteral("File ") + fileName + QStringLiteral(" is damaged: line ") +
+                QString::number(parsed.invalidUtf8Line) +
+                QStringLiteral(" is not valid UTF-8.  Only the items before it are shown, and this program "
+                               "will not rewrite the file."),
+            kLoadingTitle, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
 
     if (gItems.size() <= 1) {
         MsgBox(QStringLiteral("Found no glossary items in file ") + entry.dataFile +
@@ -280,6 +298,9 @@ void LoadGlossary() {
     const GlossaryEntry& entry = gGlossaries[file->glossary];
     takeOverPreferences(entry);
     readItems(file->name, entry);
+    // A UTF-8 data file's .INI is written in UTF-8 from now on (never the other way: a name
+    // typed in UTF-8 would lose its characters).
+    if (GlossaryEncoding() == TextEncoding::Utf8) gGlossaries[file->glossary].utf8 = true;
     // Edits accepted and not saved when the program last ended are offered before the lists
     // are filled, so that the glossary is shown with them.
     OfferJournal(entry.dataFile, entry.title);

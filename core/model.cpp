@@ -14,6 +14,23 @@ GlossaryLists& Lists() {
     return *lists;
 }
 
+namespace {
+qsizetype Utf8Characters(QByteArrayView b) {
+    qsizetype n = 0;
+    for (const char c : b) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+bool StartsWithLetterOrDigit(QByteArrayView b) {
+    const QString first = QString::fromUtf8(b.first(qMin<qsizetype>(4, b.size())));
+    if (first.isEmpty()) return false;
+    const char32_t code = first[0].isHighSurrogate() && first.size() > 1 && first[1].isLowSurrogate()
+                              ? QChar::surrogateToUcs4(first[0], first[1])
+                              : char32_t(first[0].unicode());
+    return QChar::isLetterOrNumber(code);
+}
+}  // namespace
+
 void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item) {
     static constexpr QByteArrayView kHolyGrail("HOLY GRAIL");
     const ByteCollation& collation = Collation();
@@ -32,19 +49,24 @@ void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int 
         qsizetype b = start, e = close;
         while (b < e && bytes[b] == ' ') ++b;
         while (e > b && bytes[e - 1] == ' ') --e;
-        const qsizetype len = e - b;
+        // Characters, not bytes, in a UTF-8 text: a character beyond the Basic Multilingual
+        // Plane counts as one.
+        const qsizetype len = text.utf8() ? Utf8Characters(bytes.sliced(b, e - b)) : e - b;
         if (len > 0 && (len <= gMaxAcronymLen || len == kHolyGrail.size())) {
             auto upperAt = [&](qsizetype i) {
                 return collation.upperByte[static_cast<unsigned char>(bytes[i])];
             };
-            bool holyGrail = len == kHolyGrail.size();
+            bool holyGrail = len == kHolyGrail.size() && e - b == len;
             for (qsizetype i = 0; holyGrail && i < len; ++i)
                 holyGrail = upperAt(b + i) == std::uint8_t(kHolyGrail[i]);
             const std::uint8_t c = upperAt(b);
+            // An acronym begins with a hyphen, a digit or a letter: of A to Z in a Windows-1252
+            // text, of any script in a UTF-8 one.
+            const bool starts = c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                                (text.utf8() && c >= 0x80 && StartsWithLetterOrDigit(bytes.sliced(b, e - b)));
             // The acronym is the bytes of the text itself, listed in capitals.
-            if ((len <= gMaxAcronymLen || holyGrail) &&
-                (c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
-                target.push_back(AcronymRef{text.slice(b, len).inUpperCase().withSpace(true), item});
+            if ((len <= gMaxAcronymLen || holyGrail) && starts)
+                target.push_back(AcronymRef{text.slice(b, e - b).inUpperCase().withSpace(true), item});
         }
         s = close;
     }

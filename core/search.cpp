@@ -1,5 +1,6 @@
 #include "search.h"
 
+#include "collation.h"
 #include "model.h"
 #include "text.h"
 
@@ -20,33 +21,35 @@ QString ListPrefix(ListMode mode, int length, int row) {
     return key.mid(b, length);
 }
 
-namespace {
-// ListPrefix(mode, length, row) compared with text, without building the prefix.
-int ComparePrefix(const SortedList& list, int row, int length, QStringView text) {
-    return ComparePrefixWith(list.entryText(row), length, text);
-}
-}  // namespace
-
 int FindInList(ListMode mode, ListSearchState& st, const QString& text, int compareLength, int upperBound) {
     const SortedList& list = ListOf(mode);
     if (list.count() == 0 || upperBound < 0) return 0;
     upperBound = qMin(upperBound, list.count() - 1);
+    // A row matches when the text's primary key begins the row's. A compare length beyond the
+    // text (a reference with spaces inside its braces) asks for a row whose key is the text's.
+    const bool exact = compareLength > text.size();
+    CollationKey key;
+    AppendPrimaryKey(QStringView(text).left(compareLength), key);
     int low = 0;
     if (mode != kXRefList) {
+        const QByteArray keyBytes(reinterpret_cast<const char*>(key.data()), key.size());
         // A longer text cannot match before the row of a text it begins with; a longer text
         // that does not begin with the previous one (a letter typed or replaced before the
-        // end) may sort anywhere.
-        const bool extends = compareLength > st.prevLength && QStringView(text).startsWith(st.prevText);
+        // end, or a letter that joins the one before it) may sort anywhere.
+        const bool extends = compareLength > st.prevLength && QStringView(text).startsWith(st.prevText) &&
+                             keyBytes.startsWith(st.prevKey);
         low = extends ? st.lo : 0;
         if (compareLength >= st.prevLength) st.hi = upperBound;
         st.prevLength = compareLength;
         st.prevText = text;
+        st.prevKey = keyBytes;
     }
+    auto compare = [&](int row) { return ComparePrimaryPrefix(list.entryText(row), key, exact); };
     int high = upperBound;
     low = qBound(0, low, high);
     int mid = low + (high - low) / 2;
     do {
-        const int c = ComparePrefix(list, mid, compareLength, text);
+        const int c = compare(mid);
         if (c > 0) {
             high = mid;
             mid = low + (mid - low) / 2;
@@ -61,7 +64,7 @@ int FindInList(ListMode mode, ListSearchState& st, const QString& text, int comp
             int first = 0, last = mid;
             while (first < last) {
                 const int m = first + (last - first) / 2;
-                if (ComparePrefix(list, m, compareLength, text) < 0)
+                if (compare(m) < 0)
                     first = m + 1;
                 else
                     last = m;

@@ -1,6 +1,7 @@
 #pragma once
 // Prefix search on the sorted lists.
 
+#include <QByteArray>
 #include <QString>
 
 namespace lexi {
@@ -17,6 +18,8 @@ struct ListSearchState {
     // extends this one: after an edit in the middle or a replaced selection a longer text
     // can sort before the previous row.
     QString prevText;
+    // Its primary key: a longer text whose key does not extend this one may sort before it.
+    QByteArray prevKey;
 };
 
 enum ListMode { kTermsList = 0, kAcronymList = 1, kXRefList = 2 };
@@ -26,8 +29,9 @@ SortedList& ListOf(ListMode mode);
 // The first length characters of a row, leading blanks removed, upper-cased.
 QString ListPrefix(ListMode mode, int length, int row);
 
-// Bisection for the first row whose upper-cased prefix of compareLength characters equals
-// text (upper case). Returns that row, or the nearest probe when no row matches. For the terms
+// Bisection for the first row whose primary key (see collation.h) begins with that of the first
+// compareLength characters of text; a compareLength beyond the text asks for a row whose key
+// equals the text's. Returns that row, or the nearest probe when no row matches. For the terms
 // and acronym lists the state carries over from one keystroke to the next (a text that extends
 // the previous one starts at the previous row, any other starts afresh); a search of the
 // all-terms list (kXRefList) leaves it alone.

@@ -1,8 +1,10 @@
 #include "sortedlist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "collation.h"
 #include "text.h"
 
 namespace lexi {
@@ -31,30 +33,63 @@ void SortedList::keep(const GlossaryText::Buffer& buffer) {
 
 QString SortedList::key(int row) const {
     const TextView t = mEntries[row].text();
-    return TextView(t.data(), t.bytes().size(), t.spaced(), true).toString();
+    return TextView(t.data(), t.bytes().size(), t.spaced(), true, t.utf8()).toString();
 }
 
 void SortedList::sortEntries(QVector<Entry>& entries) {
-    // Sorting small (key, index) pairs and moving each entry once is much quicker than
-    // moving the entries themselves about during the sort.
-    // The first sixteen characters packed into two numbers settle most comparisons (terms
-    // often share a first word); the full comparison runs only on a tie (see SortHead).
+    // The first sixteen bytes of each entry's primary key, packed into two numbers, settle most
+    // comparisons; the rest of the key is read again only on a tie, except for a text that
+    // needs ICU, whose whole key is kept for the sort. The sort moves small slots and each entry
+    // is moved once afterwards.
     struct Slot {
         std::uint64_t head;
         std::uint64_t head2;
         TextView text;
-        qsizetype index;
+        std::uint32_t index;
+        std::uint32_t keyAt;
+        std::uint32_t keySize;  // kFromTable: the key is read from the text again
     };
+    static constexpr std::uint32_t kFromTable = 0xFFFFFFFF;
     std::vector<Slot> slots;
     slots.reserve(entries.size());
+    std::vector<std::uint8_t> keys;
+    CollationKey key;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const TextView t = entries[i].text();
-        slots.push_back(Slot{SortHead(t), SortHead(t, 8), t, i});
+        Slot slot{0, 0, entries[i].text(), std::uint32_t(i), 0, kFromTable};
+        if (!PrimaryHeads(slot.text, slot.head, slot.head2)) {
+            key.clear();
+            AppendPrimaryKey(slot.text, key);
+            for (qsizetype k = 0; k < 8; ++k) slot.head = (slot.head << 8) | (k < key.size() ? key[k] : 0);
+            for (qsizetype k = 8; k < 16; ++k) slot.head2 = (slot.head2 << 8) | (k < key.size() ? key[k] : 0);
+            slot.keyAt = std::uint32_t(keys.size());
+            slot.keySize = std::uint32_t(key.size());
+            keys.insert(keys.end(), key.begin(), key.end());
+        }
+        slots.push_back(slot);
     }
-    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+    auto fullKey = [&](const Slot& s, CollationKey& out) -> QByteArrayView {
+        if (s.keySize != kFromTable)
+            return QByteArrayView(reinterpret_cast<const char*>(keys.data()) + s.keyAt, s.keySize);
+        AppendPrimaryKey(s.text, out);
+        return QByteArrayView(reinterpret_cast<const char*>(out.data()), out.size());
+    };
+    std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
         if (a.head != b.head) return a.head < b.head;
         if (a.head2 != b.head2) return a.head2 < b.head2;
-        return CompareTexts(a.text, b.text) < 0;
+        const TextView &ta = a.text, &tb = b.text;
+        int c = 0;
+        if (a.keySize == kFromTable && b.keySize == kFromTable) {
+            // Keys that end within their heads are equal.
+            if (a.head2 & 0xFF) c = ComparePrimary(ta, tb);
+        } else {
+            CollationKey ka, kb;
+            const QByteArrayView x = fullKey(a, ka), y = fullKey(b, kb);
+            const qsizetype n = qMin(x.size(), y.size());
+            c = n == 0 ? 0 : std::memcmp(x.data(), y.data(), size_t(n));
+            if (c == 0) c = x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+        }
+        if (c != 0) return c < 0;
+        return CompareTiedTexts(ta, tb) < 0;
     });
     QVector<Entry> sorted;
     sorted.reserve(entries.size());
@@ -127,7 +162,7 @@ void SortedList::append(const QString& text, std::int32_t data) {
 
 void SortedList::endFill() {
     // Entries already present come first among equals, and appended ones keep their order.
-    std::stable_sort(mEntries.begin(), mEntries.end(), KeyLess);
+    sortEntries(mEntries);
     endResetModel();
 }
 

@@ -28,16 +28,18 @@ public:
               mSize(std::uint32_t(text.bytes().size())),
               mSpaced(text.spaced()),
               mUpper(text.upper()),
+              mUtf8(text.utf8()),
               mData(data) {}
-        TextView text() const { return TextView(mBytes, qsizetype(mSize), mSpaced, mUpper); }
+        TextView text() const { return TextView(mBytes, qsizetype(mSize), mSpaced, mUpper, mUtf8); }
         std::int32_t data() const { return mData; }
         void setData(std::int32_t data) { mData = data; }
 
     private:
         const char* mBytes = nullptr;
-        std::uint32_t mSize : 30 = 0;
+        std::uint32_t mSize : 29 = 0;
         std::uint32_t mSpaced : 1 = 0;
         std::uint32_t mUpper : 1 = 0;
+        std::uint32_t mUtf8 : 1 = 0;
         std::int32_t mData = 0;
     };
 

@@ -38,6 +38,7 @@ void ResetState() {
     gCurGlos = -1;
     gPrevGlos = -1;
     gItems = QVector<GlossaryItem>(1);
+    SetGlossaryEncoding(TextEncoding::Windows1252);
     gTermAcronyms = QVector<AcronymRef>(1);
     gDefAcronyms = QVector<AcronymRef>(1);
     gTermRows = QVector<RowInfo>(1);

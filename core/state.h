@@ -28,6 +28,9 @@ struct GlossaryEntry {
     int position = 0;
     bool current = false;
     QByteArray prefs;  // eight preference bytes
+    // The glossary's files are UTF-8: its .INI's texts (the version field says so) and its
+    // data file, which begins with the UTF-8 byte-order mark.
+    bool utf8 = false;
 };
 
 // One item of the glossary. Its term and definition are kept as the data file's bytes (see

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+
+#include "collation.h"
+#include "glossarytext.h"
 
 namespace lexi {
 
@@ -98,36 +102,64 @@ inline char16_t LowChar(QChar ch) {
 
 }  // namespace
 
-QString FoldUpper(QStringView s) {
+QString FoldUpperWindows1252(QStringView s) {
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(UpChar(s[i]));
     return out;
 }
 
+QString FoldUpper(QStringView s) {
+    return GlossaryEncoding() == TextEncoding::Utf8 ? FoldUpperUnicode(s) : FoldUpperWindows1252(s);
+}
+
 QString FoldUpperShared(const QString& s) {
+    if (GlossaryEncoding() == TextEncoding::Utf8) {
+        QString up = FoldUpperUnicode(s);
+        return up == s ? s : up;
+    }
     for (qsizetype i = 0; i < s.size(); ++i)
-        if (UpChar(s[i]) != s[i].unicode()) return FoldUpper(s);
+        if (UpChar(s[i]) != s[i].unicode()) return FoldUpperWindows1252(s);
     return s;
 }
 
+namespace {
+// One character for one, by Unicode's simple case mapping; a character whose mapping would
+// leave or enter the planes beyond the Basic Multilingual Plane stays as it is, so that a text
+// keeps its length.
+QString FoldCaseUnicode(QStringView s, bool upper) {
+    auto map = [upper](char32_t c) { return upper ? QChar::toUpper(c) : QChar::toLower(c); };
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
+            const char32_t to = map(code);
+            const char32_t keep = QChar::requiresSurrogates(to) ? to : code;
+            d[i] = QChar::highSurrogate(keep);
+            d[i + 1] = QChar::lowSurrogate(keep);
+            ++i;
+            continue;
+        }
+        const char32_t to = map(char32_t(c.unicode()));
+        d[i] = QChar::requiresSurrogates(to) ? c : QChar(char16_t(to));
+    }
+    return out;
+}
+}  // namespace
+
+QString FoldUpperUnicode(QStringView s) { return FoldCaseUnicode(s, true); }
+
 QString FoldLower(QStringView s) {
+    if (GlossaryEncoding() == TextEncoding::Utf8) return FoldCaseUnicode(s, false);
     QString out(s.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < s.size(); ++i) d[i] = QChar(LowChar(s[i]));
     return out;
 }
 
-int CollateCompare(QStringView a, QStringView b) {
-    const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = a[i].unicode(), cb = b[i].unicode();
-        if (ca == cb) continue;
-        const char16_t ua = UpChar(a[i]), ub = UpChar(b[i]);
-        if (ua != ub) return ua < ub ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+int CollateCompare(QStringView a, QStringView b) { return CollateTexts(a, b); }
 
 namespace {
 // The first of the next two braces brace in a row at or after from; the text's size if none.
@@ -204,6 +236,53 @@ QByteArray EncodeCp1252(QStringView text) {
         d[i] = r;
     }
     return out;
+}
+
+bool StartsWithUtf8Mark(QByteArrayView bytes) { return bytes.startsWith(QByteArrayView(kUtf8Mark, 3)); }
+
+QString DecodeTextFile(QByteArrayView bytes) {
+    return StartsWithUtf8Mark(bytes) ? QString::fromUtf8(bytes.sliced(3)) : DecodeCp1252(bytes);
+}
+
+qsizetype FirstInvalidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII 32 bytes at a time.
+        while (i + 32 <= n) {
+            std::uint64_t w[4];
+            std::memcpy(w, p + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+            i += 32;
+        }
+        while (i < n && p[i] < 0x80) ++i;
+        if (i == n) break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t code = 0, min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, code = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, code = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, code = c & 0x07, min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + len > n) return i;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+            code = (code << 6) | (p[i + k] & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += len;
+    }
+    return -1;
 }
 
 QString EscapeAccessKeys(QString name) { return name.replace(u'&', QStringLiteral("&&")); }

@@ -16,14 +16,20 @@ QString RTrimSpaces(QStringView s);
 // Upper case, character by character, without leaving Windows-1252: a letter whose capital
 // the set does not hold (the micro sign, the sharp s) stays as it is, and so does every
 // character outside the set.
+QString FoldUpperWindows1252(QStringView s);
+// Upper case as the open glossary's encoding has it: the rule above for a Windows-1252
+// glossary, FoldUpperUnicode for a UTF-8 one.
 QString FoldUpper(QStringView s);
 // The same, sharing the text itself when it is upper case already (no copy is made).
 QString FoldUpperShared(const QString& s);
-// Lower case by the same rule.
+// Upper case by Unicode's rules, one character for one (a character whose capital is more than
+// one character, such as the sharp s, stays as it is): the texts of a UTF-8 glossary.
+QString FoldUpperUnicode(QStringView s);
+// Lower case by the same rules.
 QString FoldLower(QStringView s);
 
-// The collation of every sorted list and of the alphabetized file: the upper-cased texts
-// compared character by character. Returns <0, 0, >0.
+// The collation of every sorted list and of the alphabetized file (see collation.h), leading
+// spaces not counted. Returns <0, 0, >0.
 int CollateCompare(QStringView a, QStringView b);
 
 // Every "{{" becomes "{" and every "}}" becomes "}".
@@ -37,6 +43,16 @@ QString EscapeAccessKeys(QString name);
 // undefined map to the control characters of the same value) so reading and writing back
 // a file keeps every byte. Encoding writes "?" for a character the set cannot hold.
 QString DecodeCp1252(QByteArrayView bytes);
+
+// The UTF-8 byte-order mark, which marks a UTF-8 data, help or credits file.
+inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+bool StartsWithUtf8Mark(QByteArrayView bytes);
+// A help or credits file's text: UTF-8 after the mark (a damaged sequence shown as U+FFFD),
+// Windows-1252 without it.
+QString DecodeTextFile(QByteArrayView bytes);
+// The offset of the first byte that does not begin a valid UTF-8 sequence (an overlong form, a
+// surrogate, beyond U+10FFFF, cut short), or -1 when every byte is valid.
+qsizetype FirstInvalidUtf8(QByteArrayView bytes);
 QByteArray EncodeCp1252(QStringView text);
 
 // The index of the first character of text that Windows-1252 cannot hold, which EncodeCp1252

@@ -28,18 +28,28 @@ QVector<SortedList::Entry> SortedTerms(const QVector<GlossaryItem>& items) {
 
 bool WriteAlphabetized(QIODevice& out, const QVector<GlossaryItem>& items,
                        const QVector<SortedList::Entry>& order, const PrefRow& prefs) {
-    // The items hold the file's own bytes: they are copied out as they are.
+    // The items hold the file's own bytes: they are copied out as they are, after the mark of a
+    // UTF-8 file.
+    const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
     QByteArray bytes;
     bytes.reserve(kWriteChunk + 4096);
+    if (utf8) bytes += QByteArrayView(kUtf8Mark, 3);
     auto flush = [&out, &bytes] {
         const bool ok = out.write(bytes) == bytes.size();
         bytes.resize(0);
         return ok;
     };
+    // A text held in the other encoding (none should be) is written in the file's.
+    auto put = [&bytes, utf8](const TextView& t) {
+        if (t.utf8() == utf8)
+            bytes += t.bytes();
+        else
+            bytes += utf8 ? t.toString().toUtf8() : EncodeCp1252(t.toString());
+    };
     for (const SortedList::Entry& e : order) {
-        bytes += e.text().bytes();
+        put(e.text());
         bytes += QByteArrayView(" - ");
-        bytes += items[e.data()].definitionText().trimmed().bytes();
+        put(items[e.data()].definitionText().trimmed());
         bytes += QByteArrayView("\r\n");
         if (bytes.size() >= kWriteChunk && !flush()) return false;
     }

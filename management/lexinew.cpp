@@ -343,6 +343,10 @@ QString LexiNew::boxName(int k) {
 }
 
 bool LexiNew::refuseOutsideCp1252(int k, const QString& text) {
+    // The .INI of a UTF-8 glossary holds every character (the file names are 8.3 names, which
+    // have rules of their own).
+    if (mEditMode && gCurGlos >= 0 && gCurGlos < gGlossaries.size() && gGlossaries[gCurGlos].utf8)
+        return false;
     const qsizetype bad = FirstOutsideCp1252(text);
     if (bad < 0) return false;
     // The initialization file and the starter files are Windows-1252: the character would

@@ -376,22 +376,36 @@ void TestFieldRules::forceUpperCaseStaysInTheCharacterSet_data() {
     QTest::addColumn<QString>("term");
     QTest::addColumn<QString>("forced");
     QTest::addColumn<bool>("lower");
+    QTest::addColumn<bool>("utf8");
+    // A UTF-8 glossary takes Unicode's capitals, one character for one.
+    QTest::newRow("UTF-8: micro sign to mu") << "\u00b5"
+                                             << "\u039c" << true << true;
+    QTest::newRow("UTF-8: Greek and Cyrillic") << "\u03b1\u03b2 \u0451\u0436"
+                                               << "\u0391\u0392 \u0401\u0416" << true << true;
+    QTest::newRow("UTF-8: sharp s stays") << "stra\u00dfe"
+                                          << "STRA\u00dfE" << true << true;
+    QTest::newRow("UTF-8: beyond the plane, whole")
+        << QString::fromUtf16(u"\U00010428") << QString::fromUtf16(u"\U00010400") << true << true;
+    QTest::newRow("UTF-8: emoji stays")
+        << QString::fromUtf16(u"\U0001F600") << QString::fromUtf16(u"\U0001F600") << false << true;
     QTest::newRow("ascii") << "alpha Beta 7"
-                           << "ALPHA BETA 7" << true;
+                           << "ALPHA BETA 7" << true << false;
     QTest::newRow("micro sign stays") << "\u00b5"
-                                      << "\u00b5" << false;
+                                      << "\u00b5" << false << false;
     QTest::newRow("sharp s stays") << "stra\u00dfe"
-                                   << "STRA\u00dfE" << true;
+                                   << "STRA\u00dfE" << true << false;
     QTest::newRow("y diaeresis") << "\u00ff"
-                                 << "\u0178" << true;
+                                 << "\u0178" << true << false;
     QTest::newRow("capitals") << "ATM (X.25)"
-                              << "ATM (X.25)" << false;
+                              << "ATM (X.25)" << false << false;
 }
 
 void TestFieldRules::forceUpperCaseStaysInTheCharacterSet() {
     QFETCH(QString, term);
     QFETCH(QString, forced);
     QFETCH(bool, lower);
+    QFETCH(bool, utf8);
+    SetGlossaryEncoding(utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     QCOMPARE(ForceUpperCase(term), forced);
     QCOMPARE(HasLowerCase(term), lower);
 }
@@ -560,50 +574,60 @@ void TestFieldRules::acceptChecks_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");  // -2: accepted
+    QTest::addColumn<bool>("utf8");
 
     const int ok = -2;
-    QTest::newRow("term plain") << 0 << "ALPHA-BETA" << ok;
-    QTest::newRow("term hyphen without a space after") << 0 << "ALPHA -BETA" << ok;
-    QTest::newRow("term hyphen at the start") << 0 << " - ALPHA" << ok;
-    QTest::newRow("term a lone hyphen") << 0 << "-" << ok;
-    QTest::newRow("term ending in a hyphen") << 0 << "ALPHA-" << ok;
-    QTest::newRow("term longer than the typing limit") << 0 << Repeat(u'T', 300) << ok;
-    QTest::newRow("term with the separator") << 0 << "ALPHA - BETA" << 5;
-    QTest::newRow("term with the separator after a leading hyphen") << 0 << "- X - Y" << 3;
-    QTest::newRow("term with the separator, box untrimmed") << 0 << "  A - B" << 3;
-    QTest::newRow("term ending in a spaced hyphen") << 0 << "ALPHA -" << 6;
-    QTest::newRow("term ending in a spaced hyphen, box untrimmed") << 0 << " ALPHA -  " << 7;
-    QTest::newRow("term with a character outside the set") << 0 << "OHM \u03a9" << 4;
-    QTest::newRow("term with a line break") << 0 << "A\nB" << 1;
-    QTest::newRow("term with an opening brace") << 0 << "AB{C" << 2;
-    QTest::newRow("term with a closing brace") << 0 << "ABC}" << 3;
-    QTest::newRow("term with doubled braces") << 0 << "{{AB}}" << 0;
-    QTest::newRow("definition with doubled braces") << 1 << "abc {{x}} def" << ok;
-    QTest::newRow("definition with four braces") << 1 << "a {{{{ b }}}}" << ok;
+    QTest::newRow("term plain") << 0 << "ALPHA-BETA" << ok << false;
+    QTest::newRow("term hyphen without a space after") << 0 << "ALPHA -BETA" << ok << false;
+    QTest::newRow("term hyphen at the start") << 0 << " - ALPHA" << ok << false;
+    QTest::newRow("term a lone hyphen") << 0 << "-" << ok << false;
+    QTest::newRow("term ending in a hyphen") << 0 << "ALPHA-" << ok << false;
+    QTest::newRow("term longer than the typing limit") << 0 << Repeat(u'T', 300) << ok << false;
+    QTest::newRow("term with the separator") << 0 << "ALPHA - BETA" << 5 << false;
+    QTest::newRow("term with the separator after a leading hyphen") << 0 << "- X - Y" << 3 << false;
+    QTest::newRow("term with the separator, box untrimmed") << 0 << "  A - B" << 3 << false;
+    QTest::newRow("term ending in a spaced hyphen") << 0 << "ALPHA -" << 6 << false;
+    QTest::newRow("term ending in a spaced hyphen, box untrimmed") << 0 << " ALPHA -  " << 7 << false;
+    QTest::newRow("term with a character outside the set") << 0 << "OHM \u03a9" << 4 << false;
+    QTest::newRow("term with a line break") << 0 << "A\nB" << 1 << false;
+    QTest::newRow("term with an opening brace") << 0 << "AB{C" << 2 << false;
+    QTest::newRow("term with a closing brace") << 0 << "ABC}" << 3 << false;
+    QTest::newRow("term with doubled braces") << 0 << "{{AB}}" << 0 << false;
+    QTest::newRow("definition with doubled braces") << 1 << "abc {{x}} def" << ok << false;
+    QTest::newRow("definition with four braces") << 1 << "a {{{{ b }}}}" << ok << false;
     QTest::newRow("definition with characters of the set")
-        << 1 << "\u20ac 5 \u2026 \u00b5 \u0178 \u00ff?" << ok;
-    QTest::newRow("definition with a tab kept from the file") << 1 << "a\tb" << ok;
-    QTest::newRow("definition single opening brace") << 1 << "abc { def" << 4;
-    QTest::newRow("definition three opening braces") << 1 << "a {{{ b" << 4;
-    QTest::newRow("definition pair split by a closing brace") << 1 << "a {}} b" << 2;
-    QTest::newRow("definition closing brace after a pair") << 1 << "a {{} b" << 4;
-    QTest::newRow("definition brace at the end") << 1 << "abc}" << 3;
-    QTest::newRow("definition carriage return") << 1 << "line\rbreak" << 4;
-    QTest::newRow("definition line separator") << 1 << "a\u2028b" << 1;
-    QTest::newRow("definition Ctrl-Z") << 1 << "ab\x1a" << 2;
-    QTest::newRow("definition outside the set") << 1 << "\u4e2d" << 0;
-    QTest::newRow("definition character in two halves") << 1 << "x \U0001F600" << 2;
-    QTest::newRow("cross-reference plain") << 2 << "alpha particle" << ok;
-    QTest::newRow("cross-reference empty") << 5 << "" << ok;
-    QTest::newRow("cross-reference with a brace") << 3 << "abc}" << 3;
-    QTest::newRow("cross-reference with doubled braces") << 4 << "{{x}}" << 0;
-    QTest::newRow("cross-reference outside the set") << 5 << "\u0100" << 0;
+        << 1 << "\u20ac 5 \u2026 \u00b5 \u0178 \u00ff?" << ok << false;
+    QTest::newRow("definition with a tab kept from the file") << 1 << "a\tb" << ok << false;
+    QTest::newRow("definition single opening brace") << 1 << "abc { def" << 4 << false;
+    QTest::newRow("definition three opening braces") << 1 << "a {{{ b" << 4 << false;
+    QTest::newRow("definition pair split by a closing brace") << 1 << "a {}} b" << 2 << false;
+    QTest::newRow("definition closing brace after a pair") << 1 << "a {{} b" << 4 << false;
+    QTest::newRow("definition brace at the end") << 1 << "abc}" << 3 << false;
+    QTest::newRow("definition carriage return") << 1 << "line\rbreak" << 4 << false;
+    QTest::newRow("definition line separator") << 1 << "a\u2028b" << 1 << false;
+    QTest::newRow("definition Ctrl-Z") << 1 << "ab\x1a" << 2 << false;
+    QTest::newRow("definition outside the set") << 1 << "\u4e2d" << 0 << false;
+    QTest::newRow("definition character in two halves") << 1 << "x \U0001F600" << 2 << false;
+    QTest::newRow("cross-reference plain") << 2 << "alpha particle" << ok << false;
+    QTest::newRow("cross-reference empty") << 5 << "" << ok << false;
+    QTest::newRow("cross-reference with a brace") << 3 << "abc}" << 3 << false;
+    QTest::newRow("cross-reference with doubled braces") << 4 << "{{x}}" << 0 << false;
+    QTest::newRow("cross-reference outside the set") << 5 << "\u0100" << 0 << false;
+    // A UTF-8 glossary takes any character, whole; half of one still cannot be written.
+    QTest::newRow("UTF-8: Greek, Chinese, an emoji")
+        << 0 << QString::fromUtf16(u"\u03a9 \u4e2d \U0001F600") << ok << true;
+    QTest::newRow("UTF-8: Cyrillic definition")
+        << 1 << QString::fromUtf16(u"\u0451\u0436 \u0158") << ok << true;
+    QTest::newRow("UTF-8: a lone half") << 0 << QStringLiteral("AB") + QChar(0xD83D) + u'C' << 2 << true;
+    QTest::newRow("Windows-1252: Greek refused") << 0 << QString::fromUtf16(u"A\u03a9") << 1 << false;
 }
 
 void TestFieldRules::acceptChecks() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(int, position);
+    QFETCH(bool, utf8);
+    SetGlossaryEncoding(utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     std::optional<FieldProblem> p;
     if (field == kTermField)
         p = CheckTermForAccept(text);

@@ -82,6 +82,9 @@ private Q_SLOTS:
     void truncatedFilesKeepWhatCameBefore();
     void garbledFilesDoNotCrash();
     void byte26InTextDoesNotEndField();
+    void utf8RoundTrip();
+    void textsReadByTheVersionField_data();
+    void textsReadByTheVersionField();
 
     void saveSettingsDefaultGlossary();
     void saveSettingsOtherGlossary();
@@ -247,6 +250,60 @@ void TestIni::roundTrip() {
     QCOMPARE(r.bookmarks, (QVector<int>{2, 10, 20, 30}));
     QCOMPARE(r.bookmarks[0], 2);
     QCOMPARE(r.position, 12);
+}
+
+// A UTF-8 glossary's .INI keeps every character of its texts, and says so in its version field.
+void TestIni::utf8RoundTrip() {
+    GlossaryEntry w = KnownEntry();
+    w.utf8 = true;
+    w.menuName = QString::fromUtf16(u"\u0393\u03bb\u03c9\u03c3\u03c3\u03ac\u03c1\u03b9 \u4e2d\u6587");
+    w.title = QString::fromUtf16(u"\u0141\u00d3D\u0179 \u0158EKA \u0401\u0416 \U0001F600");
+    w.creditsText = QString::fromUtf16(u"\U00020000 and \u20ac");
+    gGlossaries = {DefaultEntry(), w, GlossaryEntry{}};
+    SetRow0(w.prefs);
+    QVERIFY(WriteIni(1));
+    const QByteArray bytes = env->dir.read(QStringLiteral("GLOSA.INI"));
+    QVERIFY(bytes.contains(gVersion.toLower().toLatin1() + " utf-8\x1a"));
+    QVERIFY(bytes.contains(w.title.toUtf8()));
+    ReadInto(bytes, 2);
+    const GlossaryEntry& r = gGlossaries[2];
+    QVERIFY(r.utf8);
+    QCOMPARE(r.menuName, w.menuName);
+    QCOMPARE(r.title, w.title);
+    QCOMPARE(r.creditsText, w.creditsText);
+    QCOMPARE(r.bookmarks, w.bookmarks);
+    QCOMPARE(r.position, w.position);
+}
+
+// The texts are read as the version field says, whatever their bytes: UTF-8 in an unmarked file
+// is Windows-1252 characters, and bytes that are not UTF-8 in a marked one stand for U+FFFD.
+void TestIni::textsReadByTheVersionField_data() {
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("menu");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8, marked") << QByteArray("4.0 utf-8") << QByteArray("\xce\xa9 ohm")
+                                   << QString::fromUtf16(u"\u03a9 ohm") << true;
+    QTest::newRow("UTF-8 bytes, not marked") << QByteArray("4.0") << QByteArray("\xce\xa9 ohm")
+                                             << QString::fromUtf16(u"\u00ce\u00a9 ohm") << false;
+    QTest::newRow("Windows-1252 bytes, marked")
+        << QByteArray("4.0 utf-8") << QByteArray("caf\xe9") << QString::fromUtf16(u"caf\ufffd") << true;
+    QTest::newRow("mark not at the end")
+        << QByteArray("utf-8 4.0") << QByteArray("caf\xe9") << QString::fromUtf16(u"caf\u00e9") << false;
+}
+
+void TestIni::textsReadByTheVersionField() {
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, menu);
+    QFETCH(QString, read);
+    QFETCH(bool, utf8);
+    const QByteArray bytes =
+        "GLOSA.INI   \x1aGLOSA.TXT   \x1a" + menu + "\x1aGLOSA.TX$   \x1a" + version + "\x1a" + menu + "\x1a";
+    gGlossaries = {DefaultEntry(), GlossaryEntry{}};
+    ReadInto(bytes, 1);
+    QCOMPARE(gGlossaries[1].menuName, read);
+    QCOMPARE(gGlossaries[1].title, read);
+    QCOMPARE(gGlossaries[1].utf8, utf8);
 }
 
 void TestIni::emptyPrefsFieldKeepsPrefs() {

@@ -104,6 +104,14 @@ void TestItemChanges::termTakenByAnotherItem_data() {
     // Equal terms: the first of them may be the item itself, the second another.
     QTest::newRow("own item first of two equal") << QStringList{"OHM", "OHM"} << "OHM" << 1 << true;
     QTest::newRow("own item second of two equal") << QStringList{"OHM", "OHM"} << "OHM" << 2 << true;
+    // Terms equal but for accents sort together, the plain one first: the accented term is
+    // still found behind it, and neither is the other.
+    const QStringList accents{"RESUME", QString::fromUtf16(u"R\u00c9SUM\u00c9"), "RESUMES"};
+    QTest::newRow("accented term behind the plain one")
+        << accents << QString::fromUtf16(u"r\u00e9sum\u00e9") << 0 << true;
+    QTest::newRow("accents make another term")
+        << QStringList{"RESUME"} << QString::fromUtf16(u"R\u00c9SUM\u00c9") << 0 << false;
+    QTest::newRow("plain term before the accented one") << accents << "Resume" << 2 << true;
 }
 
 void TestItemChanges::termTakenByAnotherItem() {

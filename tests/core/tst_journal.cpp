@@ -186,19 +186,26 @@ void TestJournal::keptName() {
 
 void TestJournal::entriesRoundTrip_data() {
     QTest::addColumn<JournalEntry>("entry");
-    QTest::newRow("revise") << Revise(7, T("ALPHA", "old {BETA}"), T("ALPHA (A)", "new {BETA} {GAMMA}"));
-    QTest::newRow("compose") << Compose(32767, T(U(u"RÉSEAU"), U(u"net: € ‰ “quoted” … µ ±")));
-    QTest::newRow("delete") << Delete(1, T("OMEGA", "{{literal}} braces"));
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("UTF-8 glossary") << Revise(5, T(U(u"ΆΛΦΑ"), U(u"Łódź, řeka, Ёж, 中文")),
+                                              T(U(u"ΆΛΦΑ 😀"), U(u"𠀀 and 😀 whole")))
+                                    << true;
+    QTest::newRow("revise") << Revise(7, T("ALPHA", "old {BETA}"), T("ALPHA (A)", "new {BETA} {GAMMA}"))
+                            << false;
+    QTest::newRow("compose") << Compose(32767, T(U(u"RÉSEAU"), U(u"net: € ‰ “quoted” … µ ±"))) << false;
+    QTest::newRow("delete") << Delete(1, T("OMEGA", "{{literal}} braces")) << false;
     QTest::newRow("every byte value of the set")
         << Compose(3, T("BYTES", DecodeCp1252(QByteArray::fromHex(
                                      "0102030405060708090b0c0e0f101112131415161718191a1b1c1d1e1f7f"
                                      "808182838485868788898a8b8c8d8e8f909192939495969798999a9b9c9d9e9f"
                                      "a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"
                                      "c0c1c2c3c4c5c6c7c8c9cacbcccdcecfd0d1d2d3d4d5d6d7d8d9dadbdcdddedf"
-                                     "e0e1e2e3e4e5e6e7e8e9eaebecedeeeff0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"))));
+                                     "e0e1e2e3e4e5e6e7e8e9eaebecedeeeff0f1f2f3f4f5f6f7f8f9fafbfcfdfeff"))))
+        << false;
     QTest::newRow("long definition") << Revise(2, T("LONG", QString(5000, u'x')),
-                                               T("LONG", QString(70000, u'y')));
-    QTest::newRow("empty texts") << Revise(2, JournalText{}, JournalText{});
+                                               T("LONG", QString(70000, u'y')))
+                                     << false;
+    QTest::newRow("empty texts") << Revise(2, JournalText{}, JournalText{}) << false;
     JournalEntry import{JournalKind::Batch, 1767225600123, {}};
     import.changes = {{3, T("BETA", "old"), T("BETA", "imported")},
                       {10, std::nullopt, T("NEW ONE", "added")},
@@ -206,24 +213,29 @@ void TestJournal::entriesRoundTrip_data() {
                       { 9,
                         T("GONE", "removed"),
                         std::nullopt }};
-    QTest::newRow("batch of an import") << import;
+    QTest::newRow("batch of an import") << import << false;
     JournalEntry conversion{JournalKind::Batch, -5, {}};
     for (int i = 1; i <= 500; ++i)
         conversion.changes.append({i, T(QString::number(i), "before"), T(QString::number(i), "after")});
-    QTest::newRow("batch of a conversion, time before 1970") << conversion;
+    QTest::newRow("batch of a conversion, time before 1970") << conversion << false;
 }
 
 void TestJournal::entriesRoundTrip() {
     QFETCH(JournalEntry, entry);
-    JournalWriter writer(Header());
+    QFETCH(bool, utf8);
+    JournalHeader header = Header();
+    header.utf8 = utf8;
+    JournalWriter writer(header);
     QCOMPARE(writer.append(Revise(1, T("FIRST", "one"), T("FIRST", "two"))), JournalWrite::Written);
     QCOMPARE(writer.append(entry), JournalWrite::Written);
     const JournalContents c = ReadJournal(kData);
     QCOMPARE(c.status, JournalStatus::Read);
-    QCOMPARE(c.header, Header());
+    QCOMPARE(c.header, header);
     QCOMPARE(c.tail, JournalTail::None);
     QCOMPARE(c.entries.size(), 2);
     QCOMPARE(c.entries[1], entry);
+    // A Windows-1252 journal's bytes are as they always were.
+    if (!utf8) QCOMPARE(env->dir.read(kJournal).at(10), '\0');
     QCOMPARE(c.goodLength, env->dir.read(kJournal).size());
 }
 

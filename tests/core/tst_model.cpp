@@ -315,12 +315,13 @@ void TestModel::definitionAcronymAfterEqualTermAcronym() {
     }
 }
 
-// An acronym melded into the terms list lands after a term of the same text.
+// An acronym melded into the terms list lands after a term of the same text; a term that
+// differs only in case sorts by case (small letters first), whatever the items' order.
 void TestModel::meldedAcronymAfterEqualTerm() {
     SetItems({{"Code (abc)", "see (ABC)"}, {"ABC", "a term"}, {"abc", "the same term in lower case"}});
     Build(1 | 2 | 4 | 16);
     COMPARE_ROWS(Lists().listTerms,
-                 {{" ABC", 2}, {" abc", 3}, {" ABC", -1}, {" ABC", -1}, {" Code (abc)", 1}});
+                 {{" abc", 3}, {" ABC", 2}, {" ABC", -1}, {" ABC", -1}, {" Code (abc)", 1}});
     VerifySorted(Lists().listTerms);
 }
 

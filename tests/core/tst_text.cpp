@@ -153,8 +153,9 @@ void TestText::collation_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
-    QTest::newRow("case ignored") << "abc"
-                                  << "ABC" << 0;
+    // Case decides only between texts that are otherwise equal: small letters first.
+    QTest::newRow("case only breaks a tie") << "abc"
+                                            << "ABC" << -1;
     QTest::newRow("alphabetical") << "apple"
                                   << "Banana" << -1;
     QTest::newRow("case does not decide") << "b"
@@ -163,21 +164,26 @@ void TestText::collation_data() {
                                   << "telephone" << -1;
     QTest::newRow("empty first") << ""
                                  << "A" << -1;
-    QTest::newRow("leading space first") << " Z"
-                                         << "A" << -1;
-    // Upper-cased character codes decide: '_' (95) sorts after 'Z' (90), '[' (91) too, and
-    // digits and the hyphen before letters.
-    QTest::newRow("underscore after letters") << "A_"
-                                              << "AZ" << 1;
+    QTest::newRow("leading spaces not counted") << " Z"
+                                                << "A" << 1;
+    QTest::newRow("equal but for leading spaces") << "  A"
+                                                  << "A" << 0;
+    // Punctuation and symbols come before digits, digits before letters.
+    QTest::newRow("underscore before letters") << "A_"
+                                               << "AZ" << -1;
     QTest::newRow("digit before letter") << "A1"
                                          << "AA" << -1;
     QTest::newRow("hyphen before digit") << "A-"
                                          << "A0" << -1;
-    QTest::newRow("tilde after letters") << "ABC~"
-                                         << "ABCD" << 1;
-    // The micro sign keeps its own code (0xB5), so it sorts before the accented capitals.
-    QTest::newRow("micro sign before accented letters") << U(u"\u00b5-law") << U(u"\u00e0 la") << -1;
-    QTest::newRow("s caron pairs with its capital") << U(u"\u0161a") << U(u"\u0160A") << 0;
+    QTest::newRow("tilde before letters") << "ABC~"
+                                          << "ABCD" << -1;
+    // An accented letter sorts with its letter; the accent decides only a tie.
+    QTest::newRow("accented letter with its letter") << U(u"\u00c9clair") << "Zulu" << -1;
+    QTest::newRow("accent after the plain letter") << U(u"\u00e9") << "e" << 1;
+    // The micro sign is the Greek letter mu, after the Latin letters.
+    QTest::newRow("micro sign after Latin letters") << U(u"\u00b5-law") << U(u"\u00e0 la") << 1;
+    QTest::newRow("s caron with s") << U(u"\u0161a") << "sb" << -1;
+    QTest::newRow("s caron pairs with its capital") << U(u"\u0161a") << U(u"\u0160A") << -1;
 }
 
 void TestText::collation() {

@@ -125,18 +125,19 @@ void TestWriter::alphabetizedSaveLoadsBack() {
 }
 
 // A term with the micro sign goes through loading and the alphabetized save as byte 0xB5, and
-// sorts by that byte: after Z, before the accented capitals.
+// sorts as the Greek letter mu it stands for: after the Latin letters. The accented capital
+// sorts with its letter.
 void TestWriter::microSignWrittenBackAsItsByte() {
     const QByteArray file = QByteArray(
+                                "\xc9"
+                                "clair - \xe9\r\n"
                                 "zulu - z\r\n"
                                 "\xb5-law - companding (\xb5S) for {\xc9"
-                                "clair}\r\n"
-                                "\xc9"
-                                "clair - \xe9\r\n") +
+                                "clair}\r\n") +
                             '\x1a' + PrefBytes({229, 20, 3, 0, 0, 0, 0, 0});
     const ParsedGlossary p = ParseGlossary(file);
     QCOMPARE(p.items.size(), 4);
-    QCOMPARE(p.items[2].term(), U(u" \u00b5-law"));
+    QCOMPARE(p.items[3].term(), U(u" \u00b5-law"));
     QCOMPARE(AlphabetizedGlossary(p.items, gDefaultPrefs), file);
     // Given in another order, the same file.
     QVector<GlossaryItem> shuffled{GlossaryItem{}, p.items[3], p.items[2], p.items[1]};

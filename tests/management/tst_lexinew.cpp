@@ -625,6 +625,31 @@ private Q_SLOTS:
         QVERIFY(env->window.aboutMenuVisible.value_or(false));
     }
 
+    // A UTF-8 glossary's names and credits take any character, and its .INI keeps them.
+    void editingAUtf8GlossaryTakesAnyCharacter() {
+        gGlossaries << OldJargonEntry();
+        gGlossaries[1].utf8 = true;
+        env->dir.write(QStringLiteral("OLDJARG.HLP"), "own help");
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
+        gCurGlos = 1;
+        const GlossaryEntry before = gGlossaries[1];
+        const QString name =
+            QString::fromUtf16(u"\u0393\u03bb\u03c9\u03c3\u03c3\u03ac\u03c1\u03b9 \U0001F600");
+        const QString credits = QString::fromUtf16(u"\u0141\u00f3d\u017a, \u4e2d\u6587");
+        auto w = open(WizardMode::EditCurrent);
+        w->txtBox[0]->setText(name);
+        w->txtCredits->setPlainText(credits);
+        env->platform.expect(QStringLiteral("Save changes?"), QStringLiteral("  EDITING ") + before.title,
+                             MsgButtons::OkCancel, MsgIcon::Question, MsgAnswer::Ok);
+        w->processPressed();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(gGlossaries[1].menuName, name);
+        const QByteArray ini = env->dir.read(QStringLiteral("OLDJARG.INI"));
+        QVERIFY(ini.contains(name.toUtf8()));
+        QVERIFY(ini.contains(credits.toUtf8()));
+    }
+
     // The menu slot shows a new identity as typed: its ampersands mark no access key.
     void editedIdentityKeepsItsAmpersands() {
         gGlossaries << OldJargonEntry();

@@ -94,6 +94,10 @@ QString TextView::toString() const {
 }
 
 int CompareTexts(const TextView& a, const TextView& b) {
+    // The same bytes read the same way: most ties of a sort (an acronym used in many
+    // definitions, a term and its row in another list) end here without a key.
+    if (a.spaced() == b.spaced() && a.upper() == b.upper() && a.utf8() == b.utf8() && a.bytes() == b.bytes())
+        return 0;
     const int c = ComparePrimary(a, b);
     return c != 0 ? c : CompareTiedTexts(a, b);
 }

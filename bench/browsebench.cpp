@@ -41,6 +41,9 @@ constexpr int kBookmarks = 1000;
 constexpr int kTicks = 2000;
 constexpr int kGathers = 10;
 constexpr int kEdits = 5;
+// Accepts of each kind timed; one delete and one compose before them are not, since the first
+// Accept of an editing session also creates its journal file.
+constexpr int kAccepts = 21;
 constexpr int kComposesInARow = 50;
 
 double Percentile(std::vector<double> v, double p) {
@@ -122,8 +125,15 @@ int main(int argc, char** argv) {
     }
     std::vector<double> revise, compose, remove;
     const int editRows = lexi::Lists().listTerms.count();
-    for (int k = 0; k < kEdits; ++k) {
-        w.listTerms->setSelectedRow((k + 1) * editRows / (kEdits + 2));
+    w.listTerms->setSelectedRow(editRows / 2);
+    w.showCurrentTerm();
+    TimedAccept(w, 2, [](lexi::LexiEdit*) {});
+    TimedAccept(w, 1, [](lexi::LexiEdit* e) {
+        e->txtTerm->setText(QStringLiteral("BENCH TERM WARM-UP"));
+        e->txtDefine->setPlainText(QStringLiteral("A term composed by the benchmark."));
+    });
+    for (int k = 0; k < kAccepts; ++k) {
+        w.listTerms->setSelectedRow((k + 1) * editRows / (kAccepts + 2));
         w.showCurrentTerm();
         // The glossary is full: a delete makes room for the compose.
         remove.push_back(TimedAccept(w, 2, [](lexi::LexiEdit*) {}));

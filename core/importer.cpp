@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -335,7 +336,7 @@ qsizetype NextSpecialByte(const char* data, qsizetype i, qsizetype n) {
     return i;
 }
 
-int NewlinesIn(QByteArrayView b) {
+int newlinesIn(QByteArrayView b) {
     int n = 0;
     for (const char *p = b.data(), *end = p + b.size();
          (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
@@ -371,7 +372,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                         return out;
                     }
                     const qsizetype quote = static_cast<const char*>(q) - data;
-                    line += NewlinesIn(text.sliced(i, quote - i));
+                    line += newlinesIn(text.sliced(i, quote - i));
                     i = quote + 1;
                     if (i < n && data[i] == '"') {
                         doubled = true;
@@ -491,7 +492,47 @@ private:
     static bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
+    // A name or value against a literal, its length known when compiled.
+    template <qsizetype N>
+    static bool is(QByteArrayView v, const char (&literal)[N]) {
+        return v.size() == N - 1 && std::memcmp(v.data(), literal, N - 1) == 0;
+    }
+
+    // Eight bytes at a time: a byte of x that equals c gives its high bit.
+    static std::uint64_t bytesEqual(std::uint64_t x, char c) {
+        const std::uint64_t y = x ^ (kOnes * uchar(c));
+        return ~(((y & ~kHighs) + ~kHighs) | y) & kHighs;
+    }
+
+    static int newlinesIn(const char* from, const char* to) {
+        int n = 0;
+        for (; to - from >= 8; from += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, from, 8);
+            n += int(((bytesEqual(x, '\n') >> 7) * kOnes) >> 56);  // the high bits summed
+        }
+        for (; from < to; ++from) n += *from == '\n';
+        return n;
+    }
+
+    // The first byte from c on that text needs to look at: "<", "&", "]", a control character
+    // (tab and line feed too) or any beyond ASCII. Most of a definition is none of them.
+    const char* skipPlain(const char* c) const {
+        for (; mEnd - c >= 8; c += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, c, 8);
+            const std::uint64_t stop = ((x - kOnes * 0x20) & ~x & kHighs) | (x & kHighs) |
+                                       bytesEqual(x, '<') | bytesEqual(x, '&') | bytesEqual(x, ']');
+            if (stop) return c + std::countr_zero(stop) / 8;
+        }
+        return c;
+    }
+
     bool at(QByteArrayView s) const { return mEnd - mP >= s.size() && QByteArrayView(mP, s.size()) == s; }
+    template <qsizetype N>
+    bool at(const char (&literal)[N]) const {
+        return mEnd - mP >= N - 1 && std::memcmp(mP, literal, N - 1) == 0;
+    }
     void skipSpace() {
         while (mP < mEnd && space(*mP)) ++mP;
     }
@@ -541,15 +582,15 @@ private:
         const QByteArrayView r(s, semi - s);
         char c = 0;
         char32_t code = 0;
-        if (r == "amp")
+        if (is(r, "amp"))
             c = '&';
-        else if (r == "lt")
+        else if (is(r, "lt"))
             c = '<';
-        else if (r == "gt")
+        else if (is(r, "gt"))
             c = '>';
-        else if (r == "quot")
+        else if (is(r, "quot"))
             c = '"';
-        else if (r == "apos")
+        else if (is(r, "apos"))
             c = '\'';
         else if (r.size() >= 2 && r[0] == '#') {
             const bool hex = r[1] == 'x';
@@ -603,7 +644,7 @@ private:
         auto flush = [&] {
             if (collect && mP > run) mScratch.append(run, mP - run);
         };
-        while (mP < mEnd) {
+        while ((mP = skipPlain(mP)) < mEnd) {
             const unsigned char c = uchar(*mP);
             if (c == '<') break;
             if (c == '&') {
@@ -625,17 +666,19 @@ private:
     // references and comments, no element inside.
     bool elementText(QByteArrayView elementName, Field& out) {
         const char* s = mP;
-        const char* lt = static_cast<const char*>(std::memchr(mP, '<', mEnd - mP));
-        if (!lt) return false;
         // Most often one run of plain text: the file's own bytes.
+        const char* lt = s;
         bool simple = true;
-        for (const char* c = s; c < lt; ++c) {
-            const unsigned char b = uchar(*c);
+        while ((lt = skipPlain(lt)) < mEnd) {
+            const unsigned char b = uchar(*lt);
+            if (b == '<') break;
             if (b == '&' || b == ']' || b == 0xEF || !plain(b)) {
                 simple = false;
                 break;
             }
+            ++lt;
         }
+        if (lt == mEnd) return false;
         if (simple && lt + 1 < mEnd && lt[1] == '/') {
             out = Field{false, s - mStart, lt - s};
             mP = lt;
@@ -681,9 +724,9 @@ private:
             QByteArrayView attribute = name();
             if (attribute.isEmpty()) return false;
             if (at(":")) {
-                if (attribute != "xml") return false;
+                if (!is(attribute, "xml")) return false;
                 ++mP;
-                if (name() != "lang") return false;
+                if (!is(name(), "lang")) return false;
                 attribute = QByteArrayView(attribute.data(), mP - attribute.data());
             }
             if (names.size() == 8 || std::find(names.begin(), names.end(), attribute) != names.end())
@@ -705,8 +748,8 @@ private:
             if (mP == mEnd) return false;
             const QByteArrayView value(v, mP - v);
             ++mP;
-            if (attribute == "xmlns" && value != "urn:iso:std:iso:30042:ed-2") return false;
-            if (attribute == "type") type = value;
+            if (is(attribute, "xmlns") && !is(value, "urn:iso:std:iso:30042:ed-2")) return false;
+            if (is(attribute, "type")) type = value;
         }
     }
 
@@ -718,7 +761,7 @@ private:
                                                        "<?xml version=\"1.0\"?>"};
             bool known = false;
             for (const char* d : declarations)
-                if (at(d)) {
+                if (at(QByteArrayView(d))) {
                     mP += qstrlen(d);
                     known = true;
                     break;
@@ -774,24 +817,24 @@ private:
     bool startElement(QByteArrayView tag, QByteArrayView type, bool empty, bool& consumed) {
         if (!mSeenRoot) {
             mSeenRoot = true;
-            return tag == "tbx";
+            return is(tag, "tbx");
         }
-        if (tag == "conceptEntry") {
+        if (is(tag, "conceptEntry")) {
             if (mInEntry) return false;  // nested entries: the reader's way is the reference
             mInEntry = true;
             mScratch.resize(0);
             mTerm = mDefinition = Field{};
             mRefs.clear();
-            mLine += int(std::count(mLineFrom, static_cast<const char*>(mP), '\n'));
+            mLine += newlinesIn(mLineFrom, mP);
             mLineFrom = mP;
             mEntryLine = mLine;
             return true;
         }
         if (!mInEntry) return true;
-        const bool wanted = (tag == "ref" && type == "crossReference") ||
-                            (tag == "descrip" && type == "definition") || tag == "term" ||
-                            (tag == "termNote" && type == "termType");
-        if (tag == "termSec") {
+        const bool wanted = (is(tag, "ref") && is(type, "crossReference")) ||
+                            (is(tag, "descrip") && is(type, "definition")) || is(tag, "term") ||
+                            (is(tag, "termNote") && is(type, "termType"));
+        if (is(tag, "termSec")) {
             mInAcronymTermSec = false;
             mTermOfSec = Field{};
             return true;
@@ -800,23 +843,23 @@ private:
         Field f;
         if (!empty && !elementText(tag, f)) return false;
         consumed = true;
-        if (tag == "ref") {
+        if (is(tag, "ref")) {
             mRefs.push_back(f);
-        } else if (tag == "descrip") {
+        } else if (is(tag, "descrip")) {
             if (mDefinition.size == 0) mDefinition = f;
-        } else if (tag == "term") {
+        } else if (is(tag, "term")) {
             mTermOfSec = f;
         } else {
-            mInAcronymTermSec = view(f) == "acronym";
+            mInAcronymTermSec = is(view(f), "acronym");
         }
         return true;
     }
 
     void endElement(QByteArrayView tag) {
         if (!mInEntry) return;
-        if (tag == "termSec") {
+        if (is(tag, "termSec")) {
             if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
-        } else if (tag == "conceptEntry") {
+        } else if (is(tag, "conceptEntry")) {
             mInEntry = false;
             QVarLengthArray<QByteArrayView, 8> refs;
             for (const Field& r : mRefs) refs.push_back(view(r));

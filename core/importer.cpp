@@ -739,6 +739,13 @@ private:
             if (mP == mEnd || (*mP != '"' && *mP != '\'')) return false;
             const char quote = *mP++;
             const char* v = mP;
+            for (; mEnd - mP >= 8; mP += 8) {
+                std::uint64_t x;
+                std::memcpy(&x, mP, 8);
+                if (((x - kOnes * 0x20) & ~x & kHighs) | (x & kHighs) | bytesEqual(x, '<') |
+                    bytesEqual(x, '&') | bytesEqual(x, quote))
+                    break;
+            }
             while (mP < mEnd && *mP != quote) {
                 const unsigned char c = uchar(*mP);
                 // Values whose reading needs neither a reference nor space normalized.

@@ -506,6 +506,14 @@ private:
 
     static int newlinesIn(const char* from, const char* to) {
         int n = 0;
+        // Four words a step, their counts added in each byte (at most 4) before they are summed.
+        for (; to - from >= 32; from += 32) {
+            std::uint64_t x[4];
+            std::memcpy(x, from, 32);
+            const std::uint64_t sum = (bytesEqual(x[0], '\n') >> 7) + (bytesEqual(x[1], '\n') >> 7) +
+                                      (bytesEqual(x[2], '\n') >> 7) + (bytesEqual(x[3], '\n') >> 7);
+            n += int((sum * kOnes) >> 56);
+        }
         for (; to - from >= 8; from += 8) {
             std::uint64_t x;
             std::memcpy(&x, from, 8);

@@ -158,10 +158,11 @@ int main(int argc, char** argv) {
             int tokens = 0;
             const lexibench::Figures xml = Time([&] { tokens = ReadXmlTokens(bytes); });
             Row("  QXmlStreamReader alone", xml, load.best);
-            bool v=false; Row("  TMP utf8", Time([&]{ v = QByteArrayView(bytes).isValidUtf8(); }), load.best);
-            std::optional<lexi::ImportFile> d; Row("  TMP direct", Time([&]{ d.reset(); d = lexi::ReadTbxDirectly(bytes); }), load.best);
-            d.reset(); Row("  TMP direct2", Time([&]{ d = lexi::ReadTbxDirectly(bytes); d.reset(); }), load.best);
             std::printf("    (%d tokens, nothing kept)\n", tokens);
+            // The file read as one from another tool is: the rows made through QXmlStreamReader.
+            lexi::ImportFile byReader;
+            const lexibench::Figures reader = Time([&] { byReader = lexi::ReadTbxWithXmlReader(bytes); });
+            Row("  read as another tool's file", reader, load.best);
         }
         const lexibench::Figures entry = Time([&] { (void)lexi::BatchEntry(before, plan.items); });
         Row("  its journal entry (in memory)", entry, load.best);

@@ -489,8 +489,19 @@ private:
     // carriage return would need the line ends normalized: such a file goes to the reader).
     static bool plain(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n'; }
     static bool space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-    static bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-    static bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+    static constexpr bool nameStart(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static bool nameChar(char c) {
+        // Looked up: the names are most of the markup's bytes.
+        static constexpr auto table = [] {
+            std::array<bool, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                t[std::size_t(b)] = nameStart(char(b)) || (b >= '0' && b <= '9') || b == '-' || b == '.';
+            return t;
+        }();
+        return table[uchar(c)];
+    }
 
     // A name or value against a literal, its length known when compiled.
     template <qsizetype N>

@@ -159,6 +159,10 @@ int main(int argc, char** argv) {
             const lexibench::Figures xml = Time([&] { tokens = ReadXmlTokens(bytes); });
             Row("  QXmlStreamReader alone", xml, load.best);
             std::printf("    (%d tokens, nothing kept)\n", tokens);
+            // The file read as one from another tool is: the rows made through QXmlStreamReader.
+            lexi::ImportFile byReader;
+            const lexibench::Figures reader = Time([&] { byReader = lexi::ReadTbxWithXmlReader(bytes); });
+            Row("  read as another tool's file", reader, load.best);
         }
         const lexibench::Figures entry = Time([&] { (void)lexi::BatchEntry(before, plan.items); });
         Row("  its journal entry (in memory)", entry, load.best);

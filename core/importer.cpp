@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -335,7 +336,7 @@ qsizetype NextSpecialByte(const char* data, qsizetype i, qsizetype n) {
     return i;
 }
 
-int NewlinesIn(QByteArrayView b) {
+int newlinesIn(QByteArrayView b) {
     int n = 0;
     for (const char *p = b.data(), *end = p + b.size();
          (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr; ++p)
@@ -371,7 +372,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                         return out;
                     }
                     const qsizetype quote = static_cast<const char*>(q) - data;
-                    line += NewlinesIn(text.sliced(i, quote - i));
+                    line += newlinesIn(text.sliced(i, quote - i));
                     i = quote + 1;
                     if (i < n && data[i] == '"') {
                         doubled = true;
@@ -448,6 +449,478 @@ ImportFile ReadTsv(QByteArrayView text) {
     ready.finish(out.rows);
     return out;
 }
+
+// The form this program's own export writes, read straight from its bytes: a strict subset of
+// XML (elements and attributes without a namespace prefix but xml:lang and the default
+// namespace, the five predefined entities and character references, comments, the XML
+// declaration alone at the start). It makes exactly the rows ReadTbx makes; on anything outside
+// that subset it reads nothing and says so, and ReadTbx reads the file instead, so that a TBX of
+// another tool and a damaged file are read and reported as they always are. Nothing is
+// resolved beyond the five entities and nothing grows but with the input.
+class DirectTbx {
+public:
+    explicit DirectTbx(QByteArrayView bytes)
+        : mStart(bytes.data()),
+          mP(bytes.data()),
+          mEnd(bytes.data() + bytes.size()),
+          mLineFrom(mStart),
+          mReady(bytes.size() / 2) {}
+
+    std::optional<ImportFile> read() {
+        if (!QByteArrayView(mStart, mEnd - mStart).isValidUtf8() || !document()) return std::nullopt;
+        mReady.finish(mOut.rows);
+        return std::move(mOut);
+    }
+
+private:
+    // A text as the reader gives it: bytes of the file where nothing needed decoding, else of
+    // mScratch (which moves as it grows, hence the offsets).
+    struct Field {
+        bool scratch = false;
+        qsizetype start = 0, size = 0;
+    };
+
+    QByteArrayView view(const Field& f) const {
+        return f.scratch ? QByteArrayView(mScratch.constData() + f.start, f.size)
+                         : QByteArrayView(mStart + f.start, f.size);
+    }
+
+    // The characters the file may hold raw: no control character but tab and line feed (a
+    // carriage return would need the line ends normalized: such a file goes to the reader).
+    static bool plain(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n'; }
+    static bool space(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+    static constexpr bool nameStart(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static bool nameChar(char c) {
+        // Looked up: the names are most of the markup's bytes.
+        static constexpr auto table = [] {
+            std::array<bool, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                t[std::size_t(b)] = nameStart(char(b)) || (b >= '0' && b <= '9') || b == '-' || b == '.';
+            return t;
+        }();
+        return table[uchar(c)];
+    }
+
+    // A name or value against a literal, its length known when compiled.
+    template <qsizetype N>
+    static bool is(QByteArrayView v, const char (&literal)[N]) {
+        return v.size() == N - 1 && std::memcmp(v.data(), literal, N - 1) == 0;
+    }
+
+    // Eight bytes at a time: a byte of x that equals c gives its high bit.
+    static std::uint64_t bytesEqual(std::uint64_t x, char c) {
+        const std::uint64_t y = x ^ (kOnes * uchar(c));
+        return ~(((y & ~kHighs) + ~kHighs) | y) & kHighs;
+    }
+
+    static int newlinesIn(const char* from, const char* to) {
+        int n = 0;
+        // Four words a step, their counts added in each byte (at most 4) before they are summed.
+        for (; to - from >= 32; from += 32) {
+            std::uint64_t x[4];
+            std::memcpy(x, from, 32);
+            const std::uint64_t sum = (bytesEqual(x[0], '\n') >> 7) + (bytesEqual(x[1], '\n') >> 7) +
+                                      (bytesEqual(x[2], '\n') >> 7) + (bytesEqual(x[3], '\n') >> 7);
+            n += int((sum * kOnes) >> 56);
+        }
+        for (; to - from >= 8; from += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, from, 8);
+            n += int(((bytesEqual(x, '\n') >> 7) * kOnes) >> 56);  // the high bits summed
+        }
+        for (; from < to; ++from) n += *from == '\n';
+        return n;
+    }
+
+    // The first byte from c on that text needs to look at: "<", "&", "]", a control character
+    // (tab and line feed too) or any beyond ASCII. Most of a definition is none of them.
+    const char* skipPlain(const char* c) const {
+        for (; mEnd - c >= 8; c += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, c, 8);
+            const std::uint64_t stop = ((x - kOnes * 0x20) & ~x & kHighs) | (x & kHighs) |
+                                       bytesEqual(x, '<') | bytesEqual(x, '&') | bytesEqual(x, ']');
+            if (stop) return c + std::countr_zero(stop) / 8;
+        }
+        return c;
+    }
+
+    bool at(QByteArrayView s) const { return mEnd - mP >= s.size() && QByteArrayView(mP, s.size()) == s; }
+    template <qsizetype N>
+    bool at(const char (&literal)[N]) const {
+        return mEnd - mP >= N - 1 && std::memcmp(mP, literal, N - 1) == 0;
+    }
+    void skipSpace() {
+        while (mP < mEnd && space(*mP)) ++mP;
+    }
+
+    QByteArrayView name() {
+        const char* s = mP;
+        if (mP == mEnd || !nameStart(*mP)) return {};
+        while (mP < mEnd && nameChar(*mP)) ++mP;
+        return QByteArrayView(s, mP - s);
+    }
+
+    // A comment, mP just after "<!--".
+    bool comment() {
+        const QByteArrayView rest(mP, mEnd - mP);
+        const qsizetype close = rest.indexOf(QByteArrayView("--"));
+        if (close < 0 || close + 2 >= rest.size() || rest[close + 2] != '>') return false;
+        for (qsizetype k = 0; k < close; ++k)
+            if (!plain(uchar(rest[k])) || (uchar(rest[k]) == 0xEF && !character(mP + k))) return false;
+        mP += close + 3;
+        return true;
+    }
+
+    // What may stand outside the root: spaces and comments.
+    void misc() {
+        for (;;) {
+            skipSpace();
+            if (!at("<!--")) return;
+            mP += 4;
+            if (!comment()) {
+                mFailed = true;
+                return;
+            }
+        }
+    }
+
+    // A character of three bytes from 0xEF: U+FFFE and U+FFFF are not characters of XML.
+    bool character(const char* c) const {
+        return !(mEnd - c >= 3 && uchar(c[1]) == 0xBF && (uchar(c[2]) == 0xBE || uchar(c[2]) == 0xBF));
+    }
+
+    // A reference, mP on its "&": appended to mScratch when collecting.
+    bool reference(bool collect) {
+        const char* s = mP + 1;
+        const char* semi = s;
+        while (semi < mEnd && semi - s < 12 && *semi != ';') ++semi;
+        if (semi == mEnd || *semi != ';') return false;
+        const QByteArrayView r(s, semi - s);
+        char c = 0;
+        char32_t code = 0;
+        if (is(r, "amp"))
+            c = '&';
+        else if (is(r, "lt"))
+            c = '<';
+        else if (is(r, "gt"))
+            c = '>';
+        else if (is(r, "quot"))
+            c = '"';
+        else if (is(r, "apos"))
+            c = '\'';
+        else if (r.size() >= 2 && r[0] == '#') {
+            const bool hex = r[1] == 'x';
+            const QByteArrayView digits = r.sliced(hex ? 2 : 1);
+            if (digits.isEmpty()) return false;
+            for (char d : digits) {
+                int v;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                else
+                    return false;
+                code = code * (hex ? 16 : 10) + char32_t(v);
+                if (code > 0x10FFFF) return false;
+            }
+            const bool valid = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800) ||
+                               (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+            if (!valid) return false;
+        } else {
+            return false;
+        }
+        mP = semi + 1;
+        if (!collect) return true;
+        if (c) {
+            mScratch.append(c);
+        } else {
+            char u[4];
+            int n;
+            if (code < 0x80)
+                u[0] = char(code), n = 1;
+            else if (code < 0x800)
+                u[0] = char(0xC0 | (code >> 6)), u[1] = char(0x80 | (code & 0x3F)), n = 2;
+            else if (code < 0x10000)
+                u[0] = char(0xE0 | (code >> 12)), u[1] = char(0x80 | ((code >> 6) & 0x3F)),
+                u[2] = char(0x80 | (code & 0x3F)), n = 3;
+            else
+                u[0] = char(0xF0 | (code >> 18)), u[1] = char(0x80 | ((code >> 12) & 0x3F)),
+                u[2] = char(0x80 | ((code >> 6) & 0x3F)), u[3] = char(0x80 | (code & 0x3F)), n = 4;
+            mScratch.append(u, n);
+        }
+        return true;
+    }
+
+    // Character data up to the next "<"; its references checked, and kept in mScratch when
+    // collecting. False on anything the subset has not.
+    bool text(bool collect) {
+        const char* run = mP;
+        auto flush = [&] {
+            if (collect && mP > run) mScratch.append(run, mP - run);
+        };
+        while ((mP = skipPlain(mP)) < mEnd) {
+            const unsigned char c = uchar(*mP);
+            if (c == '<') break;
+            if (c == '&') {
+                flush();
+                if (!reference(collect)) return false;
+                run = mP;
+                continue;
+            }
+            if (!plain(c)) return false;
+            if (c == ']' && at("]]>")) return false;
+            if (c == 0xEF && !character(mP)) return false;
+            ++mP;
+        }
+        flush();
+        return true;
+    }
+
+    // The content of an element whose text is wanted, up to and with its end tag: text,
+    // references and comments, no element inside.
+    bool elementText(QByteArrayView elementName, Field& out) {
+        const char* s = mP;
+        // Most often one run of plain text: the file's own bytes.
+        const char* lt = s;
+        bool simple = true;
+        while ((lt = skipPlain(lt)) < mEnd) {
+            const unsigned char b = uchar(*lt);
+            if (b == '<') break;
+            if (b == '&' || b == ']' || b == 0xEF || !plain(b)) {
+                simple = false;
+                break;
+            }
+            ++lt;
+        }
+        if (lt == mEnd) return false;
+        if (simple && lt + 1 < mEnd && lt[1] == '/') {
+            out = Field{false, s - mStart, lt - s};
+            mP = lt;
+        } else {
+            out = Field{true, mScratch.size(), 0};
+            for (;;) {
+                if (!text(true)) return false;
+                if (!at("<!--")) break;
+                mP += 4;
+                if (!comment()) return false;
+            }
+            out.size = mScratch.size() - out.start;
+        }
+        if (!at("</")) return false;
+        mP += 2;
+        if (name() != elementName) return false;
+        skipSpace();
+        if (mP == mEnd || *mP != '>') return false;
+        ++mP;
+        return true;
+    }
+
+    // A start tag, mP after its "<": its name, its type attribute, whether it closes itself.
+    bool startTag(QByteArrayView& tag, QByteArrayView& type, bool& empty) {
+        tag = name();
+        if (tag.isEmpty()) return false;
+        QVarLengthArray<QByteArrayView, 8> names;
+        for (;;) {
+            const char* before = mP;
+            skipSpace();
+            if (mP == mEnd) return false;
+            if (*mP == '>') {
+                ++mP;
+                empty = false;
+                return true;
+            }
+            if (at("/>")) {
+                mP += 2;
+                empty = true;
+                return true;
+            }
+            if (mP == before) return false;  // attributes are apart
+            QByteArrayView attribute = name();
+            if (attribute.isEmpty()) return false;
+            if (at(":")) {
+                if (!is(attribute, "xml")) return false;
+                ++mP;
+                if (!is(name(), "lang")) return false;
+                attribute = QByteArrayView(attribute.data(), mP - attribute.data());
+            }
+            if (names.size() == 8 || std::find(names.begin(), names.end(), attribute) != names.end())
+                return false;
+            names.push_back(attribute);
+            skipSpace();
+            if (!at("=")) return false;
+            ++mP;
+            skipSpace();
+            if (mP == mEnd || (*mP != '"' && *mP != '\'')) return false;
+            const char quote = *mP++;
+            const char* v = mP;
+            for (; mEnd - mP >= 8; mP += 8) {
+                std::uint64_t x;
+                std::memcpy(&x, mP, 8);
+                if (((x - kOnes * 0x20) & ~x & kHighs) | (x & kHighs) | bytesEqual(x, '<') |
+                    bytesEqual(x, '&') | bytesEqual(x, quote))
+                    break;
+            }
+            while (mP < mEnd && *mP != quote) {
+                const unsigned char c = uchar(*mP);
+                // Values whose reading needs neither a reference nor space normalized.
+                if (c < 0x20 || c == '<' || c == '&' || (c == 0xEF && !character(mP))) return false;
+                ++mP;
+            }
+            if (mP == mEnd) return false;
+            const QByteArrayView value(v, mP - v);
+            ++mP;
+            if (is(attribute, "xmlns") && !is(value, "urn:iso:std:iso:30042:ed-2")) return false;
+            if (is(attribute, "type")) type = value;
+        }
+    }
+
+    bool document() {
+        if (at("\xEF\xBB\xBF")) mP += 3;
+        if (at("<?xml")) {
+            static const char* const declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                                       "<?xml version=\"1.0\"?>"};
+            bool known = false;
+            for (const char* d : declarations)
+                if (at(QByteArrayView(d))) {
+                    mP += qstrlen(d);
+                    known = true;
+                    break;
+                }
+            if (!known) return false;
+        }
+        misc();
+        if (mFailed || !at("<")) return false;
+        std::vector<QByteArrayView> open;
+        while (mP < mEnd) {
+            if (*mP != '<') {
+                if (!text(false)) return false;
+                continue;
+            }
+            ++mP;
+            if (mP == mEnd) return false;
+            if (*mP == '/') {
+                ++mP;
+                const QByteArrayView tag = name();
+                skipSpace();
+                if (open.empty() || tag != open.back() || mP == mEnd || *mP != '>') return false;
+                ++mP;
+                open.pop_back();
+                endElement(tag);
+                if (open.empty()) break;
+                continue;
+            }
+            if (*mP == '!') {
+                if (!at("!--")) return false;  // a document type, CDATA
+                mP += 3;
+                if (!comment()) return false;
+                continue;
+            }
+            QByteArrayView tag, type;
+            bool empty = false;
+            if (!startTag(tag, type, empty)) return false;
+            bool consumed = false;
+            if (!startElement(tag, type, empty, consumed)) return false;
+            if (consumed) continue;
+            if (empty) {
+                endElement(tag);
+                if (open.empty()) break;
+            } else {
+                open.push_back(tag);
+            }
+        }
+        if (!open.empty()) return false;
+        misc();
+        return !mFailed && mP == mEnd;
+    }
+
+    // As ReadTbx takes the start of an element; consumed when its text has been read with its end.
+    bool startElement(QByteArrayView tag, QByteArrayView type, bool empty, bool& consumed) {
+        if (!mSeenRoot) {
+            mSeenRoot = true;
+            return is(tag, "tbx");
+        }
+        if (is(tag, "conceptEntry")) {
+            if (mInEntry) return false;  // nested entries: the reader's way is the reference
+            mInEntry = true;
+            mScratch.resize(0);
+            mTerm = mDefinition = Field{};
+            mRefs.clear();
+            mLine += newlinesIn(mLineFrom, mP);
+            mLineFrom = mP;
+            mEntryLine = mLine;
+            return true;
+        }
+        if (!mInEntry) return true;
+        const bool wanted = (is(tag, "ref") && is(type, "crossReference")) ||
+                            (is(tag, "descrip") && is(type, "definition")) || is(tag, "term") ||
+                            (is(tag, "termNote") && is(type, "termType"));
+        if (is(tag, "termSec")) {
+            mInAcronymTermSec = false;
+            mTermOfSec = Field{};
+            return true;
+        }
+        if (!wanted) return true;
+        Field f;
+        if (!empty && !elementText(tag, f)) return false;
+        consumed = true;
+        if (is(tag, "ref")) {
+            mRefs.push_back(f);
+        } else if (is(tag, "descrip")) {
+            if (mDefinition.size == 0) mDefinition = f;
+        } else if (is(tag, "term")) {
+            mTermOfSec = f;
+        } else {
+            mInAcronymTermSec = is(view(f), "acronym");
+        }
+        return true;
+    }
+
+    void endElement(QByteArrayView tag) {
+        if (!mInEntry) return;
+        if (is(tag, "termSec")) {
+            if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
+        } else if (is(tag, "conceptEntry")) {
+            mInEntry = false;
+            QVarLengthArray<QByteArrayView, 8> refs;
+            for (const Field& r : mRefs) refs.push_back(view(r));
+            const int index = int(mOut.rows.size());
+            if (mReady.add(index, view(mTerm), view(mDefinition), refs)) {
+                ImportRow row;
+                row.line = mEntryLine;
+                mOut.rows.push_back(std::move(row));
+            } else {
+                ImportRow row;
+                row.line = mEntryLine;
+                row.term = QString::fromUtf8(view(mTerm));
+                row.definition = QString::fromUtf8(view(mDefinition));
+                for (const QByteArrayView r : refs) row.refs << QString::fromUtf8(r);
+                mOut.rows.push_back(std::move(row));
+            }
+        }
+    }
+
+    const char* const mStart;
+    const char* mP;
+    const char* const mEnd;
+    const char* mLineFrom;  // the newlines before it are counted in mLine
+    int mLine = 1;
+    bool mFailed = false;
+    bool mSeenRoot = false;
+    bool mInEntry = false;
+    bool mInAcronymTermSec = false;
+    int mEntryLine = 0;
+    Field mTerm, mDefinition, mTermOfSec;
+    std::vector<Field> mRefs;
+    QByteArray mScratch;
+    ReadyRows mReady;
+    ImportFile mOut;
+};
 
 // TBX-Basic in DCA style: one conceptEntry a row; its crossReference refs, the definition of
 // its first langSec and the term of the first termSec that is not an acronym.
@@ -590,8 +1063,15 @@ ImportFormat ImportFormatOf(const QString& fileName, QByteArrayView bytes) {
     return b.first(eol < 0 ? b.size() : eol).contains('\t') ? ImportFormat::Tsv : ImportFormat::Csv;
 }
 
+ImportFile ReadTbxWithXmlReader(QByteArrayView bytes) { return ReadTbx(bytes); }
+
+std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes) { return DirectTbx(bytes).read(); }
+
 ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
-    if (format == ImportFormat::Tbx) return ReadTbx(bytes);
+    if (format == ImportFormat::Tbx) {
+        if (std::optional<ImportFile> direct = ReadTbxDirectly(bytes)) return std::move(*direct);
+        return ReadTbx(bytes);
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     ImportFile out;
     if (!bytes.isValidUtf8()) {

@@ -52,6 +52,12 @@ struct ImportFile {
 
 ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes);
 
+// The two readers of TBX that ReadImportFile uses, apart so that each can be held against the
+// other. The direct one reads the form this program's export writes, straight from the bytes,
+// and gives nothing for a file outside it; the other reads any XML with QXmlStreamReader.
+std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes);
+ImportFile ReadTbxWithXmlReader(QByteArrayView bytes);
+
 // What the editor's rules make of a row: the item, or why there is none, and what they changed.
 struct CheckedRow {
     int line = 0;

@@ -1,0 +1,177 @@
+// The TBX reader that works on the bytes against the one built on QXmlStreamReader: on every
+// file it accepts, exactly the same rows; every file outside its form it leaves to the other,
+// so that the import and its messages are those of the XML reader.
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+
+#include "core/exchange.h"
+#include "core/importer.h"
+#include "core/loader.h"
+#include "core/model.h"
+#include "core/state.h"
+#include "support/testenv.h"
+
+using namespace lexi;
+using namespace lexitest;
+
+namespace {
+
+// The shipped glossary exported as the program exports it.
+QByteArray ShippedExported() {
+    QFile f(QStringLiteral(LEXI_DATA_DIR "/KORMATEX.TXT"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    gItems = ParseGlossary(f.readAll()).items;
+    gPrefs[0] = gDefaultPrefs;
+    gTermAcronyms.resize(1);
+    gDefAcronyms.resize(1);
+    ExtractAllAcronyms();
+    FillLists(false);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ExportHeader header;
+    header.title = QStringLiteral("KORMATEX");
+    if (!WriteExport(ExportFormat::Tbx, header, buffer)) return {};
+    return buffer.data();
+}
+
+QString Shown(const GlossaryText& t) { return QString::fromLatin1(t.bytes().toByteArray().toHex()); }
+
+// Every field of a row, the bytes made ready included, as one line.
+QString Described(const ImportRow& r) {
+    QString s = QString::number(r.line) + u'|' + r.term + u'|' + r.definition + u'|' + r.refs.join(u'#') +
+                u'|' + r.problem;
+    if (r.ready)
+        s += QStringLiteral("|ready ") + Shown(r.ready->term) + u' ' + Shown(r.ready->capitals) + u' ' +
+             Shown(r.ready->stored) + u' ' + QString::number(r.ready->refsLowered);
+    return s;
+}
+
+QStringList Described(const ImportFile& f) {
+    QStringList out{f.error + u'@' + QString::number(f.errorLine)};
+    for (const ImportRow& r : f.rows) out << Described(r);
+    return out;
+}
+
+const QByteArray kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\"en\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
+    "<text><body>\n";
+const QByteArray kTail = "</body></text>\n</tbx>\n";
+
+QByteArray Entry(const QByteArray& term, const QByteArray& definition, const QByteArray& refs = {}) {
+    return "<conceptEntry id=\"c1\">\n" + refs + "<langSec xml:lang=\"en\">\n<descrip type=\"definition\">" +
+           definition + "</descrip>\n<termSec>\n<term>" + term +
+           "</term>\n<termNote "
+           "type=\"termType\">fullForm</termNote>\n</termSec>\n</langSec>\n</conceptEntry>\n";
+}
+
+}  // namespace
+
+class TestTbxDirect : public QObject {
+    Q_OBJECT
+    ScriptedPlatform mPlatform;
+
+private Q_SLOTS:
+    void init() { ResetCore(&mPlatform); }
+
+    void sameRowsAsTheXmlReader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("direct");  // the reader on the bytes takes the file
+        struct Row {
+            Row(const char* name, const QByteArray& bytes, bool direct) {
+                QTest::newRow(name) << bytes << direct;
+            }
+        };
+        const QByteArray shipped = ShippedExported();
+        QVERIFY(!shipped.isEmpty());
+        Row("the shipped glossary exported", shipped, true);
+        Row("exchange.tbx", Fixture(QStringLiteral("exchange.tbx")), true);
+        Row("import.tbx", Fixture(QStringLiteral("import.tbx")), true);
+        Row("entities", kHead + Entry("A &amp; B", "&lt;x&gt; &quot;q&quot; &apos;s&apos;") + kTail, true);
+        Row("character references",
+            kHead + Entry("CAF&#201;", "tab&#9;cr&#13;lf&#10;&#x20AC;&#x1F600; &#0065;") + kTail, true);
+        Row("a character outside the set, raw", kHead + Entry("OHM", "\xCE\xA9 and \xE2\x82\xAC") + kTail,
+            true);
+        Row("lower case, references with capitals",
+            kHead +
+                Entry("small", "d",
+                      "<ref type=\"crossReference\" target=\"c2\">Big</ref>"
+                      "<ref type=\"crossReference\" target=\"c3\"> two </ref>\n") +
+                kTail,
+            true);
+        Row("attributes in another order, single quotes, spaces",
+            kHead +
+                "<conceptEntry\n  id='c1' >\n<ref target = 'c2'\n type='crossReference'>fax</ref >"
+                "<langSec xml:lang='en'><descrip  type = \"definition\" >D</descrip\n>"
+                "<termSec><termNote type='termType' >fullForm</termNote><term >T</term></termSec>"
+                "</langSec></conceptEntry>\n" +
+                kTail,
+            true);
+        Row("whitespace around the fields", kHead + Entry("  T  ", "\n   spaced out\t\n  ") + kTail, true);
+        Row("comments everywhere",
+            kHead + "<!-- in the body -->" + Entry("T<!-- a -->1", "De<!-- b -->fi<!---->ned") + kTail +
+                "<!-- after -->\n",
+            true);
+        Row("an acronym first, a second definition, an empty term",
+            kHead +
+                "<conceptEntry id=\"c1\"><langSec xml:lang=\"en\">"
+                "<descrip type=\"definition\">First</descrip><descrip type=\"definition\">Second</descrip>"
+                "<termSec><term>AB</term><termNote type=\"termType\">acronym</termNote></termSec>"
+                "<termSec><term/></termSec><termSec><term>A BEE (AB)</term></termSec>"
+                "</langSec></conceptEntry>\n"
+                "<conceptEntry id=\"c2\"><langSec><descrip type=\"note\">not it</descrip>"
+                "<termSec><term>B</term></termSec></langSec></conceptEntry>\n" +
+                kTail,
+            true);
+        Row("braces, a hyphen, a control character by reference",
+            kHead + Entry("A - B", "one {brace}") + Entry("C", "x&#127;y") + Entry("D", "{{ok}}") + kTail,
+            true);
+        Row("a byte-order mark, no declaration", "\xEF\xBB\xBF<tbx><text><body>" + Entry("T", "D") + kTail,
+            true);
+        Row("empty elements and no entry", QByteArray("<tbx><text><body/></text></tbx>"), true);
+        // Outside the form: the XML reader reads these, or says why it cannot.
+        Row("a document type",
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE tbx [<!ENTITY x \"y\">]>\n<tbx>" + Entry("T", "&x;") +
+                "</tbx>",
+            false);
+        Row("an unknown entity", kHead + Entry("T", "caf&eacute;") + kTail, false);
+        Row("CDATA", kHead + Entry("T", "<![CDATA[a < b]]>") + kTail, false);
+        Row("a namespace prefix",
+            "<t:tbx xmlns:t=\"urn:iso:std:iso:30042:ed-2\"><t:text><t:body>"
+            "<t:conceptEntry><t:langSec><t:descrip type=\"definition\">D</t:descrip><t:termSec>"
+            "<t:term>T</t:term></t:termSec></t:langSec></t:conceptEntry></t:body></t:text></t:tbx>",
+            false);
+        Row("truncated", (kHead + Entry("T", "D")).chopped(20), false);
+        Row("cut in a tag", kHead + "<conceptEntry id=\"c1", false);
+        Row("a processing instruction", kHead + "<?php x?>" + Entry("T", "D") + kTail, false);
+        Row("another declaration",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<tbx>" + Entry("T", "caf\xE9") + "</tbx>",
+            false);
+        Row("an element in a term", kHead + Entry("T<b>1</b>", "D") + kTail, false);
+        Row("carriage returns", kHead + Entry("T", "line\r\nnext") + kTail, false);
+        Row("mismatched tags", kHead + Entry("T", "D") + "</text></body></tbx>", false);
+        Row("text after the root", kHead + Entry("T", "D") + kTail + "x", false);
+        Row("not TBX", QByteArray("<html>\n</html>"), false);
+        Row("an uppercase X in a reference", kHead + Entry("T", "&#X41;") + kTail, false);
+        Row("a comment before the declaration", "<!-- c -->" + kHead + Entry("T", "D") + kTail, false);
+        Row("a reference to no character", kHead + Entry("T", "&#0;") + kTail, false);
+        Row("an attribute twice", kHead + "<conceptEntry id=\"a\" id=\"b\"/>" + kTail, false);
+        Row("not UTF-8", kHead + Entry("T", "caf\xE9") + kTail, false);
+        Row("nested entries", kHead + "<conceptEntry>" + Entry("T", "D") + "</conceptEntry>" + kTail, false);
+    }
+    void sameRowsAsTheXmlReader() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, direct);
+        const ImportFile byReader = ReadTbxWithXmlReader(bytes);
+        const std::optional<ImportFile> byBytes = ReadTbxDirectly(bytes);
+        QCOMPARE(byBytes.has_value(), direct);
+        if (byBytes) QCOMPARE(Described(*byBytes), Described(byReader));
+        // What the import reads is what the XML reader reads, whichever reads it.
+        QCOMPARE(Described(ReadImportFile(ImportFormat::Tbx, bytes)), Described(byReader));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTbxDirect)
+#include "tst_tbxdirect.moc"

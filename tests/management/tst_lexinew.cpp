@@ -1151,6 +1151,43 @@ private Q_SLOTS:
         QCOMPARE(env->platform.beeps > 0, !character.isEmpty());
     }
 
+    // The refusal says how to get every character: the Unicode box for a new glossary, the
+    // conversion for the open one; with the box ticked nothing is refused.
+    void theRefusalOffersUnicode_data() {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("offer");  // empty: the character goes in
+        QTest::newRow("create mode")
+            << false << false
+            << "  Or tick Unicode (UTF-8), and the new glossary's files hold every character.";
+        QTest::newRow("create mode, Unicode ticked") << false << true << "";
+        QTest::newRow("edit mode of a Windows-1252 glossary")
+            << true << false
+            << "  Or convert the glossary to Unicode first (Glossary, Edit..., Convert to Unicode.), and its "
+               "files hold every character.";
+    }
+    void theRefusalOffersUnicode() {
+        QFETCH(bool, editMode);
+        QFETCH(bool, ticked);
+        QFETCH(QString, offer);
+        auto w = open(editMode ? WizardMode::EditCurrent : WizardMode::Create);
+        w->show();
+        QCOMPARE(w->chkUnicode->isVisible(), !editMode);
+        w->chkUnicode->setChecked(ticked);
+        w->txtBox[1]->clear();
+        if (!offer.isEmpty())
+            env->platform.expect(
+                QString::fromUtf16(u"THE CHARACTER '\u03a9' (U+03A9) CANNOT BE USED IN THE TITLE.\r\n\r\n") +
+                    QStringLiteral(
+                        "The glossary's files are written in the Windows-1252 character set, which "
+                        "cannot hold this character; it would be saved as a question mark.  Use "
+                        "characters of the set instead.") +
+                    offer,
+                QStringLiteral(" TITLE"), MsgButtons::Ok, MsgIcon::Stop);
+        w->typeText(1, QString::fromUtf16(u"\u03a9"));
+        QCOMPARE(w->txtBox[1]->text(), offer.isEmpty() ? QString::fromUtf16(u"\u03a9") : QString());
+    }
+
     // Text that reached a box some other way is refused at Process: nothing is written.
     void processRefusesCharactersOutsideTheSet_data() {
         QTest::addColumn<int>("box");

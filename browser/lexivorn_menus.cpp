@@ -280,6 +280,9 @@ void LexiVorn::convertToUnicode() {
     if (MsgBox(ConversionQuestion(gCurGlos), ConversionTitle(), MsgButtons::YesNo, MsgIcon::Question,
                MsgAnswer::No, MsgAnswer::No) != MsgAnswer::Yes)
         return;
+    // The session's bookmarks, position and preferences go into the entry first, so that the
+    // converted .INI keeps them and the glossary shown again from it opens where it was.
+    SaveSettings();
     // A failed conversion has said so and put every file back; a converted glossary is shown
     // again from its files, as UTF-8.
     if (ConvertGlossaryToUtf8(gCurGlos)) reloadGlossary();

@@ -143,6 +143,9 @@ private Q_SLOTS:
         start();
         QVERIFY(window->mnuBarGlosConvert->isVisible() && window->mnuBarGlosConvert->isEnabled());
         QCOMPARE(window->mnuBarGlosConvert->text(), QStringLiteral("Convert to &Unicode."));
+        // The glossary is shown again where it was.
+        window->selectTermRow(1);
+        QCOMPARE(Lists().listTerms.text(1), QStringLiteral(" ZULU"));
         const auto before = snapshot();
         platform->expect(question(shareHelp ? QStringLiteral("OTHER.TXT, OTHER.CRD")
                                             : QStringLiteral("OTHER.TXT, OTHER.HLP, OTHER.CRD")),
@@ -168,6 +171,7 @@ private Q_SLOTS:
         QVERIFY(gGlossaries[1].utf8);
         QCOMPARE(gGlossaries[1].title, QString::fromUtf16(u"CAFÉ WORDS"));
         QCOMPARE(Lists().listTerms.text(0), QString::fromUtf16(u" CAFÉ"));
+        QCOMPARE(window->selectedTermRow(), 1);
         window->prepareMenus();
         QVERIFY(!window->mnuBarGlosConvert->isVisible());
 

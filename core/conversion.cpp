@@ -74,7 +74,9 @@ QString ConversionRefusal(int index) {
     if (index < 0 || index >= gGlossaries.size() || !gGlossaryLoaded)
         return QStringLiteral("No glossary is open.");
     const GlossaryEntry& e = gGlossaries[index];
-    if (e.utf8 || GlossaryEncoding() == TextEncoding::Utf8)
+    // The data file decides: an .INI stays marked as UTF-8 also when a Windows-1252 back-up
+    // was restored over a converted data file, which may then be converted again.
+    if (GlossaryEncoding() == TextEncoding::Utf8)
         return QStringLiteral("Glossary '") + e.title + QStringLiteral("' is in Unicode (UTF-8) already.");
     // The conversion rewrites the files as they are on disk: what memory holds besides must be
     // saved first, or the reload that follows would drop it.

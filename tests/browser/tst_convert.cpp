@@ -77,10 +77,14 @@ class TestConvert : public QObject {
     }
     // OTHER, whose title and files hold characters of Windows-1252 beyond ASCII; THIRD, a
     // glossary that names OTHER's help file as its own when shareHelp.
-    void writeGlossaries(bool shareHelp) {
+    void writeGlossaries(bool shareHelp, bool iniMarked = false) {
         IniContent ini = GlossaryIni(QStringLiteral("OTHER"), QStringLiteral("Other words"),
                                      QString::fromUtf16(u"CAFÉ WORDS"));
         ini.creditsFile = QStringLiteral("OTHER.CRD");
+        if (iniMarked) {
+            ini.version = QStringLiteral("version 4.0 utf-8");
+            ini.utf8 = true;
+        }
         dir->write(ini.field1, IniFile(ini));
         dir->write(QStringLiteral("OTHER.TXT"), kOldData);
         dir->write(QStringLiteral("OTHER.TX$"), kOldBackup);
@@ -134,12 +138,16 @@ private Q_SLOTS:
     // then is saved in UTF-8 beside the converted items.
     void convertingRewritesTheGlossarysOwnFiles_data() {
         QTest::addColumn<bool>("shareHelp");
-        QTest::newRow("its own help file") << false;
-        QTest::newRow("a help file another glossary names") << true;
+        QTest::addColumn<bool>("iniMarked");
+        QTest::newRow("its own help file") << false << false;
+        QTest::newRow("a help file another glossary names") << true << false;
+        // A Windows-1252 back-up restored over the converted data file: the .INI stays marked.
+        QTest::newRow("an .INI marked UTF-8 already") << false << true;
     }
     void convertingRewritesTheGlossarysOwnFiles() {
         QFETCH(bool, shareHelp);
-        writeGlossaries(shareHelp);
+        QFETCH(bool, iniMarked);
+        writeGlossaries(shareHelp, iniMarked);
         start();
         QVERIFY(window->mnuBarGlosConvert->isVisible() && window->mnuBarGlosConvert->isEnabled());
         QCOMPARE(window->mnuBarGlosConvert->text(), QStringLiteral("Convert to &Unicode."));

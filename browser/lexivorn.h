@@ -213,6 +213,7 @@ public:
     // items, which puts the window in edit mode first.
     QAction* mnuBarGlosCheck = nullptr;
     QAction* mnuBarGlosImport = nullptr;
+    QAction* mnuBarGlosConvert = nullptr;
     QPointer<LexiCheck> mCheckWindow;
     QMenu* mnuBarGlosDeleteMenu = nullptr;
     std::array<QAction*, 2> mnuBarGlosDelete{};
@@ -294,6 +295,9 @@ private:
     void openCheckWindow();
     void showCheckedItem(int item);
     void importItems();
+    // Glossary > Edit... > Convert to Unicode: the open Windows-1252 glossary's files in UTF-8,
+    // after a question, and the glossary shown again from them.
+    void convertToUnicode();
     // A top-level menu shown, or hidden with every item in it disabled.
     void setMenuShown(QMenu* menu, bool shown);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include "core/conversion.h"
 #include "core/files.h"
 #include "core/gathered.h"
 #include "core/ini.h"
@@ -95,6 +96,8 @@ void LexiVorn::buildMenus() {
     mnuBarGlosImport = AddItem(mnuBarGlosEditMenu, QStringLiteral("&Import items..."));
     connect(mnuBarGlosCheck, &QAction::triggered, this, &LexiVorn::openCheckWindow);
     connect(mnuBarGlosImport, &QAction::triggered, this, &LexiVorn::importItems);
+    mnuBarGlosConvert = AddItem(mnuBarGlosEditMenu, QStringLiteral("Convert to &Unicode."));
+    connect(mnuBarGlosConvert, &QAction::triggered, this, &LexiVorn::convertToUnicode);
     connect(mnuBarGlosEdit[0], &QAction::triggered, this, &LexiVorn::glosEdit);
     connect(mnuBarGlosEdit[1], &QAction::triggered, this, [this] {
         if (gReadOnlyMode) return;
@@ -170,6 +173,8 @@ void LexiVorn::prepareMenus() {
     ShowItem(mnuBarGlosEdit[1], captionItem);
     ShowItem(mnuBarGlosCheck, gGlossaryLoaded);
     ShowItem(mnuBarGlosImport, gGlossaryLoaded);
+    // A UTF-8 glossary is never turned back: that would lose its characters.
+    ShowItem(mnuBarGlosConvert, gGlossaryLoaded && GlossaryEncoding() == TextEncoding::Windows1252);
     ShowItem(mnuBarGlosEditMenu->menuAction(), true);
     mnuBarGlosExport->setEnabled(gGlossaryLoaded);
     greyWritingItems();
@@ -179,9 +184,10 @@ void LexiVorn::prepareMenus() {
 // shortcuts included.
 void LexiVorn::greyWritingItems() {
     if (!gReadOnlyMode) return;
-    for (QAction* a : {mnuBarGlosBackup, mnuBarGlosNew, mnuBarGlosEditMenu->menuAction(), mnuBarGlosEdit[0],
-                       mnuBarGlosEdit[1], mnuBarGlosImport, mnuBarGlosDeleteMenu->menuAction(),
-                       mnuBarGlosDelete[0], mnuBarGlosDelete[1], mnuBarGlosPrefs})
+    for (QAction* a :
+         {mnuBarGlosBackup, mnuBarGlosNew, mnuBarGlosEditMenu->menuAction(), mnuBarGlosEdit[0],
+          mnuBarGlosEdit[1], mnuBarGlosImport, mnuBarGlosConvert, mnuBarGlosDeleteMenu->menuAction(),
+          mnuBarGlosDelete[0], mnuBarGlosDelete[1], mnuBarGlosPrefs})
         a->setEnabled(false);
 }
 
@@ -260,6 +266,27 @@ void LexiVorn::reloadGlossary() {
     }
     if (mFind) mFind->refresh();
     mState.forceRedisplay = true;
+}
+
+void LexiVorn::convertToUnicode() {
+    if (gReadOnlyMode || !gGlossaryLoaded) return;
+    withdrawAbout();
+    if (const QString why = ConversionRefusal(gCurGlos); !why.isEmpty()) {
+        Beep();
+        MsgBox(why, ConversionTitle(), MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    }
+    // Esc is No: the files stay as they are.
+    if (MsgBox(ConversionQuestion(gCurGlos), ConversionTitle(), MsgButtons::YesNo, MsgIcon::Question,
+               MsgAnswer::No, MsgAnswer::No) != MsgAnswer::Yes)
+        return;
+    // The session's bookmarks, position and preferences go into the entry first, so that the
+    // converted .INI keeps them and the glossary shown again from it opens where it was.
+    SaveSettings();
+    // A failed conversion has said so and put every file back; a converted glossary is shown
+    // again from its files, as UTF-8.
+    if (ConvertGlossaryToUtf8(gCurGlos)) reloadGlossary();
+    dialogClosed();
 }
 
 bool LexiVorn::offerPendingRevisions() {

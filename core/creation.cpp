@@ -31,9 +31,9 @@ const QString kStarterLine2 = QStringLiteral(
     "Delete..., highlight 'Delete this entire glossary' and click on it to delete me.  This is (DUM 2) "
     "speaking. {! a dum}");
 
-QByteArray Lines(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines) out += EncodeCp1252(l) + "\r\n";
+QByteArray Lines(const QStringList& lines, bool utf8) {
+    QByteArray out = utf8 ? QByteArray(kUtf8Mark) : QByteArray();
+    for (const QString& l : lines) out += (utf8 ? l.toUtf8() : EncodeCp1252(l)) + "\r\n";
     return out;
 }
 
@@ -49,8 +49,8 @@ bool SameName(const QString& a, const QString& b) {
 
 }  // namespace
 
-QByteArray StarterDataBytes() {
-    QByteArray out = Lines({kStarterLine1, kStarterLine2});
+QByteArray StarterDataBytes(bool utf8) {
+    QByteArray out = Lines({kStarterLine1, kStarterLine2}, utf8);
     out += kFieldEnd;
     for (auto it = gDefaultPrefs.rbegin(); it != gDefaultPrefs.rend(); ++it) out += char(*it);
     return out;
@@ -86,8 +86,8 @@ QStringList StarterHelpLines(const QString& helpFile, const QString& dataFile) {
     };
 }
 
-QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile) {
-    return Lines(StarterHelpLines(helpFile, dataFile));
+QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile, bool utf8) {
+    return Lines(StarterHelpLines(helpFile, dataFile), utf8);
 }
 
 GlossaryEntry NewGlossaryEntry(const NewGlossaryNames& n) {
@@ -104,6 +104,7 @@ GlossaryEntry NewGlossaryEntry(const NewGlossaryNames& n) {
     e.bookmarks = {0};
     e.position = -1;
     e.current = true;
+    e.utf8 = n.utf8;
     return e;
 }
 
@@ -156,10 +157,11 @@ bool RefuseWhenGlossariesFull() {
     return true;
 }
 
-bool WriteStarterHelp(const QString& helpFile, const QString& dataFile) {
+bool WriteStarterHelp(const QString& helpFile, const QString& dataFile, bool utf8) {
     // The atomic writer leaves nothing of a file it could not write whole, so there is no
     // half-written file to remove after the message.
-    if (!Occupied(helpFile) && WriteAppFile(helpFile, StarterHelpBytes(helpFile, dataFile))) return true;
+    if (!Occupied(helpFile) && WriteAppFile(helpFile, StarterHelpBytes(helpFile, dataFile, utf8)))
+        return true;
     MsgBox(QStringLiteral("Unable to fully create file ") + gAppDir + helpFile +
                QStringLiteral(". Removing it."),
            kCreationErrorTitle, MsgButtons::Ok, MsgIcon::Stop);
@@ -190,9 +192,9 @@ bool CreateGlossary(const NewGlossaryNames& names) {
         QString name;
         QByteArray bytes;
     };
-    QVector<Planned> files{{names.dataFile, StarterDataBytes()}};
+    QVector<Planned> files{{names.dataFile, StarterDataBytes(names.utf8)}};
     if (!names.usesDefaultHelp)
-        files.push_back({names.helpFile, StarterHelpBytes(names.helpFile, names.dataFile)});
+        files.push_back({names.helpFile, StarterHelpBytes(names.helpFile, names.dataFile, names.utf8)});
     files.push_back({names.iniFile, iniBytes});
 
     QStringList written;

@@ -27,14 +27,17 @@ struct NewGlossaryNames {
     QString iniFile;
     QString credits;
     bool usesDefaultHelp = true;
+    // The glossary's files are UTF-8: the starter files after the byte-order mark, the .INI's
+    // texts marked as UTF-8.
+    bool utf8 = false;
 };
 
 // The starter data file: two item lines ending in CR LF, a Ctrl-Z and the default preference
-// bytes in reverse order.
-QByteArray StarterDataBytes();
+// bytes in reverse order. In UTF-8 the same text follows the byte-order mark.
+QByteArray StarterDataBytes(bool utf8 = false);
 // The 24 lines of the starter help file; line 1 names the help file and the data file.
 QStringList StarterHelpLines(const QString& helpFile, const QString& dataFile);
-QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile);
+QByteArray StarterHelpBytes(const QString& helpFile, const QString& dataFile, bool utf8 = false);
 
 // The entry of a new glossary: the given names, no back-up name yet, the default preferences,
 // no bookmarks, no saved row, current.
@@ -53,7 +56,8 @@ bool RefuseWhenGlossariesFull();
 
 // Writes the starter help file for the wizard's edit mode. On failure it says so (" FILE
 // CREATION ERROR") and returns false; nothing of the file is left behind.
-bool WriteStarterHelp(const QString& helpFile, const QString& dataFile);
+// In UTF-8 (after the byte-order mark) for a UTF-8 glossary.
+bool WriteStarterHelp(const QString& helpFile, const QString& dataFile, bool utf8 = false);
 
 // Deletes gAppDir + name when a file of that name can be opened for reading.
 void RemoveIfPresent(const QString& name);

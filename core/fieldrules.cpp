@@ -415,7 +415,8 @@ std::optional<FieldProblem> CheckFileCharacters(int field, QStringView text) {
                 QString::number(CharacterNumber(text, whole.start)) + u'.' + gCRLF + gCRLF +
                 QStringLiteral("The glossary file is written in the Windows-1252 character set, which "
                                "cannot hold this character; it would be saved as a question mark.  "
-                               "Replace it with a character of the set."),
+                               "Replace it with a character of the set.  Or convert the glossary to Unicode "
+                               "(Glossary, Edit..., Convert to Unicode.), whose files hold every character."),
             whole.length);
     }
     return std::nullopt;

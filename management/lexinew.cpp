@@ -1,5 +1,6 @@
 #include "lexinew.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,6 +167,9 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
     txtCredits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCredits->setTabChangesFocus(true);
     lbl[9]->setBuddy(txtCredits);
+    chkUnicode = new QCheckBox(QStringLiteral("&Unicode (UTF-8)"), this);
+    chkUnicode->setGeometry(TwRect(4680, 2430, 2355, 270));
+    chkUnicode->setFont(ui::SansFont(8.25, false));
     // The boxes are named in words rather than their labels' capitals; the notes beside them
     // ("LUMBERJK, for example.") are their descriptions.
     for (int k = 0; k < 5; ++k) {
@@ -197,8 +201,8 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
 
     QWidget* previous = txtBox[0];
     for (QWidget* next :
-         std::initializer_list<QWidget*>{txtBox[1], txtBox[2], txtBox[3], txtBox[4], txtCredits, txtInstruct,
-                                         cmdDefault, cmdProcess, cmdWithdraw}) {
+         std::initializer_list<QWidget*>{txtBox[1], txtBox[2], txtBox[3], txtBox[4], txtCredits, chkUnicode,
+                                         txtInstruct, cmdDefault, cmdProcess, cmdWithdraw}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -214,6 +218,8 @@ LexiNew::LexiNew(WizardMode mode, QWidget* mainWindow) : QDialog(mainWindow), mM
         }
         lbl[6]->hide();
         lbl[8]->hide();
+        // An open glossary changes its files' encoding through the Glossary menu's conversion.
+        chkUnicode->hide();
         txtBox[0]->setText(e.menuName);
         txtBox[1]->setText(e.title);
         txtBox[2]->setText(e.dataFile);
@@ -347,17 +353,24 @@ bool LexiNew::refuseOutsideCp1252(int k, const QString& text) {
     // have rules of their own).
     if (mEditMode && gCurGlos >= 0 && gCurGlos < gGlossaries.size() && gGlossaries[gCurGlos].utf8)
         return false;
+    if (!mEditMode && chkUnicode->isChecked()) return false;
     const qsizetype bad = FirstOutsideCp1252(text);
     if (bad < 0) return false;
     // The initialization file and the starter files are Windows-1252: the character would
     // come back from them as "?".
     Beep();
-    MsgBox(QStringLiteral("THE CHARACTER ") + CharacterNameAt(text, bad) +
-               QStringLiteral(" CANNOT BE USED IN THE ") + boxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
-               QStringLiteral("The glossary's files are written in the Windows-1252 character set, which "
-                              "cannot hold this character; it would be saved as a question mark.  Use "
-                              "characters of the set instead."),
-           QStringLiteral(" ") + boxName(k), MsgButtons::Ok, MsgIcon::Stop);
+    MsgBox(
+        QStringLiteral("THE CHARACTER ") + CharacterNameAt(text, bad) +
+            QStringLiteral(" CANNOT BE USED IN THE ") + boxName(k) + QStringLiteral(".") + gCRLF + gCRLF +
+            QStringLiteral("The glossary's files are written in the Windows-1252 character set, which "
+                           "cannot hold this character; it would be saved as a question mark.  Use "
+                           "characters of the set instead.") +
+            (mEditMode ? QStringLiteral("  Or convert the glossary to Unicode first (Glossary, "
+                                        "Edit..., Convert to Unicode.), and its files hold "
+                                        "every character.")
+                       : QStringLiteral("  Or tick Unicode (UTF-8), and the new glossary's files hold every "
+                                        "character.")),
+        QStringLiteral(" ") + boxName(k), MsgButtons::Ok, MsgIcon::Stop);
     return true;
 }
 
@@ -655,7 +668,9 @@ bool LexiNew::processCreate() {
     Beep();
     const MsgAnswer a =
         MsgBox(QStringLiteral("Create new glossary '") + identity + QStringLiteral("' for sure?"),
-               QStringLiteral(" GLOSSARY ") + FoldUpper(identity), MsgButtons::OkCancel, MsgIcon::Question);
+               QStringLiteral(" GLOSSARY ") +
+                   (chkUnicode->isChecked() ? FoldUpperUnicode(identity) : FoldUpper(identity)),
+               MsgButtons::OkCancel, MsgIcon::Question);
     if (a != MsgAnswer::Ok) {
         QDialog::reject();
         return false;
@@ -668,6 +683,7 @@ bool LexiNew::processCreate() {
     names.iniFile = *ini;
     names.credits = creditsText();
     names.usesDefaultHelp = mUsesDefaultHelp;
+    names.utf8 = chkUnicode->isChecked();
     // A creation that failed has said so and left nothing behind; the owner may try again, or
     // withdraw (which still ends the program when no glossary could be opened at the start).
     return CreateGlossary(names);
@@ -778,7 +794,7 @@ bool LexiNew::processEdit() {
     }
     // A failed starter help file has said so; the rest is saved all the same.
     const QString help = boxText(kHelpBox);
-    if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.dataFile);
+    if (!mUsesDefaultHelp && !help.isEmpty() && !FileExists(help)) WriteStarterHelp(help, e.dataFile, e.utf8);
     // The file is rewritten whole; the entry keeps its old texts when that fails.
     const GlossaryEntry before = e;
     e.menuName = boxText(0);

@@ -12,14 +12,16 @@
 //
 // Every way text enters the five name boxes and the credits (typing, pasting with the keys or
 // the context menu, the middle button, an input method) goes through the same filter: a
-// character outside Windows-1252 is refused, lower-case letters become capitals in boxes 1 to
-// 4, and the data and initializer boxes take no full stop (their extension is the program's).
+// character outside Windows-1252 is refused (unless the glossary's files are UTF-8), lower-case letters
+// become capitals in boxes 1 to 4, and the data and initializer boxes take no full stop (their extension is
+// the program's).
 
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <optional>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -78,6 +80,8 @@ public:
     std::array<QLabel*, 10> lbl{};
     std::array<QLineEdit*, 5> txtBox{};
     QPlainTextEdit* txtCredits = nullptr;
+    // Create mode: the new glossary's files in UTF-8, which holds every character.
+    QCheckBox* chkUnicode = nullptr;
     QPlainTextEdit* txtInstruct = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdProcess = nullptr;
@@ -97,7 +101,7 @@ private:
     // "IDENTITY", "TITLE", ... "CREDITS": box k as its messages name it.
     static QString boxName(int k);
     // The beep and a stop message naming the first character of text that Windows-1252 cannot
-    // hold, when there is one.
+    // hold, when there is one and the glossary's files are Windows-1252.
     bool refuseOutsideCp1252(int k, const QString& text);
     // identity is the menu name of a glossary other than own (case aside): refused.
     bool refuseDuplicateIdentity(const QString& identity, int own);

@@ -180,6 +180,9 @@ private Q_SLOTS:
         // Imported terms the glossary has already: Esc keeps the glossary's items as they are.
         QTest::newRow("import: terms there already")
             << QStringLiteral(" IMPORT ITEMS") << MsgButtons::YesNoCancel << MsgAnswer::Cancel;
+        // Converting to Unicode: No leaves every file in Windows-1252.
+        QTest::newRow("convert to Unicode")
+            << QStringLiteral(" CONVERT TO UNICODE") << yesNo << MsgAnswer::No;
     }
     void escapeAnswers() {
         QFETCH(QString, title);
@@ -332,6 +335,15 @@ private Q_SLOTS:
             QCOMPARE(gItems[gTermRows[row].item].definition(),
                      QStringLiteral("The letters of a writing system."));
             QVERIFY(!gRevisionsPending);
+        } else if (row == "convert to Unicode") {
+            start();
+            const QByteArray backup = dir->read(QStringLiteral("KORMATEX.TX$"));
+            const QByteArray credits = dir->read(QStringLiteral("AUTHCRED.TXT"));
+            window->mnuBarGlosConvert->trigger();
+            QCOMPARE(dir->read(QStringLiteral("KORMATEX.TX$")), backup);
+            QCOMPARE(dir->read(QStringLiteral("AUTHCRED.TXT")), credits);
+            QVERIFY(!gGlossaries[0].utf8);
+            QCOMPARE(GlossaryEncoding(), TextEncoding::Windows1252);
         } else {
             QFAIL("a row without its scene");
         }

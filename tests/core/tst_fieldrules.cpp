@@ -681,7 +681,8 @@ void TestFieldRules::acceptMessagesWordForWord_data() {
         << "CANNOT ACCEPT: THE DEFINITION HOLDS THE CHARACTER '\u03a9' (U+03A9) AT CHARACTER 15.\r\n\r\n"
            "The glossary file is written in the Windows-1252 character set, which cannot hold this "
            "character; "
-           "it would be saved as a question mark.  Replace it with a character of the set.";
+           "it would be saved as a question mark.  Replace it with a character of the set.  Or convert the "
+           "glossary to Unicode (Glossary, Edit..., Convert to Unicode.), whose files hold every character.";
     QTest::newRow("brace in the term")
         << 0 << "AB{c}"
         << "CANNOT ACCEPT: THE TERM HOLDS A CURLY-BRACE AT CHARACTER 3.\r\n\r\n"

@@ -4,6 +4,7 @@
 // writes, and Withdraw.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/glossarytext.h"
 #include "core/state.h"
 #include "management/lexinew.h"
 #include "support/testenv.h"
@@ -77,7 +79,8 @@ private:
 
 const QString kOutsideSet = QStringLiteral(
     "The glossary's files are written in the Windows-1252 character set, which cannot hold this "
-    "character; it would be saved as a question mark.  Use characters of the set instead.");
+    "character; it would be saved as a question mark.  Use characters of the set instead.  Or tick "
+    "Unicode (UTF-8), and the new glossary's files hold every character.");
 
 }  // namespace
 
@@ -567,6 +570,70 @@ private Q_SLOTS:
         QCOMPARE(gCurGlos, 1);
         QCOMPARE(env->window.prepareToReplaceCalls, 1);
         QVERIFY(!gCreateFirst);
+    }
+
+    // With Unicode (UTF-8) ticked, the boxes take any character and every file of the new
+    // glossary is UTF-8: the starter files are the same text after the byte-order mark (CR LF
+    // and the data file's Ctrl-Z and preference bytes as ever), the .INI's texts are UTF-8 under
+    // the marked version; the new glossary opens as UTF-8.
+    void createUnicodeGlossary_data() {
+        QTest::addColumn<bool>("ownHelp");
+        QTest::newRow("shared help file") << false;
+        QTest::newRow("own help file") << true;
+    }
+    void createUnicodeGlossary() {
+        QFETCH(bool, ownHelp);
+        auto w = open(WizardMode::Create);
+        w->show();
+        QVERIFY(w->chkUnicode->isVisible());
+        QVERIFY(!w->chkUnicode->isChecked());
+        w->chkUnicode->setChecked(true);
+        const QString identity = QString::fromUtf16(u"Λεξικό 😀");
+        const QString title = QString::fromUtf16(u"ΕΛΛΗΝΙΚΟ ΛΕΞΙΚΟ");
+        const QString credits = QString::fromUtf16(u"Σύνταξη: Ελένη\nŁódź");
+        w->txtBox[0]->clear();
+        w->txtBox[1]->clear();
+        w->typeText(0, identity);
+        w->typeText(1, title);
+        w->typeText(5, credits);
+        QCOMPARE(w->txtBox[0]->text(), identity);
+        QCOMPARE(w->txtBox[1]->text(), title);
+        if (ownHelp) {
+            w->txtBox[3]->clear();
+            QTest::keyClicks(w->txtBox[3], QStringLiteral("lumberjk.hlp"));
+        }
+        w->txtBox[2]->setFocus();
+        QTest::keyClicks(w->txtBox[2], QStringLiteral("lumberjk"));
+        env->platform.expect(
+            QStringLiteral("Create new glossary '") + identity + QStringLiteral("' for sure?"),
+            QStringLiteral(" GLOSSARY ") + identity.toUpper(), MsgButtons::OkCancel, MsgIcon::Question,
+            MsgAnswer::Ok);
+        w->processPressed();
+
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QByteArray mark("\xEF\xBB\xBF");
+        QCOMPARE(env->dir.read(QStringLiteral("LUMBERJK.TXT")),
+                 mark + Fixture(QStringLiteral("new_starter.txt")));
+        QCOMPARE(env->dir.exists(QStringLiteral("LUMBERJK.HLP")), ownHelp);
+        if (ownHelp)
+            QCOMPARE(env->dir.read(QStringLiteral("LUMBERJK.HLP")),
+                     mark + Fixture(QStringLiteral("new_help.txt")));
+        QCOMPARE(env->dir.read(gDefaultHelpFile), QByteArray("shared help\r\n"));
+        IniContent c;
+        c.field1 = QStringLiteral("LUMBERJK.INI");
+        c.dataFile = QStringLiteral("LUMBERJK.TXT");
+        c.menuName = identity;
+        c.version = QStringLiteral("version 4.0 utf-8");
+        c.title = title;
+        c.helpFile = ownHelp ? QStringLiteral("LUMBERJK.HLP") : gDefaultHelpFile;
+        c.creditsText = QString::fromUtf16(u"Σύνταξη: Ελένη\r\nŁódź");
+        c.publisher = gPublisherLine;
+        c.position = -1;
+        c.utf8 = true;
+        QCOMPARE(env->dir.read(QStringLiteral("LUMBERJK.INI")), IniFile(c));
+        QCOMPARE(gCurGlos, 1);
+        QCOMPARE(GlossaryEncoding(), TextEncoding::Utf8);
+        QVERIFY(gGlossaries[1].utf8);
     }
 
     // The edit mode rewrites the open glossary's initialization file; the default glossary's is
@@ -1082,6 +1149,43 @@ private Q_SLOTS:
         }
         QCOMPARE(read(), shown);
         QCOMPARE(env->platform.beeps > 0, !character.isEmpty());
+    }
+
+    // The refusal says how to get every character: the Unicode box for a new glossary, the
+    // conversion for the open one; with the box ticked nothing is refused.
+    void theRefusalOffersUnicode_data() {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("offer");  // empty: the character goes in
+        QTest::newRow("create mode")
+            << false << false
+            << "  Or tick Unicode (UTF-8), and the new glossary's files hold every character.";
+        QTest::newRow("create mode, Unicode ticked") << false << true << "";
+        QTest::newRow("edit mode of a Windows-1252 glossary")
+            << true << false
+            << "  Or convert the glossary to Unicode first (Glossary, Edit..., Convert to Unicode.), and its "
+               "files hold every character.";
+    }
+    void theRefusalOffersUnicode() {
+        QFETCH(bool, editMode);
+        QFETCH(bool, ticked);
+        QFETCH(QString, offer);
+        auto w = open(editMode ? WizardMode::EditCurrent : WizardMode::Create);
+        w->show();
+        QCOMPARE(w->chkUnicode->isVisible(), !editMode);
+        w->chkUnicode->setChecked(ticked);
+        w->txtBox[1]->clear();
+        if (!offer.isEmpty())
+            env->platform.expect(
+                QString::fromUtf16(u"THE CHARACTER '\u03a9' (U+03A9) CANNOT BE USED IN THE TITLE.\r\n\r\n") +
+                    QStringLiteral(
+                        "The glossary's files are written in the Windows-1252 character set, which "
+                        "cannot hold this character; it would be saved as a question mark.  Use "
+                        "characters of the set instead.") +
+                    offer,
+                QStringLiteral(" TITLE"), MsgButtons::Ok, MsgIcon::Stop);
+        w->typeText(1, QString::fromUtf16(u"\u03a9"));
+        QCOMPARE(w->txtBox[1]->text(), offer.isEmpty() ? QString::fromUtf16(u"\u03a9") : QString());
     }
 
     // Text that reached a box some other way is refused at Process: nothing is written.

@@ -102,7 +102,9 @@ static QByteArray Field12(const QString& s) {
     return b + char(26);
 }
 
-static QByteArray Field(const QString& s) { return Latin(s) + char(26); }
+static QByteArray Field(const QString& s, bool utf8 = false) {
+    return (utf8 ? s.toUtf8() : Latin(s)) + char(26);
+}
 
 static void Int16(QByteArray& out, int v) {
     const auto u = static_cast<quint16>(static_cast<qint16>(v));
@@ -114,14 +116,14 @@ QByteArray IniFile(const IniContent& c) {
     QByteArray out;
     out += Field12(c.field1);
     out += Field12(c.dataFile);
-    out += Field(c.menuName);
+    out += Field(c.menuName, c.utf8);
     out += Field12(c.backupFile);
     out += Field(c.version);
-    out += Field(c.title);
+    out += Field(c.title, c.utf8);
     out += c.prefs + char(26);
     out += Field12(c.helpFile);
     out += Field12(c.creditsFile);
-    out += Field(c.creditsText);
+    out += Field(c.creditsText, c.utf8);
     out += Field(c.publisher);
     out += char(255);
     for (int b : c.bookmarks) Int16(out, b);

@@ -86,6 +86,8 @@ struct IniContent {
     QString publisher = QStringLiteral("publisher");
     QVector<int> bookmarks{0};  // element 0: the pointer
     int position = 0;
+    // The menu name, title and credits text in UTF-8 (the version then marks them so).
+    bool utf8 = false;
 };
 // The twelve-wide fields are padded with spaces or cut; every field ends with byte 26;
 // then byte 255, the bookmark list, -1 and the position as 16-bit little-endian integers.

@@ -131,6 +131,69 @@ private Q_SLOTS:
                               << "Ctrl+L";
         QTest::newRow("About") << "About"
                                << "Ctrl+A";
+        QTest::newRow("Find in definitions") << "Find in definitions..."
+                                             << "Ctrl+F";
+        QTest::newRow("Export") << "Export..." << QString();
+        QTest::newRow("Edit, Check") << "Check cross-references." << QString();
+        QTest::newRow("Edit, Import") << "Import items..." << QString();
+        QTest::newRow("Edit, Convert") << "Convert to Unicode." << QString();
+    }
+
+    // The keys and command-line options the program has beyond its menus, each named where a
+    // reader looks for it.
+    void namesEveryKeyAndOption_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* k : {"Ctrl+Shift+C", "Alt+Left", "Alt+Right", "Ctrl+Plus", "Ctrl+Minus", "Ctrl+0",
+                              "--help", "--version", "--check [DATAFILE]", "--export FORMAT OUTFILE",
+                              "--import FILE DATAFILE", "Unicode (UTF-8)"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+
+    void namesEveryKeyAndOption() {
+        QFETCH(QString, name);
+        const bool named = std::any_of(mHelp.begin(), mHelp.end(), [&](const QByteArray& raw) {
+            return DecodeCp1252(raw).contains(name);
+        });
+        QVERIFY2(named, qPrintable(name + QStringLiteral(" is not named")));
+    }
+
+    // The contents name every chapter, in the order of the file, with the page it starts on:
+    // a chapter added or a page moved without the contents following is found here.
+    void contentsGiveEveryChapterItsPage() {
+        QStringList headings;
+        QVector<int> pages;
+        int page = 1;
+        for (qsizetype k = 0; k + 1 < mHelp.size(); ++k) {
+            if (mHelp[k] == "\f") {
+                ++page;
+                continue;
+            }
+            const QString line = DecodeCp1252(mHelp[k]).trimmed();
+            const QString under = DecodeCp1252(mHelp[k + 1]).trimmed();
+            if (!line.isEmpty() && under.size() == line.size() && under.count(u'-') == under.size()) {
+                headings << line;
+                pages << page;
+            }
+        }
+        // "    Name ....  N   Name .... N": the left column first, then the right.
+        static const QRegularExpression kEntry(QStringLiteral("(\\S[^.]*?) \\.+ *(\\d+)"));
+        QList<std::pair<QString, int>> left, right;
+        for (const QByteArray& raw : mHelp) {
+            const QString line = DecodeCp1252(raw);
+            for (auto it = kEntry.globalMatch(line); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                (m.capturedStart() < 30 ? left : right).push_back({m.captured(1), m.captured(2).toInt()});
+            }
+            if (line.trimmed().startsWith(QStringLiteral("WHAT LEXIVORN IS"))) break;
+        }
+        const QList<std::pair<QString, int>> entries = left + right;
+        QCOMPARE(entries.size(), headings.size());
+        for (qsizetype k = 0; k < entries.size(); ++k)
+            QVERIFY2(entries[k].second == pages[k],
+                     qPrintable(QStringLiteral("%1: the contents say page %2, it starts on page %3")
+                                    .arg(headings[k])
+                                    .arg(entries[k].second)
+                                    .arg(pages[k])));
     }
 
     void namesEveryMenuItem() {

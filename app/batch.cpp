@@ -59,11 +59,15 @@ QString ReadItems(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return path + QStringLiteral(": ") + file.errorString();
     ParsedGlossary parsed = ParseGlossary(bytes);
+    SetGlossaryEncoding(parsed.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     const qsizetype end = bytes.indexOf(char(26));
     if (parsed.items.size() <= 1 && !bytes.left(end < 0 ? bytes.size() : end).trimmed().isEmpty())
         return path +
                QStringLiteral(
                    ": not a glossary data file (its first line is not a term, \" - \" and a definition)");
+    if (parsed.invalidUtf8Line > 0)
+        return path + QStringLiteral(": line ") + QString::number(parsed.invalidUtf8Line) +
+               QStringLiteral(" is not valid UTF-8; the items after it cannot be read");
     if (parsed.stoppedEarly)
         return path + QStringLiteral(": line ") + QString::number(parsed.items.size()) +
                QStringLiteral(
@@ -106,6 +110,8 @@ int ImportInto(const QString& file, const QString& name) {
         return 2;
     }
     ParsedGlossary parsed = ParseGlossary(*data);
+    // The rows are stored, and the file written back, in the glossary's own encoding.
+    SetGlossaryEncoding(parsed.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
     if (parsed.stoppedEarly || parsed.truncated) {
         SayError(gAppDir + name + QStringLiteral(" cannot be read whole; nothing was imported"));
         return 2;

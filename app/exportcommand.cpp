@@ -136,6 +136,12 @@ int RunExportCommand(int argc, char** argv, const QStringList& values) {
         return 2;
     }
     ParsedGlossary parsed = ParseGlossary(bytes);
+    SetGlossaryEncoding(parsed.utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+    if (parsed.invalidUtf8Line > 0) {
+        Complain(dataPath + QStringLiteral(": line ") + QString::number(parsed.invalidUtf8Line) +
+                 QStringLiteral(" is not valid UTF-8; nothing was exported"));
+        return 2;
+    }
     if (parsed.items.size() < 2) {
         Complain(QStringLiteral("no glossary items in ") + dataPath);
         return 2;

@@ -92,7 +92,7 @@ void LexiVorn::showCurrentTerm() {
 }
 
 void LexiVorn::showHeading(const QString& text) {
-    if (text.size() > 55) {
+    if (CharacterCount(text) > 55) {
         cmdHome->move(Tw(kHomeAsideLeft), Tw(kHomeAsideTop));
         lblDefinition->setGeometry(lblDefinition->x(), Tw(kHeadingTop - 180), lblDefinition->width(),
                                    Tw(kHeadingHeight + 180));
@@ -142,7 +142,8 @@ void LexiVorn::onPrintTerm() {
     if (definition.isEmpty()) return;
     const QString heading = lblDefinition->text();
     if (gPrefs[0][1] & 4) {
-        const QString shortHeading = heading.size() > 21 ? heading.left(21) + QStringLiteral("...") : heading;
+        const QString shortHeading =
+            CharacterCount(heading) > 21 ? FirstCharacters(heading, 21) + QStringLiteral("...") : heading;
         const bool yes = PrinterReady(QStringLiteral("  Print  '") + shortHeading + QStringLiteral("'"));
         restoreFocus();
         if (!yes) return;

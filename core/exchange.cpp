@@ -96,7 +96,8 @@ QVector<int> ItemsInListOrder() {
 // The item a cross-reference written as raw (between its braces, blanks kept) lands on, found
 // as the display's F-keys find it; 0 when the glossary has no terms.
 int TargetItem(QByteArrayView raw) {
-    const int row = CrossReferenceRow(DecodeCp1252(raw));
+    const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
+    const int row = CrossReferenceRow(utf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw));
     return row < 0 ? 0 : Lists().listXRef.itemData(row);
 }
 
@@ -320,10 +321,11 @@ ByteMap MakeByteMap(Escape escape, bool fromUtf8) {
 }
 
 const ByteMap& MapFor(Escape escape, bool fromUtf8 = false) {
-    static const ByteMap maps[4] = {MakeByteMap(Escape::Markup, false), MakeByteMap(Escape::Field, false),
-                                    MakeByteMap(Escape::QuotedField, false),
-                                    MakeByteMap(Escape::Markup, true)};
-    return fromUtf8 ? maps[3] : maps[int(escape)];
+    static const ByteMap maps[6] = {
+        MakeByteMap(Escape::Markup, false),      MakeByteMap(Escape::Field, false),
+        MakeByteMap(Escape::QuotedField, false), MakeByteMap(Escape::Markup, true),
+        MakeByteMap(Escape::Field, true),        MakeByteMap(Escape::QuotedField, true)};
+    return maps[int(escape) + (fromUtf8 ? 3 : 0)];
 }
 
 // Text given as characters (the header) as UTF-8, escaped as markup.
@@ -350,8 +352,14 @@ public:
         mUsed += s.size();
     }
     void raw(QLatin1StringView s) { raw(QByteArrayView(s.data(), s.size())); }
-    // Glossary text (Windows-1252 bytes, upper-cased first when upper) escaped for the format.
-    void text(QByteArrayView bytes, Escape escape, bool upper = false) { put(bytes, MapFor(escape), upper); }
+    // Glossary text (the data file's bytes, upper-cased first when upper) escaped for the
+    // format. A UTF-8 glossary's bytes are already what the file holds; only the escapes apply.
+    void text(QByteArrayView bytes, Escape escape, bool upper = false) {
+        if (!mUtf8) return put(bytes, MapFor(escape), upper);
+        if (!upper) return put(bytes, MapFor(escape, true), false);
+        const QByteArray capitals = FoldUpperUnicode(QString::fromUtf8(bytes)).toUtf8();
+        put(capitals, MapFor(escape, true), false);
+    }
     bool finish() { return flush(); }
 
 private:
@@ -395,6 +403,7 @@ private:
     QByteArray mBuffer;
     qsizetype mUsed = 0;
     bool mOk = true;
+    const bool mUtf8 = GlossaryEncoding() == TextEncoding::Utf8;
 };
 
 // A stable id for each item, in one buffer: "c" and the term, each character other than a
@@ -422,13 +431,26 @@ public:
         char* d = mText.data();
         QHash<QByteArrayView, int> count;
         count.reserve(gItems.size());
+        const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
         for (int item = 1; item < gItems.size(); ++item) {
             char* const start = d;
             *d++ = 'c';
-            for (const char c : TrimmedBytes(Items()[item].termText().bytes())) {
-                const auto b = static_cast<std::uint8_t>(c);
-                std::memcpy(d, spelled[b].data(), 8);
-                d += spelledSize[b];
+            const QByteArrayView term = TrimmedBytes(Items()[item].termText().bytes());
+            if (utf8) {
+                // Each character by its code, as a Windows-1252 term's are, so that a glossary
+                // converted to UTF-8 keeps its ids.
+                for (const uint code : QString::fromUtf8(term).toUcs4()) {
+                    const QByteArray s = code < 0x80 ? QByteArray(spelled[code].data(), spelledSize[code])
+                                                     : '_' + QByteArray::number(code, 16).toUpper();
+                    std::memcpy(d, s.constData(), std::size_t(s.size()));
+                    d += s.size();
+                }
+            } else {
+                for (const char c : term) {
+                    const auto b = static_cast<std::uint8_t>(c);
+                    std::memcpy(d, spelled[b].data(), 8);
+                    d += spelledSize[b];
+                }
             }
             mIds[item] = QByteArrayView(start, d - start);
             ++count[mIds[item]];
@@ -767,15 +789,24 @@ if(q.value)filter();
 
 // The letter an item is filed under in the letter bar: the term's first character in capitals
 // when it is a letter, "#" otherwise.
-char16_t LetterOf(QByteArrayView term) {
+char32_t LetterOf(QByteArrayView term) {
     if (term.isEmpty()) return u'#';
+    if (GlossaryEncoding() == TextEncoding::Utf8) {
+        // The first character whole (at most four bytes), one beyond the Basic Multilingual
+        // Plane included, in capitals.
+        const QList<uint> first = QString::fromUtf8(term.first(std::min<qsizetype>(term.size(), 4))).toUcs4();
+        const char32_t c = first.isEmpty() ? U'#' : char32_t(first[0]);
+        const QList<uint> upper = FoldUpperUnicode(QString::fromUcs4(&c, 1)).toUcs4();
+        const char32_t u = upper.isEmpty() ? c : char32_t(upper[0]);
+        return QChar::isLetter(u) ? u : U'#';
+    }
     const char16_t c = Collation().upper[static_cast<std::uint8_t>(term[0])];
     return QChar(c).isLetter() ? c : u'#';
 }
 
-QByteArray LetterText(char16_t letter) { return QString(QChar(letter)).toUtf8(); }
+QByteArray LetterText(char32_t letter) { return QString::fromUcs4(&letter, 1).toUtf8(); }
 
-QByteArray LetterId(char16_t letter) {
+QByteArray LetterId(char32_t letter) {
     if (letter == u'#') return "L-other";
     if (letter >= u'A' && letter <= u'Z') return "L-" + QByteArray(1, char(letter));
     return "L-_" + QByteArray::number(letter, 16).toUpper();
@@ -789,10 +820,10 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     const IdTable ids = idsLater.get();
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
-    QVector<char16_t> letters;
-    QVector<char16_t> headingBefore(gItems.size(), 0);
+    QVector<char32_t> letters;
+    QVector<char32_t> headingBefore(gItems.size(), 0);
     for (const int item : order) {
-        const char16_t l = LetterOf(TermBytes(item));
+        const char32_t l = LetterOf(TermBytes(item));
         if (letters.contains(l)) continue;
         letters << l;
         headingBefore[item] = l;
@@ -817,7 +848,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         w.raw(QLatin1StringView("</p>\n"));
     }
     w.raw(QLatin1StringView("<nav class=\"letters\" aria-label=\"Letters\">"));
-    for (const char16_t l : letters) {
+    for (const char32_t l : letters) {
         w.raw(QLatin1StringView("<a href=\"#"));
         w.raw(LetterId(l));
         w.raw(QLatin1StringView("\">"));
@@ -840,7 +871,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         Prefetch(order, i);
         if (i % kGroupItems == 0)
             w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
-        if (const char16_t l = headingBefore[item]) {
+        if (const char32_t l = headingBefore[item]) {
             w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
             w.raw(LetterId(l));
             w.raw(QLatin1StringView("\">"));

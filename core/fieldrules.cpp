@@ -123,8 +123,9 @@ Span SelectionOf(const BoxState& box) {
 int Room(int field, const BoxState& box, Span sel) {
     const int limit = TypingLimit(field);
     if (limit <= 0) return INT_MAX;
-    const int rest = int(box.text.size()) - sel.length;
-    return qMax(limit - rest, sel.length);
+    const int selected = CharacterCount(QStringView(box.text).mid(sel.start, sel.length));
+    const int rest = CharacterCount(box.text) - selected;
+    return qMax(limit - rest, selected);
 }
 
 FieldEdit Refusal(const BoxState& box, Span sel) {
@@ -166,7 +167,7 @@ FieldEdit FilterTypedText(int field, QStringView typed, const BoxState& box, con
         }
         inserted += CasedForField(field, c, switches);
     }
-    if (inserted.size() > Room(field, box, sel)) {
+    if (CharacterCount(inserted) > Room(field, box, sel)) {
         FieldEdit e = Refusal(box, sel);
         e.beep = true;
         return e;
@@ -202,11 +203,8 @@ FieldEdit FilterPastedText(int field, QStringView pasted, const BoxState& box,
     }
     bool cut = false;
     const int room = Room(field, box, sel);
-    if (inserted.size() > room) {
-        qsizetype keep = room;
-        // A character written as two halves goes in whole or not at all.
-        if (keep > 0 && inserted[keep - 1].isHighSurrogate()) --keep;
-        inserted.truncate(keep);
+    if (CharacterCount(inserted) > room) {
+        inserted = FirstCharacters(inserted, room);
         cut = true;
     }
     FieldEdit e = inserted.isEmpty() ? Refusal(box, sel) : Insertion(box, sel, inserted, inserted != pasted);

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -73,7 +74,7 @@ public:
                     mLetters.push_back(mPool[std::size_t(mFolded[b].start + i)]);
         std::sort(mLetters.begin(), mLetters.end());
         mLetters.erase(std::unique(mLetters.begin(), mLetters.end()), mLetters.end());
-        Q_ASSERT(mLetters.size() < 0x80);  // see LetterBits
+        Q_ASSERT(mLetters.size() < kEscape);  // see LetterBits
         for (int b = 0; b < 256; ++b) {
             const Entry& e = mFolded[b];
             mSpelling[b].start = int(mSpellings.size());
@@ -92,6 +93,21 @@ public:
     // What most bytes are, for the index's build: the number of the one letter or digit a byte
     // folds to, or kSeparator (no letter or digit), or kSeveral (look at spelling()).
     static constexpr std::uint8_t kSeparator = 0, kSeveral = 0xFF;
+    // A letter or digit that no byte folds to (of a UTF-8 text) is this, then its code point
+    // as three digits in base 127, each 1 to 127: every letter is still a run of numbers from 1
+    // to 0x7F, and no letter's run begins another's, so a word's beginning is still a prefix.
+    static constexpr std::uint8_t kEscape = 0x7F;
+    template <class Out>
+    void spellLetter(char32_t c, Out& out) const {
+        if (const std::uint8_t l = c < 0x10000 ? letterOf(char16_t(c)) : 0; l != 0) {
+            out.push_back(l);
+            return;
+        }
+        out.push_back(kEscape);
+        out.push_back(std::uint8_t(c / (127 * 127) + 1));
+        out.push_back(std::uint8_t(c / 127 % 127 + 1));
+        out.push_back(std::uint8_t(c % 127 + 1));
+    }
     std::uint8_t kind(std::uint8_t b) const { return mKind[b]; }
     // What a byte folds to, as letter numbers and kSeparator for what separates words.
     std::basic_string_view<std::uint8_t> spelling(std::uint8_t b) const {
@@ -135,6 +151,66 @@ const ByteFolding& Folding() {
     return folding;
 }
 
+// What a character that no byte of Windows-1252 decodes to folds to (a character of a UTF-8
+// text, or typed): folded on its own the first time a thread meets it, then looked up. A letter
+// or digit beyond the Basic Multilingual Plane marks both of its halves.
+Folded FoldRareCharacter(char32_t c) {
+    struct Entry {
+        QString chars;
+        std::uint32_t wordBits = 0;
+    };
+    thread_local std::unordered_map<char32_t, Entry> cache;
+    auto [at, added] = cache.try_emplace(c);
+    Entry& e = at->second;
+    if (added) {
+        const QString f = FoldSlowly(QString::fromUcs4(&c, 1));
+        for (qsizetype k = 0; k < f.size();) {
+            const qsizetype from = k;
+            char32_t u = f.at(k++).unicode();
+            if (QChar::isHighSurrogate(u) && k < f.size() && f.at(k).isLowSurrogate())
+                u = QChar::surrogateToUcs4(char16_t(u), f.at(k++).unicode());
+            if (k > 32) break;
+            e.chars.append(f.mid(from, k - from));
+            if (QChar::isLetterOrNumber(u))
+                for (qsizetype b = from; b < k; ++b) e.wordBits |= 1u << b;
+        }
+    }
+    return {reinterpret_cast<const char16_t*>(e.chars.utf16()), int(e.chars.size()), e.wordBits};
+}
+
+// What any character folds to.
+Folded FoldCharacter(char32_t c) {
+    const ByteFolding& folding = Folding();
+    if (c < 0x10000)
+        if (const int b = folding.byteOf(char16_t(c)); b >= 0) return folding.byte(std::uint8_t(b));
+    return FoldRareCharacter(c);
+}
+
+// The character of UTF-8 bytes at i, i moved past it; a byte that begins no character is
+// read as U+FFFD on its own (the loader lets no such byte in, but a text is never trusted).
+char32_t NextCharacter(QByteArrayView bytes, qsizetype& i) {
+    const auto b0 = std::uint8_t(bytes[i++]);
+    if (b0 < 0x80) return b0;
+    const int more = b0 >= 0xF0 && b0 < 0xF5 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+    if (more < 0 || i + more > bytes.size()) return 0xFFFD;
+    char32_t c = b0 & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        const auto b = std::uint8_t(bytes[i + k]);
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (b & 0x3F);
+    }
+    i += more;
+    return c;
+}
+
+// The character of UTF-16 text at i, a pair of halves as one, i moved past it.
+char32_t NextCharacter(std::u16string_view text, std::size_t& i) {
+    const char16_t c = text[i++];
+    if (QChar::isHighSurrogate(c) && i < text.size() && QChar::isLowSurrogate(text[i]))
+        return QChar::surrogateToUcs4(c, text[i++]);
+    return c;
+}
+
 // Splits a text into words as it is folded: each word goes to onWord with the source index of
 // its first character and, for each folded character kept, the source index just after the
 // character it came from. Words are kept to FindIndex::kMaxWordLength characters.
@@ -172,11 +248,19 @@ private:
 };
 
 template <class OnWord>
-void SplitBytes(QByteArrayView bytes, OnWord onWord) {
+void SplitBytes(QByteArrayView bytes, bool utf8, OnWord onWord) {
     const ByteFolding& folding = Folding();
     WordSplitter split;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        split.add(folding.byte(std::uint8_t(bytes[i])), i + 1, i, onWord);
+    if (utf8) {
+        for (qsizetype i = 0; i < bytes.size();) {
+            const qsizetype from = i;
+            const char32_t c = NextCharacter(bytes, i);
+            split.add(FoldCharacter(c), i, from, onWord);
+        }
+    } else {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            split.add(folding.byte(std::uint8_t(bytes[i])), i + 1, i, onWord);
+    }
     split.finish(onWord);
 }
 
@@ -184,7 +268,6 @@ template <class OnWord>
 void SplitText(QStringView text, OnWord onWord) {
     const ByteFolding& folding = Folding();
     WordSplitter split;
-    QString slow;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype from = i;
         const char16_t c = text[i].unicode();
@@ -193,14 +276,12 @@ void SplitText(QStringView text, OnWord onWord) {
             split.add(folding.byte(std::uint8_t(b)), i, from, onWord);
             continue;
         }
-        // A character the data file cannot hold (typed, or in a note): folded on its own.
-        i += QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        slow = FoldSlowly(text.mid(from, i - from).toString());
-        Folded f{reinterpret_cast<const char16_t*>(slow.utf16()), int(std::min<qsizetype>(slow.size(), 32)),
-                 0};
-        for (int k = 0; k < f.size; ++k)
-            if (slow.at(k).isLetterOrNumber()) f.wordBits |= 1u << k;
-        split.add(f, i, from, onWord);
+        // A character no byte decodes to (typed, or of a UTF-8 text): folded on its own.
+        char32_t whole = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            whole = QChar::surrogateToUcs4(c, text[++i].unicode());
+        ++i;
+        split.add(FoldRareCharacter(whole), i, from, onWord);
     }
     split.finish(onWord);
 }
@@ -226,9 +307,9 @@ std::vector<Word> Views(const QStringList& words) {
 }
 
 // The first source index of a word of bytes that begins with one of words, or -1.
-qsizetype FirstHit(QByteArrayView bytes, const std::vector<Word>& words) {
+qsizetype FirstHit(QByteArrayView bytes, bool utf8, const std::vector<Word>& words) {
     qsizetype hit = -1;
-    SplitBytes(bytes, [&](Word word, qsizetype start, const qsizetype*) {
+    SplitBytes(bytes, utf8, [&](Word word, qsizetype start, const qsizetype*) {
         if (hit < 0 && MatchedLength(word, words) > 0) hit = start;
     });
     return hit;
@@ -410,9 +491,10 @@ public:
         mPostings = PageArray<RawPosting>(byteCount / 6 + 64);
         mTable = PageArray<Slot>(1u << 12);
         for (mItem = mFrom; mItem < mTo; ++mItem) {
-            readText(folding, mItems[mItem].term.bytes(), kRawInTerm);
-            readText(folding, mItems[mItem].definition.bytes(), 0);
+            readText(folding, mItems[mItem].term, kRawInTerm);
+            readText(folding, mItems[mItem].definition, 0);
         }
+        std::vector<std::uint8_t>().swap(mWide);
         mSpelt = {};
         mStarts = {};
         mEnds = {};
@@ -516,15 +598,53 @@ private:
             return ((high >> 7) * 0x8040201008040201ull) >> 56;
     }
 
-    void readText(const ByteFolding& folding, QByteArrayView bytes, std::uint32_t inTerm) {
-        // Spelt out: most bytes are one letter or a separator.
+    // A UTF-8 text spelt out into mWide, and the arrays of a text made large enough for it.
+    std::size_t spellUtf8(const ByteFolding& folding, QByteArrayView bytes) {
+        mWide.clear();
+        for (qsizetype i = 0; i < bytes.size();) {
+            const char32_t c = NextCharacter(bytes, i);
+            if (c < 0x80) {
+                const std::uint8_t k = folding.kind(std::uint8_t(c));
+                if (k != ByteFolding::kSeveral) {
+                    mWide.push_back(k);
+                    continue;
+                }
+            }
+            const Folded f = FoldCharacter(c);
+            for (std::size_t k = 0; k < std::size_t(f.size);) {
+                const bool letter = f.wordBits & (1u << k);
+                const char32_t u = NextCharacter(std::u16string_view(f.chars, std::size_t(f.size)), k);
+                if (letter)
+                    folding.spellLetter(u, mWide);
+                else
+                    mWide.push_back(ByteFolding::kSeparator);
+            }
+        }
+        const std::size_t n = mWide.size();
+        if ((n + 64) / 64 * 64 + 64 > mSpelt.size()) {
+            mSpelt = PageArray<std::uint8_t>((n + 64) / 64 * 64 + 64);
+            mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
+            mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
+            mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
+        }
+        if (n > 0) std::memcpy(mSpelt.data(), mWide.data(), n);
+        return n;
+    }
+
+    void readText(const ByteFolding& folding, const GlossaryText& text, std::uint32_t inTerm) {
+        const QByteArrayView bytes = text.bytes();
         std::uint8_t* out = mSpelt.data();
-        for (const char byte : bytes) {
-            const std::uint8_t c = folding.kind(std::uint8_t(byte));
-            if (c != ByteFolding::kSeveral) {
-                *out++ = c;
-            } else {
-                for (const std::uint8_t l : folding.spelling(std::uint8_t(byte))) *out++ = l;
+        if (text.utf8()) {
+            out += spellUtf8(folding, bytes);
+        } else {
+            // Spelt out: most bytes are one letter or a separator.
+            for (const char byte : bytes) {
+                const std::uint8_t c = folding.kind(std::uint8_t(byte));
+                if (c != ByteFolding::kSeveral) {
+                    *out++ = c;
+                } else {
+                    for (const std::uint8_t l : folding.spelling(std::uint8_t(byte))) *out++ = l;
+                }
             }
         }
         const std::size_t n = std::size_t(out - mSpelt.data());
@@ -633,6 +753,7 @@ private:
     std::uint32_t mItem = 0;
 
     PageArray<std::uint8_t> mSpelt;
+    std::vector<std::uint8_t> mWide;  // a UTF-8 text's spelling, before it goes to mSpelt
     PageArray<std::uint32_t> mStarts, mEnds;
     PageArray<Key> mKeys;
     PageArray<Slot> mTable;
@@ -650,13 +771,11 @@ private:
 // character that no word of the data file can hold.
 std::string LettersOf(Word typed) {
     const ByteFolding& folding = Folding();
-    std::string letters;
-    for (const char16_t c : typed.substr(0, FindIndex::kMaxWordLength)) {
-        const std::uint8_t l = folding.letterOf(c);
-        if (l == 0) return std::string();
-        letters.push_back(char(l));
-    }
-    return letters;
+    std::basic_string<std::uint8_t> letters;
+    for (std::size_t i = 0; i < typed.size() && letters.size() < FindIndex::kMaxWordLength;)
+        folding.spellLetter(NextCharacter(typed, i), letters);
+    letters.resize(std::min<std::size_t>(letters.size(), FindIndex::kMaxWordLength));
+    return std::string(letters.begin(), letters.end());
 }
 
 }  // namespace
@@ -874,28 +993,58 @@ const FindIndex& BackgroundFindIndex::index() {
     return *mIndex;
 }
 
-QString FindExcerpt(const GlossaryItem& item, const QStringList& words, int width) {
-    const QByteArrayView bytes = item.definitionText().bytes();
-    const qsizetype hit = std::max<qsizetype>(FirstHit(bytes, Views(words)), 0);
+namespace {
+
+// The excerpt of text (bytes or characters) around hit, as FindExcerpt gives it: where it
+// begins and ends. A UTF-16 text is cut between the halves of no character.
+template <class Text>
+std::pair<qsizetype, qsizetype> ExcerptBounds(const Text& text, qsizetype hit, int width) {
     qsizetype start = std::max<qsizetype>(0, hit - width / 3);
     // Cut at a space where the excerpt does not begin with the definition.
     if (start > 0) {
         qsizetype s = start;
-        while (s < hit && bytes[s - 1] != ' ') ++s;
+        while (s < hit && text[s - 1] != ' ') ++s;
         start = s;
     }
-    qsizetype end = std::min(bytes.size(), start + width);
-    if (end < bytes.size()) {
+    qsizetype end = std::min(text.size(), start + width);
+    if (end < text.size()) {
         qsizetype e = end;
-        while (e > hit + 1 && bytes[e] != ' ') --e;
+        while (e > hit + 1 && text[e] != ' ') --e;
         if (e > hit + 1) end = e;
     }
-    QString text = DecodeCp1252(bytes.sliced(start, end - start));
+    if constexpr (std::is_same_v<Text, QString>) {
+        if (start > 0 && text[start].isLowSurrogate()) --start;
+        if (end < text.size() && text[end].isLowSurrogate()) ++end;
+    }
+    return {start, end};
+}
+
+}  // namespace
+
+QString FindExcerpt(const GlossaryItem& item, const QStringList& words, int width) {
+    const QByteArrayView bytes = item.definitionText().bytes();
+    const bool utf8 = item.definitionText().utf8();
+    const qsizetype hit = std::max<qsizetype>(FirstHit(bytes, utf8, Views(words)), 0);
+    QString text;
+    bool before = false, after = false;
+    if (utf8) {
+        // The width counts characters: one definition decoded, the hit's byte as a character.
+        const QString whole = QString::fromUtf8(bytes);
+        const auto [start, end] = ExcerptBounds(whole, QString::fromUtf8(bytes.first(hit)).size(), width);
+        text = whole.sliced(start, end - start);
+        before = start > 0;
+        after = end < whole.size();
+    } else {
+        const auto [start, end] = ExcerptBounds(bytes, hit, width);
+        text = DecodeCp1252(bytes.sliced(start, end - start));
+        before = start > 0;
+        after = end < bytes.size();
+    }
     for (QChar& c : text)
         if (c.unicode() < 0x20) c = u' ';
     text = TrimSpaces(text);
-    if (start > 0) text.prepend(QStringLiteral("..."));
-    if (end < bytes.size()) text.append(QStringLiteral("..."));
+    if (before) text.prepend(QStringLiteral("..."));
+    if (after) text.append(QStringLiteral("..."));
     return text;
 }
 

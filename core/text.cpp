@@ -17,6 +17,25 @@ QString TrimSpaces(QStringView s) {
     return s.mid(b, e - b).toString();
 }
 
+int CharacterCount(QStringView s) {
+    int n = int(s.size());
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+QString FirstCharacters(QStringView s, int n) {
+    qsizetype keep = 0;
+    for (int k = 0; k < n && keep < s.size(); ++k)
+        keep += s[keep].isHighSurrogate() && keep + 1 < s.size() && s[keep + 1].isLowSurrogate() ? 2 : 1;
+    // A lone first half at the cut is left out too: what follows could never complete it.
+    if (keep > 0 && keep < s.size() && s[keep - 1].isHighSurrogate()) --keep;
+    return s.left(keep).toString();
+}
+
 QString LTrimSpaces(QStringView s) {
     qsizetype b = 0;
     while (b < s.size() && s[b] == u' ') ++b;

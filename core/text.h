@@ -11,6 +11,11 @@ namespace lexi {
 
 QString TrimSpaces(QStringView s);
 QString LTrimSpaces(QStringView s);
+// Characters as a reader counts them: one written as two halves (an emoji, a rare CJK
+// character) is one.
+int CharacterCount(QStringView s);
+// The first n of those characters, none cut in half.
+QString FirstCharacters(QStringView s, int n);
 QString RTrimSpaces(QStringView s);
 
 // Upper case, character by character, without leaving Windows-1252: a letter whose capital

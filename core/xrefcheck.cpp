@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "collation.h"
 #include "gathered.h"
 #include "model.h"
 #include "search.h"
@@ -13,40 +14,57 @@ namespace lexi {
 
 namespace {
 
-// The rows from row on that start with key (the list's upper-cased text without its leading
-// blanks) stand together, so the next row tells whether more than one term starts with it.
-bool RowStartsWith(int row, const QString& key) {
-    return Lists().listXRef.validRow(row) && ListPrefix(kXRefList, int(key.size()), row) == key;
+// A reference's text, as the display looks it up: its primary collation key (letters without
+// case or accents), leading and trailing blanks aside.
+CollationKey KeyOf(QStringView text) {
+    CollationKey key;
+    AppendPrimaryKey(text, key);
+    return key;
+}
+
+// The rows from row on that start with key stand together, so the next row tells whether more
+// than one term starts with it. A row starts with it as the display's search sees it: the
+// key begins the row's own key, so "ecl" starts ÉCLAIR.
+bool RowStartsWith(int row, const CollationKey& key) {
+    const SortedList& list = Lists().listXRef;
+    return list.validRow(row) && ComparePrimaryPrefix(list.entryText(row), key, false) == 0;
 }
 
 // A reference names its term whole when it is the term, or the term without the acronym in
 // parentheses at its end: only a term that is that text itself (or that text and a blank and
 // something sorting before the parenthesis) could come before it, and would rightly take the
 // reference over.
-bool NamesWholeTerm(int row, const QString& key) {
-    const QString term = ListPrefix(kXRefList, int(Lists().listXRef.key(row).size()), row);
-    if (term == key) return true;
+bool NamesWholeTerm(int row, const CollationKey& key) {
+    const SortedList& list = Lists().listXRef;
+    if (ComparePrimaryPrefix(list.entryText(row), key, true) == 0) return true;
+    const QString term = TrimSpaces(list.text(row));
     if (!term.endsWith(u')')) return false;
     const qsizetype open = term.lastIndexOf(QStringLiteral(" ("));
-    return open > 0 && QStringView(term).left(open) == key;
+    return open > 0 && KeyOf(QStringView(term).left(open)) == key;
 }
 
-void CheckReference(int item, const QString& raw, int position, QSet<QString>& seen, XRefCheck& out) {
-    const QString key = FoldUpper(TrimSpaces(raw));
+void CheckReference(int item, const QString& raw, int position, QSet<QByteArray>& seen, XRefCheck& out) {
+    const QString text = TrimSpaces(raw);
+    const CollationKey key = KeyOf(text);
     auto report = [&](XRefProblemKind kind, int landsOn) {
         out.problems.push_back({item, raw, kind, landsOn});
     };
-    // The first one of a repeated reference says whatever else is wrong with it.
-    if (seen.contains(key)) {
+    // The first one of a repeated reference says whatever else is wrong with it; two that the
+    // display cannot tell apart ({Éclair} and {eclair}) are the same reference.
+    // A text of characters the order ignores has no key, and is told apart by its text.
+    const QByteArray seenKey = key.isEmpty()
+                                   ? QByteArray(1, '\0') + text.toUtf8()
+                                   : QByteArray(reinterpret_cast<const char*>(key.data()), key.size());
+    if (seen.contains(seenKey)) {
         report(XRefProblemKind::Repeated, 0);
         return;
     }
-    seen.insert(key);
+    seen.insert(seenKey);
     const SortedList& xref = Lists().listXRef;
     const int row = CrossReferenceRow(raw);
     const int target = row >= 0 ? xref.itemData(row) : 0;
     const int landsOn = target > 0 && target < gItems.size() ? target : 0;
-    if (key.isEmpty())
+    if (text.isEmpty())
         report(XRefProblemKind::Empty, landsOn);
     else if (row < 0 || !RowStartsWith(row, key))
         report(XRefProblemKind::NoMatch, landsOn);
@@ -66,7 +84,7 @@ XRefCheck CheckCrossReferences() {
         // The display's own walk over the braces: the same references, in the same order.
         const PreparedDefinition p = RemoveCrossReferences(gItems[i].definition());
         out.references += int(p.refs.size()) + p.emptyRefs;
-        QSet<QString> seen;
+        QSet<QByteArray> seen;
         for (int k = 0; k < p.refs.size(); ++k) CheckReference(i, p.refs[k], k, seen, out);
         for (int k = 0; k < p.emptyRefs; ++k)
             out.problems.push_back({i, QString(), XRefProblemKind::Empty, 0});

@@ -67,6 +67,8 @@ private Q_SLOTS:
                          QStringLiteral("TELEX - T.")})
             << 2 << QString();
         QTest::newRow("not a glossary at all") << Fixture(QStringLiteral("garbage.bin")) << 2 << QString();
+        QTest::newRow("UTF-8 that is not UTF-8")
+            << QByteArray("\xEF\xBB\xBF\xCE\x91 - alpha\r\nB - bad: \xC3\x28\r\n") << 2 << QString();
     }
     void check() {
         QFETCH(QByteArray, file);
@@ -138,6 +140,35 @@ private Q_SLOTS:
                 QByteArray("\0\0\0\0\0\x03\x14\xE5", 8)));
         f.close();
         QCOMPARE(Listing(dir.path()), QStringList{QStringLiteral("GLOS.TXT")});
+    }
+
+    // An import into a UTF-8 data file keeps it UTF-8, with its mark and trailer, and takes
+    // rows of any script.
+    void importIntoUtf8() {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("GLOS.TXT"));
+        const QByteArray trailer("\x1A\0\0\0\0\0\x03\x14\xE5", 9);
+        QFile f(data);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("\uFEFFЁЖИК - ёжик 😀\r\n").toUtf8() + trailer);
+        f.close();
+        const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+        QFile rows(csv);
+        QVERIFY(rows.open(QIODevice::WriteOnly));
+        rows.write(
+            QStringLiteral("Term,Definition\r\nŁÓDŹ,miasto 𠀀\r\nÉCLAIR,pâtisserie\r\n中文,中国的语言\r\n")
+                .toUtf8());
+        rows.close();
+        const Run run =
+            RunProgram({QStringLiteral("--import"), csv, data}, dir.filePath(QStringLiteral("data")));
+        QCOMPARE(run.err, QStringLiteral("3 items added, 0 replaced, 0 rows left out.\n"));
+        QCOMPARE(run.code, 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()),
+                 QString::fromUtf8(QStringLiteral("\uFEFFÉCLAIR - pâtisserie\r\nŁÓDŹ - miasto 𠀀\r\n"
+                                                  "ЁЖИК - ёжик 😀\r\n中文 - 中国的语言\r\n")
+                                       .toUtf8() +
+                                   trailer));
     }
 
     void importRefused_data() {

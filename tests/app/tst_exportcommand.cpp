@@ -33,7 +33,9 @@ private Q_SLOTS:
 };
 
 void TestExportCommand::command_data() {
-    QTest::addColumn<QStringList>("args");  // OUT stands for the output file, DATA for a data file
+    // OUT stands for the output file, DATA for a data file, UTF8 for a UTF-8 one, DAMAGED for a
+    // UTF-8 one whose second line is not UTF-8
+    QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("error");      // a part of the error line
     QTest::addColumn<QByteArray>("begins");  // how the written file begins
@@ -60,6 +62,16 @@ void TestExportCommand::command_data() {
                                     << QByteArray();
     QTest::newRow("over the data file")
         << QStringList{"csv", "PROGDIR/KORMATEX.TXT"} << 1 << "never replaces it" << QByteArray();
+    // A UTF-8 data file's texts come out as they are, encoded once; a damaged one is refused.
+    QTest::newRow("a UTF-8 data file")
+        << QStringList{"tsv", "OUT", "UTF8"} << 0 << ""
+        << QStringLiteral(
+               "Term\tDefinition\tSee also\r\n😀 SMILE\tan emoji 😀 and a rare 𠀀 character\t\r\n"
+               "ÉCLAIR\tpâtisserie\t\r\n")
+               .toUtf8();
+    QTest::newRow("a damaged UTF-8 data file")
+        << QStringList{"tsv", "OUT", "DAMAGED"} << 2 << "line 2 is not valid UTF-8; nothing was exported"
+        << QByteArray();
     QTest::newRow("a name like an option")
         << QStringList{"csv", "--out.csv"} << 0 << "" << QByteArray("\xEF\xBB\xBF");
 }
@@ -78,12 +90,22 @@ void TestExportCommand::command() {
     QVERIFY(named.open(QIODevice::WriteOnly));
     named.write(Fixture(QStringLiteral("exchange.txt")));
     named.close();
+    QFile utf8(outside.filePath(QStringLiteral("UTF8.TXT")));
+    QVERIFY(utf8.open(QIODevice::WriteOnly));
+    utf8.write(Fixture(QStringLiteral("utf8.txt")));
+    utf8.close();
+    QFile damaged(outside.filePath(QStringLiteral("DAMAGED.TXT")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("\xEF\xBB\xBF\xCE\x91 - alpha\r\nB - not UTF-8: \xC3\x28\r\n");
+    damaged.close();
     const auto before = Snapshot(program.path());
 
     QString out;
     for (QString& a : args) {
         if (a == u"OUT") a = out = outside.filePath(QStringLiteral("glossary.out"));
         if (a == u"DATA") a = named.fileName();
+        if (a == u"UTF8") a = utf8.fileName();
+        if (a == u"DAMAGED") a = damaged.fileName();
         a.replace(QStringLiteral("PROGDIR"), program.path());
         if (a.startsWith(u"--out")) out = outside.filePath(a);
     }

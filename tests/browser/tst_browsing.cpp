@@ -452,12 +452,29 @@ private Q_SLOTS:
         }
     }
 
+    // Cut after 21 characters; one written as two halves counts as one and is never cut.
+    void longHeadingIsCutInTheQuestion_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("Windows-1252")
+            << DataFile({"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 - Thirty characters of heading."})
+            << "  Print  'ABCDEFGHIJKLMNOPQRSTU...'";
+        QTest::newRow("UTF-8, beyond the Basic Multilingual Plane")
+            << QByteArray("\xEF\xBB\xBF") +
+                   (QString("\U00020000").repeated(30) + " - Thirty rare characters.\r\n").toUtf8()
+            << "  Print  '" + QString("\U00020000").repeated(21) + "...'";
+        QTest::newRow("UTF-8, 21 characters in 42 halves")
+            << QByteArray("\xEF\xBB\xBF") +
+                   (QString("\U0001F600").repeated(21) + " - Exactly 21.\r\n").toUtf8()
+            << "  Print  '" + QString("\U0001F600").repeated(21) + "'";
+    }
     void longHeadingIsCutInTheQuestion() {
-        dir->write(QStringLiteral("KORMATEX.TXT"),
-                   DataFile({"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234 - Thirty characters of heading."}));
+        QFETCH(QByteArray, file);
+        QFETCH(QString, question);
+        dir->write(QStringLiteral("KORMATEX.TXT"), file);
         start(-1, 20);
-        platform->expect("IS THE PRINTER READY ?", "  Print  'ABCDEFGHIJKLMNOPQRSTU...'",
-                         MsgButtons::YesNoCancel, MsgIcon::Question, MsgAnswer::No);
+        platform->expect("IS THE PRINTER READY ?", question, MsgButtons::YesNoCancel, MsgIcon::Question,
+                         MsgAnswer::No);
         window->cmdPrint->click();
         QVERIFY(printer.documents.isEmpty());
     }

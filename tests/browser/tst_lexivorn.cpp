@@ -99,6 +99,31 @@ private Q_SLOTS:
         QCOMPARE(selected(), 0);
     }
 
+    // A UTF-8 glossary's F-keys name their targets whole in capitals, a character beyond the
+    // Basic Multilingual Plane among them, and reach them.
+    void utf8FunctionKeysNameTheirTargetsWhole() {
+        dir->write(
+            QStringLiteral("KORMATEX.TXT"),
+            QStringLiteral(
+                "\uFEFFA - See {\U0001F600 smile}{\U00020000x}{\u03ac\u03bb\u03c6\u03b1}{\u0435\u0436}\r\n"
+                "\u0386\u039b\u03a6\u0391 - Alpha.\r\n\u0401\u0416\u0418\u041a - Hedgehog.\r\n"
+                "\U0001F600 SMILE - Emoji.\r\n\U00020000X - Rare.\r\n")
+                .toUtf8());
+        start();
+        QCOMPARE(heading(), QStringLiteral("\U0001F600 SMILE"));
+        window->listTerms->setSelectedRow(1);
+        window->showCurrentTerm();
+        QCOMPARE(heading(), QStringLiteral("A"));
+        QStringList keys;
+        for (QLineEdit* t : window->txtFKey) keys << t->text();
+        // In the order of their targets: symbols, Greek, Cyrillic, then CJK.
+        QCOMPARE(keys,
+                 (QStringList{QStringLiteral("\U0001F600 SMILE"), QStringLiteral("\u0386\u039b\u03a6\u0391"),
+                              QStringLiteral("\u0401\u0416\u0418\u041a"), QStringLiteral("\U00020000X")}));
+        QTest::keyClick(window->listTerms, Qt::Key_F4);
+        QCOMPARE(heading(), QStringLiteral("\U00020000X"));
+    }
+
     void fiveCrossReferencesTakeTheFirstFourSorted() {
         start();
         window->listTerms->setSelectedRow(3);

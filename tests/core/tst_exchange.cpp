@@ -71,6 +71,10 @@ private Q_SLOTS:
 
     void formats_data();
     void formats();
+    void utf8GlossaryExportsTheSame_data();
+    void utf8GlossaryExportsTheSame();
+    void utf8CharactersKept_data();
+    void utf8CharactersKept();
     void definitionsAsEditorAndDisplay_data();
     void definitionsAsEditorAndDisplay();
     void tbxStructure();
@@ -109,6 +113,62 @@ void TestExchange::formats() {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly)) f.write(actual);
         QFAIL(qPrintable(QStringLiteral("differs from the expected file; written to ") + path));
+    }
+}
+
+// The same glossary converted to UTF-8 exports the same bytes in every format: its texts are
+// copied as they are (encoded once), escaped as before, with the same ids and letters.
+void TestExchange::utf8GlossaryExportsTheSame_data() { formats_data(); }
+
+void TestExchange::utf8GlossaryExportsTheSame() {
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    const QByteArray utf8 = "\xEF\xBB\xBF" + DecodeCp1252(Fixture(QStringLiteral("exchange.txt"))).toUtf8();
+    ResetState();
+    gItems = ParseGlossary(utf8).items;
+    SetGlossaryEncoding(TextEncoding::Utf8);
+    gPrefs[0] = gDefaultPrefs;
+    ExtractAllAcronyms();
+    FillLists(false);
+    QVERIFY(gItems[1].termText().utf8());
+    QCOMPARE(Exported(*ExportFormatNamed(format)), Fixture(expected));
+}
+
+// Characters outside Windows-1252, one beyond the Basic Multilingual Plane among them, come
+// out whole in every format; a term's first letter of any script heads its letter.
+void TestExchange::utf8CharactersKept_data() {
+    QTest::addColumn<QString>("format");
+    for (const char* f : {"csv", "tsv", "tbx", "html"}) QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestExchange::utf8CharactersKept() {
+    QFETCH(QString, format);
+    ResetState();
+    gItems = ParseGlossary(Fixture(QStringLiteral("utf8.txt"))).items;
+    SetGlossaryEncoding(TextEncoding::Utf8);
+    gPrefs[0] = gDefaultPrefs;
+    ExtractAllAcronyms();
+    FillLists(false);
+    const QByteArray out = Exported(*ExportFormatNamed(format));
+    const QString text = QString::fromUtf8(out);
+    QVERIFY(!text.contains(QChar(0xFFFD)));
+    for (int i = 1; i < gItems.size(); ++i) {
+        QVERIFY2(text.contains(LTrimSpaces(gItems[i].term())), qPrintable(gItems[i].term()));
+        // Definitions hold markup characters only where the format escapes them.
+        const QString d = gItems[i].definition();
+        const QString firstWords = d.left(d.indexOf(u'{') < 0 ? d.size() : d.indexOf(u'{')).trimmed();
+        QVERIFY2(text.contains(firstWords), qPrintable(firstWords));
+    }
+    if (format == QLatin1String("tbx")) {
+        QXmlStreamReader xml(out);
+        while (!xml.atEnd()) xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+    if (format == QLatin1String("html")) {
+        for (const QString& letter : {QStringLiteral("L-_4E2D\">中<"), QStringLiteral("L-_141\">Ł<"),
+                                      QStringLiteral("L-_391\">Α<"), QStringLiteral("L-_401\">Ё<")})
+            QVERIFY2(text.contains(QStringLiteral("href=\"#") + letter), qPrintable(letter));
+        QVERIFY(text.contains(QStringLiteral("id=\"c_1F600_20SMILE\"")));
     }
 }
 

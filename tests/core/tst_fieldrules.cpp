@@ -182,6 +182,15 @@ void TestFieldRules::typed_data() {
     QTest::newRow("xref: last character within the limit")
         << 2 << false << false << Repeat(u'r', 47) << 0 << 0 << "S" << Ch << "s" + Repeat(u'r', 47) << 1
         << false << none;
+    QTest::newRow("xref: a character in two halves is one at the limit")
+        << 2 << false << false << Repeat(u'r', 47) << 47 << 0 << "\U0001F600" << As
+        << Repeat(u'r', 47) + "\U0001F600" << 49 << false << none;
+    QTest::newRow("xref: emoji fill the limit one each")
+        << 2 << false << false << QString("\U0001F600").repeated(48) << 96 << 0 << "\U00020000" << No << kAsIs
+        << 96 << true << none;
+    QTest::newRow("term: replacing a character in two halves at the limit")
+        << 0 << false << false << Repeat(u'T', 254) + "\U00020000" << 254 << 2 << "\U0001F600" << As
+        << Repeat(u'T', 254) + "\U0001F600" << 256 << false << none;
     // Outside input positions are kept within the text.
     QTest::newRow("caret beyond the end")
         << 1 << false << false << "ab" << 9 << 4 << "c" << As << "abc" << 3 << false << none;
@@ -262,7 +271,12 @@ void TestFieldRules::pasted_data() {
         << 2 << false << Repeat(u'r', 48) << 0 << 5 << "abcdefghij" << Ch << "abcde" + Repeat(u'r', 43) << 5
         << true << none;
     QTest::newRow("xref: a character in two halves is not split at the limit")
-        << 2 << false << Repeat(u'r', 47) << 47 << 0 << "\U0001F600" << No << kAsIs << 47 << true << none;
+        << 2 << false << Repeat(u'r', 47) << 47 << 0 << "\U0001F600\U0001F600" << Ch
+        << Repeat(u'r', 47) + "\U0001F600" << 49 << true << none;
+    // A character written as two halves counts as one toward the limit.
+    QTest::newRow("xref: characters in two halves fill the limit one each")
+        << 2 << false << QString("\U00020000").repeated(40) << 80 << 0 << "ab\U0001F600cdefghij" << Ch
+        << QString("\U00020000").repeated(40) + "ab\U0001F600cdefg" << 89 << true << none;
     QTest::newRow("term: stored longer text does not grow")
         << 0 << false << Repeat(u'T', 300) << 300 << 0 << "ABC" << No << kAsIs << 300 << true << none;
     QTest::newRow("nothing left to paste: selection stays")

@@ -132,12 +132,62 @@ private Q_SLOTS:
         QCOMPARE(FindExcerpt(item, FindWords(typed)), excerpt);
     }
 
+    // A UTF-8 glossary is read as UTF-8 and folded by the same rules: Greek, Cyrillic, Polish
+    // and Czech without case or accents, Chinese, and a letter beyond the Basic Multilingual
+    // Plane as one letter; an emoji is no letter and separates words.
+    void findsInUtf8Glossary_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("terms");
+        QTest::newRow("Greek, accents and case aside") << "αλφ" << QStringList{"ΆΛΦΑ", "ΑΒΓ"};
+        QTest::newRow("Greek, as written") << "Άλφα" << QStringList{"ΆΛΦΑ", "ΑΒΓ"};
+        QTest::newRow("Cyrillic, Ё as Е") << "ежи" << QStringList{"ЁЖИК"};
+        QTest::newRow("Cyrillic definition") << "ХИМИЧ" << QStringList{"ЙОД"};
+        QTest::newRow("Polish") << "łódź" << QStringList{"ŁÓDŹ"};
+        QTest::newRow("Czech without accents") << "ceska reka" << QStringList{"ŘEKA"};
+        QTest::newRow("accented Latin") << "patis" << QStringList{"ÉCLAIR"};
+        QTest::newRow("Chinese beginning of a run") << "中国" << QStringList{"中文"};
+        QTest::newRow("Chinese not inside a run") << "语言" << QStringList{};
+        QTest::newRow("a letter beyond the BMP")
+            << QString::fromUtf8("\xF0\xA0\x80\x80") << QStringList{"😀 SMILE"};
+        QTest::newRow("an emoji beside words") << "😀emoji" << QStringList{"😀 SMILE"};
+        QTest::newRow("an emoji alone is no word") << "😀" << QStringList{};
+        QTest::newRow("a Greek letter no text holds") << "ω" << QStringList{};
+    }
+    void findsInUtf8Glossary() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, terms);
+        load(Fixture(QStringLiteral("utf8.txt")));
+        QCOMPARE(found(typed), terms);
+    }
+
+    // The excerpt of a UTF-8 definition is cut between characters and decoded as UTF-8.
+    void utf8ExcerptKeepsWholeCharacters() {
+        load(Fixture(QStringLiteral("utf8.txt")));
+        SetGlossaryEncoding(TextEncoding::Utf8);
+        const QString definition = QStringLiteral(
+            "ёжик ёжик ёжик ёжик 😀😀😀😀 ёжик ёжик ёжик 𠀀𠀀𠀀 ёжик ёжик αλφάβητο ёжик ёжик ёжик ёжик ёжик");
+        const GlossaryItem item(definition, QStringLiteral(" TERM"));
+        QVERIFY(item.definitionText().utf8());
+        for (int width : {9, 10, 11, 12, 13, 25}) {
+            QString excerpt = FindExcerpt(item, FindWords(u"αλφ"), width);
+            QVERIFY2(!excerpt.contains(QChar(0xFFFD)), qPrintable(excerpt));
+            QVERIFY2(excerpt.contains(QStringLiteral("αλφάβητο")), qPrintable(excerpt));
+            excerpt.remove(QStringLiteral("..."));
+            QVERIFY2(definition.contains(excerpt), qPrintable(excerpt));
+        }
+    }
+
     void hitsCoverTheMatchedBeginnings() {
         const QString text = QStringLiteral("Le RÉSEAU, les réseaux {bit rates}");
         const QVector<WordHit> hits = FindWordHits(text, FindWords(u"reseau rat"));
         QStringList marked;
         for (const WordHit& h : hits) marked.push_back(text.mid(h.start, h.length));
         QCOMPARE(marked, (QStringList{"RÉSEAU", "réseau", "rat"}));
+        const QString wide = QStringLiteral("😀 𠀀𠀀x ΆΛΦΑ 😀ёжик");
+        marked.clear();
+        for (const WordHit& h : FindWordHits(wide, FindWords(QStringLiteral("𠀀 αλ ежи"))))
+            marked.push_back(wide.mid(h.start, h.length));
+        QCOMPARE(marked, (QStringList{"𠀀", "ΆΛ", "ёжи"}));
     }
 
     void foldsLikeTheText() {

@@ -2,15 +2,22 @@
 // edited and written back in UTF-8 with its mark; bytes that are not UTF-8 stop the reading at
 // their line with a message; help and credits files are read by their mark too.
 
+#include <QBuffer>
+#include <QMap>
 #include <QTest>
 
+#include "core/backup.h"
+#include "core/exchange.h"
 #include "core/gathered.h"
 #include "core/helpfile.h"
+#include "core/itemchanges.h"
 #include "core/loader.h"
 #include "core/model.h"
+#include "core/printing.h"
 #include "core/state.h"
 #include "core/text.h"
 #include "core/writer.h"
+#include "support/fakeprinter.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -20,6 +27,29 @@ namespace {
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
 const QByteArray kMark("\xEF\xBB\xBF");
 QByteArray Prefs() { return QByteArray("\x1a\xe5\x14\x03\x00\x00\x00\x00\x00", 9); }
+
+// Each item's term (without its leading space) and definition, as the data file bytes hold them.
+QMap<QString, QString> ItemsOf(const QByteArray& file) {
+    QMap<QString, QString> items;
+    const ParsedGlossary p = ParseGlossary(file);
+    for (qsizetype i = 1; i < p.items.size(); ++i)
+        items.insert(LTrimSpaces(p.items[i].term()), p.items[i].definition());
+    return items;
+}
+
+int ItemOfTerm(const QString& term) {
+    for (int i = 1; i < gItems.size(); ++i)
+        if (LTrimSpaces(gItems[i].term()) == term) return i;
+    return 0;
+}
+
+void OpenItems(const QByteArray& file) {
+    gItems = ParseGlossary(file).items;
+    SetGlossaryEncoding(TextEncoding::Utf8);
+    gPrefs[0] = gDefaultPrefs;
+    ExtractAllAcronyms();
+    FillLists(false);
+}
 
 void SetGlossary() {
     gGlossaries = {DefaultEntry()};
@@ -48,6 +78,7 @@ private Q_SLOTS:
     void acronymsOfAnyScript();
     void helpAndCreditsByMark_data();
     void helpAndCreditsByMark();
+    void roundTripKeepsEveryCharacter();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -194,6 +225,75 @@ void TestUtf8::helpAndCreditsByMark() {
     QCOMPARE(help.text, gCRLF + text + gCRLF + QStringLiteral("second line"));
     env->dir.write(QStringLiteral("CREDITS.TXT"), bytes);
     QCOMPARE(ReadCreditsFile(QStringLiteral("CREDITS.TXT")), std::optional<QString>(text));
+}
+
+// A UTF-8 glossary through revise, compose, delete, save, back-up and restore, print and
+// export: every character of Greek, Cyrillic, Polish, Czech, Chinese and an emoji kept.
+void TestUtf8::roundTripKeepsEveryCharacter() {
+    const QString data = QStringLiteral("KORMATEX.TXT"), backup = QStringLiteral("KORMATEX.TX$");
+    env->dir.write(data, Fixture(QStringLiteral("utf8.txt")));
+    OpenItems(env->dir.read(data));
+    QMap<QString, QString> expected = ItemsOf(env->dir.read(data));
+
+    const int revised = ItemOfTerm(U(u"\u0391\u0392\u0393"));
+    QVERIFY(revised > 0);
+    const DraftCheck revision =
+        DraftFromFields({U(u"\u0391\u0392\u0393"),
+                         U(u"\u03b1\u03bb\u03c6\u03ac\u03b2\u03b7\u03c4\u03bf \u03c9 \U0001F600 \U00020000"),
+                         U(u"\u03ac\u03bb\u03c6\u03b1"), QString(), QString(), QString()});
+    QCOMPARE(revision.refusal, DraftRefusal::None);
+    ReviseItem(gItems, revised, revision.draft);
+    expected[revision.draft.term] = revision.draft.stored;
+
+    const DraftCheck composed =
+        DraftFromFields({U(u"\u017dLU\u0164OU\u010cK\u00dd \U00020000"),
+                         U(u"k\u016f\u0148, \u0107ma, \u0451\u0436, \u4e2d\u6587 \U0001F600"),
+                         U(u"\u4e2d\u6587"), U(u"\u0142\u00f3d\u017a"), QString(), QString()});
+    QCOMPARE(composed.refusal, DraftRefusal::None);
+    QVERIFY(ComposeItem(gItems, composed.draft) > 0);
+    expected[composed.draft.term] = composed.draft.stored;
+
+    const int deleted = ItemOfTerm(U(u"\u0419\u041e\u0414"));
+    QVERIFY(deleted > 0);
+    DeleteItem(gItems, deleted);
+    expected.remove(U(u"\u0419\u041e\u0414"));
+
+    QCOMPARE(WriteLoadedGlossary(data, PrefRow{}), SaveOutcome::Saved);
+    const QByteArray saved = env->dir.read(data);
+    QVERIFY(saved.startsWith(kMark));
+    QCOMPARE(ItemsOf(saved), expected);
+
+    // Backed up, the data file lost, restored from the back-up byte for byte.
+    QCOMPARE(CopyAppFileInBlocks(data, backup), CopyOutcome::Copied);
+    env->dir.write(data, "lost");
+    QCOMPARE(CopyAppFileInBlocks(backup, data), CopyOutcome::Copied);
+    QCOMPARE(env->dir.read(data), saved);
+    OpenItems(env->dir.read(data));
+
+    // Printed, each item on the page as the display shows it.
+    FakePrintService service;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        auto printer = service.startDocument(QStringLiteral("GLOSSARY"));
+        LayoutDisplayedTerm(*printer, QStringLiteral("GLOSSARY"), it.key(), it.value(), QString());
+        printer->endDocument();
+        const QString page = service.lastLines().join(u' ');
+        for (const QString& word : (it.key() + u' ' + it.value()).split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(page.contains(word), qPrintable(word));
+    }
+
+    // Exported in every format, every term and definition in it.
+    for (const ExportFormat format :
+         {ExportFormat::Csv, ExportFormat::Tsv, ExportFormat::Tbx, ExportFormat::Html}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(WriteExport(format, ExportHeader{}, buffer));
+        const QString text = QString::fromUtf8(buffer.data());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(text.contains(it.key()), qPrintable(it.key()));
+            const QString before = it.value().left(it.value().indexOf(u'{')).trimmed();
+            QVERIFY2(text.contains(before), qPrintable(before));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUtf8)

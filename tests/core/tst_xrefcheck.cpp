@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "core/glossarytext.h"
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/state.h"
@@ -16,6 +17,16 @@ namespace {
 // The glossary of these item lines in gItems, its lists filled as a load fills them.
 void UseGlossary(const QStringList& lines) {
     gItems = ParseGlossary(DataFile(lines)).items;
+    ExtractAllAcronyms();
+    FillLists(false);
+}
+
+// The same as a UTF-8 data file with its mark, opened as such.
+void UseUtf8Glossary(const QStringList& lines) {
+    QByteArray file("\xEF\xBB\xBF");
+    for (const QString& l : lines) file += l.toUtf8() + "\r\n";
+    gItems = ParseGlossary(file).items;
+    SetGlossaryEncoding(TextEncoding::Utf8);
     ExtractAllAcronyms();
     FillLists(false);
 }
@@ -88,6 +99,24 @@ private Q_SLOTS:
         // Doubled braces are literal braces, never a reference.
         QTest::newRow("doubled braces")
             << QStringList{QStringLiteral("FAX - Sent {{by}} wire. {telex}"), telex} << QStringList{};
+        // The references are read as the display reads them, by the alphabetical order's keys.
+        const QString eclair = QStringLiteral(u"\u00C9CLAIR - Pastry.");
+        QTest::newRow("accents and case aside")
+            << QStringList{QStringLiteral("FAX - Sent. {eclair}"), eclair} << QStringList{};
+        QTest::newRow("a letter written as two")
+            << QStringList{QStringLiteral("FAX - Sent. {strasse}"), QStringLiteral(u"STRA\u00DFE - Road.")}
+            << QStringList{};
+        QTest::newRow("a whole term with an accent")
+            << QStringList{QStringLiteral("FAX - Sent. {cafe}"), QStringLiteral(u"CAF\u00C9 - Coffee."),
+                           QStringLiteral("CAFETERIA - Canteen.")}
+            << QStringList{};
+        QTest::newRow("starts more than one, accents aside")
+            << QStringList{QStringLiteral("FAX - Sent. {ecl}"), eclair, QStringLiteral("ECLIPSE - Dark.")}
+            << QStringList{QStringLiteral(
+                   u"FAX: {ecl}: not a whole term, and starts more than one (lands on \u00C9CLAIR)")};
+        QTest::newRow("written twice, once with an accent")
+            << QStringList{QStringLiteral(u"FAX - Sent. {\u00C9clair}{eclair}"), eclair}
+            << QStringList{QStringLiteral("FAX: {eclair}: written twice in this item")};
         QTest::newRow("two problems of one reference")
             << QStringList{QStringLiteral("A - One. {b}{c}{d}{e}{zz}"), QStringLiteral("B - Two."),
                            QStringLiteral("C - Three."), QStringLiteral("D - Four."),
@@ -100,6 +129,31 @@ private Q_SLOTS:
         QFETCH(QStringList, glossary);
         QFETCH(QStringList, expected);
         UseGlossary(glossary);
+        QCOMPARE(ProblemLines(CheckCrossReferences()), expected);
+    }
+
+    void utf8Problems_data() {
+        QTest::addColumn<QStringList>("glossary");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList terms{QStringLiteral("ΆΛΦΑ - Η πρώτη."), QStringLiteral("ЁЖИК - Ёж."),
+                                QStringLiteral("ЙОД - Элемент."),  QStringLiteral("ŁÓDŹ - Miasto."),
+                                QStringLiteral("中文 - 语言."),    QStringLiteral("😀 SMILE - Emoji.")};
+        QTest::newRow("every script lands on its term")
+            << QStringList{QStringLiteral("A - {αλφα}{ежик}{йод}{łódź}"),
+                           QStringLiteral("B - {中文}{😀 smile}")} +
+                   terms
+            << QStringList{};
+        QTest::newRow("no term starts with it")
+            << QStringList{QStringLiteral("A - {αβ}")} + terms
+            << QStringList{QStringLiteral("A: {αβ}: no term starts with it (lands on ΆΛΦΑ)")};
+        QTest::newRow("written twice in another case")
+            << QStringList{QStringLiteral("A - {Ёжик}{ЕЖИК}")} + terms
+            << QStringList{QStringLiteral("A: {ЕЖИК}: written twice in this item")};
+    }
+    void utf8Problems() {
+        QFETCH(QStringList, glossary);
+        QFETCH(QStringList, expected);
+        UseUtf8Glossary(glossary);
         QCOMPARE(ProblemLines(CheckCrossReferences()), expected);
     }
 

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "core/glossarytext.h"
 #include "core/model.h"
 #include "core/state.h"
 #include "editing/lexiseek.h"
@@ -125,6 +126,35 @@ private Q_SLOTS:
         QCOMPARE(seek->txtDefine->toPlainText(), gItems[item].definition());
         QCOMPARE(found(), QStringLiteral("TERM AND DEFINITION FOUND"));
         QCOMPARE(Buttons(*seek), buttons);
+    }
+
+    // In a UTF-8 glossary a reference of any script, a character beyond the Basic Multilingual
+    // Plane among them, finds its term as the display does and is pasted back whole, in small
+    // letters.
+    void utf8ReferenceFoundAndPastedWhole_data() {
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<QString>("term");
+        QTest::newRow("an emoji first") << "\U0001F600 smile"
+                                        << "\U0001F600 SMILE";
+        QTest::newRow("a rare CJK character") << "\U00020000x"
+                                              << "\U00020000X";
+        QTest::newRow("Greek, accents as written") << "\u03ac\u03bb\u03c6\u03b1"
+                                                   << "\u0386\u039b\u03a6\u0391";
+        QTest::newRow("Cyrillic, typed without its diaeresis") << "\u0435\u0436\u0438\u043a"
+                                                               << "\u0401\u0416\u0418\u041a";
+    }
+    void utf8ReferenceFoundAndPastedWhole() {
+        QFETCH(QString, sought);
+        QFETCH(QString, term);
+        SetGlossaryEncoding(TextEncoding::Utf8);
+        fill({"ALPHA", "\u0386\u039b\u03a6\u0391", "\u0401\u0416\u0418\u041a", "\U0001F600 SMILE",
+              "\U00020000X", "ZULU"});
+        open(sought);
+        QCOMPARE(this->term(), u' ' + term);
+        QCOMPARE(seek->txtSought->text(), u' ' + sought);
+        if (paste()->isEnabled()) QTest::mouseClick(paste(), Qt::LeftButton);
+        const QString pasted = seek->chosenTerm().isEmpty() ? sought : seek->chosenTerm();
+        QCOMPARE(pasted, term.toLower());
     }
 
     void definitionInItsStoredForm() {

@@ -123,6 +123,8 @@ class TestPrinter : public QObject {
 private Q_SLOTS:
     void gatheredPagesReachTheFile();
     void fullPageFitsAndOverflowTurnsThePage();
+    void everyScriptPrinted_data();
+    void everyScriptPrinted();
     void emptyDocumentLeavesNoFile();
     void unwritableTarget_data();
     void unwritableTarget();
@@ -209,6 +211,44 @@ void TestPrinter::fullPageFitsAndOverflowTurnsThePage() {
     for (int i = 1; i <= 60; ++i)
         QCOMPARE(firstPage[i - 1], QStringLiteral("%1:").arg(i, 2, 10, QLatin1Char('0')) + ruler.mid(3));
     QCOMPARE(pages[1].lines(), QStringList{QStringLiteral("61:") + ruler.mid(3)});
+}
+
+// A term of any script prints in a font that has it (the monospaced font's fallbacks), and
+// reads back with every character.
+void TestPrinter::everyScriptPrinted_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("definition");
+    QTest::newRow("Greek") << "ΆΛΦΑ"
+                           << "το πρώτο γράμμα του αλφαβήτου";
+    QTest::newRow("Cyrillic") << "ЁЖИК"
+                              << "маленький ёжик, йод и щука";
+    QTest::newRow("Polish") << "ŁÓDŹ"
+                            << "miasto w Polsce, źródło, żółw, gęś";
+    QTest::newRow("Czech") << "ŘEKA"
+                           << "česká řeka, příliš žluťoučký kůň";
+    QTest::newRow("Chinese") << "中文"
+                             << "中国的语言 汉字";
+    QTest::newRow("all of them") << "ΆΛΦΑ ЁЖИК ŁÓDŹ ŘEKA 中文"
+                                 << "α ё ł ř 中 and an emoji 😀 at the end";
+}
+
+void TestPrinter::everyScriptPrinted() {
+    QFETCH(QString, term);
+    QFETCH(QString, definition);
+    ProgramDir dir;
+    ui::QtPrintService service(ui::QtPrintService::Destination::PdfFile);
+    auto printer = service.startDocument(QStringLiteral("GLOSSARY"));
+    LayoutDisplayedTerm(*printer, QStringLiteral("GLOSSARY"), term, definition, QString());
+    QCOMPARE(printer->endDocument(), PrintOutcome::WrittenToFile);
+    // The CJK font shares some ideographs' glyphs with the Kangxi radicals, and pdftotext may
+    // name the radical (U+2F42 for 文): compatibility normalization gives the ideograph back.
+    const QString text = Tool(QStringLiteral("pdftotext"), {dir.filePath(kPdf), QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC);
+    // pdftotext does not give an emoji back from every font: it is left out of the check.
+    for (const QString& word : (term + u' ' + definition).split(u' ', Qt::SkipEmptyParts)) {
+        if (word == QStringLiteral("😀")) continue;
+        QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in: ") + text));
+    }
 }
 
 // Lazy start: a document without a line starts no job and writes no file.

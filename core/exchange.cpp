@@ -347,6 +347,7 @@ public:
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
+        if (s.isEmpty()) return;  // an empty view may have no data at all, even for memcpy
         char* d = room(s.size());
         std::memcpy(d, s.data(), size_t(s.size()));
         mUsed += s.size();

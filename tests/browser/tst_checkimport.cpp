@@ -24,6 +24,7 @@
 #include "editing/lexiedit.h"
 #include "editmodescene.h"
 #include "support/fakeprinter.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -78,11 +79,7 @@ class TestCheckImport : public QObject {
     // browse.txt, rows of the terms list: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY,
     // 3 DELTA FUNCTION, 4 EPSILON, 5 GAMMA RAY.
     void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
         window->prepareMenus();
     }
     LexiCheck* openCheck() {

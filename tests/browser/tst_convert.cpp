@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "editing/lexiedit.h"
 #include "editmodescene.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -66,11 +67,7 @@ class TestConvert : public QObject {
     std::unique_ptr<LexiVorn> window;
 
     void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
         window->mnuBarGlosOpen[1]->trigger();
         window->prepareMenus();
         QCOMPARE(gCurGlos, 1);

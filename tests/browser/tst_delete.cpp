@@ -17,6 +17,7 @@
 #include "core/ini.h"
 #include "core/model.h"
 #include "core/startup.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -39,11 +40,7 @@ class TestDelete : public QObject {
         dir->write(ini.helpFile, "Help.\r\n");
     }
     void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
         window->prepareMenus();
     }
     void open(int slot) {

@@ -27,6 +27,7 @@
 #include "editing/lexiseek.h"
 #include "management/lexiback.h"
 #include "management/lexinew.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -207,11 +208,7 @@ private Q_SLOTS:
         dir = std::make_unique<ProgramDir>();
         dir->copyFixture(QStringLiteral("browse.txt"), QStringLiteral("KORMATEX.TXT"));
         dir->copyFixture(QStringLiteral("help_pages.txt"), QStringLiteral("LEXIHELP.TXT"));
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
     }
     void cleanup() {
         dialog.reset();

@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "editing/lexiedit.h"
 #include "editmodescene.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/look.h"
 #include "ui/sortedlistview.h"
@@ -37,13 +38,7 @@ class TestEditMode : public QObject {
 
     // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY, 3 DELTA FUNCTION, 4 EPSILON,
     // 5 GAMMA RAY.
-    void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void start() { QVERIFY(OpenMainWindow(dir->path(), window)); }
     void show(int row) {
         window->listTerms->setSelectedRow(row);
         window->showCurrentTerm();

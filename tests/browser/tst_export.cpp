@@ -11,6 +11,7 @@
 #include "browser/lexivorn.h"
 #include "core/exchange.h"
 #include "core/startup.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -24,11 +25,7 @@ class TestExport : public QObject {
     std::unique_ptr<LexiVorn> window;
 
     void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
         window->prepareMenus();
     }
 

@@ -20,6 +20,7 @@
 #include "editing/lexiedit.h"
 #include "editing/lexifind.h"
 #include "editmodescene.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -35,13 +36,7 @@ class TestFind : public QObject {
     std::unique_ptr<ProgramDir> dir;
     std::unique_ptr<LexiVorn> window;
 
-    void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void start() { QVERIFY(OpenMainWindow(dir->path(), window)); }
     // Ctrl+F in the main window, then the words typed.
     LexiFind* find(const QString& typed) {
         QTest::keyClick(window->listTerms, Qt::Key_F, Qt::ControlModifier);

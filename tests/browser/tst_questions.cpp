@@ -29,6 +29,7 @@
 #include "editing/lexiedit.h"
 #include "management/lexiback.h"
 #include "management/lexinew.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -78,11 +79,7 @@ class TestQuestions : public QObject {
     std::unique_ptr<LexiVorn> window;
 
     void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(OpenMainWindow(dir->path(), window));
         window->prepareMenus();
     }
     int rowOf(const QString& term) const {

@@ -25,6 +25,7 @@
 #include "core/usersettings.h"
 #include "editing/lexiedit.h"
 #include "editmodescene.h"
+#include "support/openwindow.h"
 #include "support/testenv.h"
 #include "ui/sortedlistview.h"
 
@@ -59,13 +60,7 @@ class TestReader : public QObject {
     // Rows: 0 ALPHA PARTICLE (AP), 1 ALPHABET, 2 BETA DECAY, 3 DELTA FUNCTION, 4 EPSILON,
     // 5 GAMMA RAY; items in file order: 1 GAMMA RAY, 2 ALPHA PARTICLE, 3 BETA DECAY, 4 DELTA
     // FUNCTION, 5 ALPHABET, 6 EPSILON.
-    void start() {
-        PrepareStart(dir->path(), QString());
-        window = std::make_unique<LexiVorn>();
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
+    void start() { QVERIFY(OpenMainWindow(dir->path(), window)); }
     void show(int row) {
         window->listTerms->setSelectedRow(row);
         window->showCurrentTerm();

@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <future>
 
 #include "batch.h"
 #include "browser/lexildng.h"
 #include "browser/lexivorn.h"
 #include "commandline.h"
+#include "core/collation.h"
 #include "core/files.h"
 #include "core/instance.h"
+#include "core/loader.h"
 #include "core/ports.h"
 #include "core/printing.h"
 #include "core/startup.h"
@@ -62,6 +65,10 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     }
     if (request.kind == CommandLineRequest::Kind::Export) return RunExportCommand(argc, argv, request.values);
 
+    // ICU's collation takes some milliseconds to open: on a thread of its own it is ready by
+    // the time the glossary is put in order, instead of being waited for then.
+    const std::future<void> collationReady = std::async(std::launch::async, PrepareCollation);
+
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.
     ui::EndSignals endSignals;
@@ -98,6 +105,11 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     args.removeFirst();
     PrepareStart(appDir, args.join(u' '), lockHeld, place.shippedDir);
     if (lockHeld) GuardWritesWith(lock);
+    // The glossary is read and put in order while the splash and the main window are built.
+    PrepareStartGlossary();
+    struct WaitForPreparation {
+        ~WaitForPreparation() { DropPreparedGlossary(); }
+    } waitForPreparation;
 
     auto* splash = new LexiLdng;
     splash->show();

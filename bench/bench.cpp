@@ -526,8 +526,16 @@ int main(int argc, char** argv) {
         }
         utf8Bytes = utf8.size();
     }
+    std::vector<double> utf8Read, utf8Parse, utf8Extract, utf8Fill;
     LoadOnce(appDir, utf8Name);
-    for (int r = 0; r < kLoadRuns; ++r) utf8Total.push_back(LoadOnce(appDir, utf8Name).total);
+    for (int r = 0; r < kLoadRuns; ++r) {
+        const LoadTimes t = LoadOnce(appDir, utf8Name);
+        utf8Total.push_back(t.total);
+        utf8Read.push_back(t.read);
+        utf8Parse.push_back(t.parse);
+        utf8Extract.push_back(t.extract);
+        utf8Fill.push_back(t.fill);
+    }
     const int utf8Items = int(lexi::gItems.size()) - 1;
 
     const Figures load = Summarise(total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
@@ -573,6 +581,15 @@ int main(int argc, char** argv) {
     const double utf8RatioBest = utf8Load.best / load.best, utf8RatioMedian = utf8Load.median / load.median;
     Row("load, UTF-8 copy", Num(utf8Load.best, 1, "ms"), Num(utf8Load.median, 1, "ms"),
         QStringLiteral("%1 runs, %2 bytes, %3 items").arg(kLoadRuns).arg(utf8Bytes).arg(utf8Items));
+    const std::pair<const char*, const std::vector<double>*> utf8Parts[] = {
+        {"  read file (ReadAppFile)", &utf8Read},
+        {"  ParseGlossary", &utf8Parse},
+        {"  ExtractAllAcronyms", &utf8Extract},
+        {"  FillLists", &utf8Fill}};
+    for (const auto& [what, v] : utf8Parts) {
+        const Figures f = Summarise(*v);
+        Row(what, Num(f.best, 1, "ms"), Num(f.median, 1, "ms"));
+    }
     Row("ratio UTF-8 / Windows-1252 load", Num(utf8RatioBest, 2, "x"), Num(utf8RatioMedian, 2, "x"),
         QStringLiteral("target: at most 1.2 x, best and median: %1")
             .arg(utf8RatioBest <= 1.2 && utf8RatioMedian <= 1.2 ? "met" : "NOT MET"));

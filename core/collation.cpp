@@ -450,6 +450,8 @@ int ComparePrimaryPrefix(const TextView& row, const CollationKey& prefix, bool e
     return exact && key.size() > prefix.size() ? 1 : 0;
 }
 
+void PrepareCollation() { TheIcu(); }
+
 bool HasTableWeight(unsigned char b) { return TheIcu().byByte[b].len >= 0; }
 
 }  // namespace lexi

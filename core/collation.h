@@ -50,4 +50,8 @@ int ComparePrimaryPrefix(const TextView& row, const CollationKey& prefix, bool e
 // Whether the character of Windows-1252 byte b has a weight of the table; only for the tests.
 bool HasTableWeight(unsigned char b);
 
+// Opens ICU's collation and builds the tables now rather than at the first comparison: the
+// start does it on a thread of its own while the window system is reached.
+void PrepareCollation();
+
 }  // namespace lexi

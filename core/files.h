@@ -27,6 +27,8 @@ bool FileExists(const QString& name);
 
 // Whole-file reading, capped at maxBytes; nullopt when the file cannot be opened or read.
 std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes = qint64(1) << 31);
+// The same for a whole path: it reads no setting, so that it can run on any thread.
+std::optional<QByteArray> ReadFileAt(const QString& path, qint64 maxBytes = qint64(1) << 31);
 
 // Why the program may not write file name (replace it, create it or update it in place), as
 // a sentence for a message, or an empty text when it may. Refused: every write while the

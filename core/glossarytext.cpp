@@ -67,6 +67,10 @@ GlossaryText GlossaryText::slice(qsizetype from, qsizetype size) const {
     return GlossaryText(mBuffer, TextView(mView.data() + from, size, false, false, mView.utf8()));
 }
 
+GlossaryText GlossaryText::slice(qsizetype from, qsizetype size, bool spaced, bool upper) const {
+    return GlossaryText(mBuffer, TextView(mView.data() + from, size, spaced, upper, mView.utf8()));
+}
+
 GlossaryText GlossaryText::trimmed() const {
     const QByteArrayView b = bytes();
     qsizetype s = 0, e = b.size();

@@ -85,6 +85,8 @@ public:
     GlossaryText inUpperCase() const;
     // Bytes from..from+size of this text's bytes (the flags are not kept, the encoding is).
     GlossaryText slice(qsizetype from, qsizetype size) const;
+    // The same with the flags given: one copy of the shared pointer instead of one a flag.
+    GlossaryText slice(qsizetype from, qsizetype size, bool spaced, bool upper) const;
     // Without spaces at either end (the leading space flag included).
     GlossaryText trimmed() const;
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <cstring>
+#include <future>
 
 #include "files.h"
 #include "model.h"
@@ -25,7 +26,10 @@ QByteArrayView TrimmedBytes(QByteArrayView b) {
 }
 }  // namespace
 
-ParsedGlossary ParseGlossary(const QByteArray& bytes) {
+ParsedGlossary ParseGlossary(const QByteArray& bytes) { return ParseGlossary(bytes, {}); }
+
+ParsedGlossary ParseGlossary(const QByteArray& bytes,
+                             const std::function<void(const GlossaryItem&, int)>& visit) {
     ParsedGlossary out;
     // The items keep the file's bytes, shared, as their text: the buffer is not copied.
     const GlossaryText::Buffer buffer = std::make_shared<const QByteArray>(bytes);
@@ -84,6 +88,7 @@ ParsedGlossary ParseGlossary(const QByteArray& bytes) {
         out.items.push_back(
             GlossaryItem(GlossaryText(buffer, definition.data() - data, definition.size(), out.utf8),
                          GlossaryText(buffer, term.data() - data, term.size(), out.utf8).withSpace(true)));
+        if (visit) visit(out.items.constLast(), int(out.items.size()) - 1);
     }
     return out;
 }
@@ -92,6 +97,64 @@ namespace {
 const QString kAppTitle = QStringLiteral("APPLICATION LEXIVORN.EXE");
 const QString kAppTitle2 = QStringLiteral("  APPLICATION LEXIVORN.EXE");
 const QString kLoadingTitle = QStringLiteral("LOADING FILES");
+
+bool gLoadTookPrepared = false;
+
+// What the start's read-ahead made of one data file, and what it was made for.
+struct PreparedGlossary {
+    QString path;
+    unsigned listBits = 0;
+    int maxAcronymLength = 0;
+    std::optional<QByteArray> bytes;
+    ParsedGlossary parsed;
+    // Shares parsed.items' data until the load hands them on: once anything (an edit recovered
+    // from the journal, the last line dropped from a file too large) changed gItems, gItems no
+    // longer shares it, and the lists made here no longer describe the items.
+    QVector<GlossaryItem> items;
+    QVector<AcronymRef> termAcronyms = QVector<AcronymRef>(1);
+    QVector<AcronymRef> defAcronyms = QVector<AcronymRef>(1);
+    PreparedLists lists;
+};
+
+PreparedGlossary Prepare(const QString& path, unsigned listBits, int maxAcronymLength) {
+    PreparedGlossary p;
+    p.path = path;
+    p.listBits = listBits;
+    p.maxAcronymLength = maxAcronymLength;
+    p.bytes = ReadFileAt(path);
+    // The acronyms and the cross-references are taken from each item as it is read.
+    int crossReferences = 0;
+    p.parsed = ParseGlossary(p.bytes ? *p.bytes : QByteArray(), [&](const GlossaryItem& item, int i) {
+        ExtractAcronyms(item.termText(), p.termAcronyms, i, maxAcronymLength);
+        ExtractAcronyms(item.definitionText(), p.defAcronyms, i, maxAcronymLength);
+        crossReferences += CountCrossReferences(item.definitionText().bytes());
+    });
+    p.items = p.parsed.items;
+    // The terms are put in order beside the acronyms.
+    std::future<PreparedLists> termRows = std::async(
+        std::launch::async, [&items = std::as_const(p.items)] { return PrepareTermRows(items, false); });
+    const AcronymRows acronymRows = PrepareAcronymRows(p.termAcronyms, p.defAcronyms, listBits);
+    p.lists = termRows.get();
+    p.lists.crossReferences = crossReferences;
+    JoinRows(p.lists, acronymRows);
+    return p;
+}
+
+std::future<PreparedGlossary>& PendingPreparation() {
+    // Never destroyed: a program that returns from its main waits for the thread first
+    // (DropPreparedGlossary), and one that ends at once runs no destructor.
+    static auto* pending = new std::future<PreparedGlossary>;
+    return *pending;
+}
+
+// What was prepared for the file at path, when it was.
+std::optional<PreparedGlossary> takePrepared(const QString& path) {
+    std::future<PreparedGlossary>& pending = PendingPreparation();
+    if (!pending.valid()) return std::nullopt;
+    PreparedGlossary p = pending.get();
+    if (path.isEmpty() || p.path != path) return std::nullopt;
+    return p;
+}
 
 // The file a load reads and the glossary it belongs to.
 struct FileToRead {
@@ -190,13 +253,15 @@ void takeOverPreferences(const GlossaryEntry& entry) {
 
 // Reads the items of the file into gItems. A file without items ends the program; one with
 // more than a glossary holds is shown in part and protected from being rewritten.
-void readItems(const QString& fileName, const GlossaryEntry& entry) {
-    const auto bytes = ReadAppFile(fileName);
+void readItems(const QString& fileName, const GlossaryEntry& entry,
+               std::optional<PreparedGlossary>& prepared) {
+    const auto bytes = prepared ? std::move(prepared->bytes) : ReadAppFile(fileName);
     if (!bytes) {
         MsgBox(QStringLiteral("Unable to read file ") + gAppDir + fileName + u'.', kLoadingTitle,
                MsgButtons::Ok, MsgIcon::Exclamation);
     }
-    ParsedGlossary parsed = ParseGlossary(bytes ? *bytes : QByteArray());
+    ParsedGlossary parsed =
+        prepared ? std::move(prepared->parsed) : ParseGlossary(bytes ? *bytes : QByteArray());
     if (bytes && QFileInfo(AppPath(fileName)).size() > bytes->size() && !parsed.truncated) {
         // Larger than the program reads: the last line read may be cut short, so it is not
         // taken, and the file is protected like any other glossary too large to hold.
@@ -232,9 +297,19 @@ void readItems(const QString& fileName, const GlossaryEntry& entry) {
     }
 }
 
-// Fills the lists from gItems, with the acronyms and the saved bookmarks.
-void buildListsAndBookmarks(const GlossaryEntry& entry) {
-    {
+// Fills the lists from gItems, with the acronyms and the saved bookmarks: those prepared
+// ahead when they were made for these very items and preferences.
+void buildListsAndBookmarks(const GlossaryEntry& entry, std::optional<PreparedGlossary>& prepared) {
+    const bool usePrepared = prepared && gItems.isSharedWith(prepared->items) &&
+                             prepared->listBits == gPrefs[0][0] &&
+                             prepared->maxAcronymLength == gMaxAcronymLen;
+    gLoadTookPrepared = usePrepared;
+    // Not shared any more: the rows written into gItems below must not copy them.
+    if (prepared) prepared->items.clear();
+    if (usePrepared) {
+        gTermAcronyms = std::move(prepared->termAcronyms);
+        gDefAcronyms = std::move(prepared->defAcronyms);
+    } else {
         const QScopedValueRollback listsBusy(gListsBusy, true);
         ExtractAllAcronyms();
     }
@@ -250,7 +325,11 @@ void buildListsAndBookmarks(const GlossaryEntry& entry) {
     // The lists are filled now, also when the main window held them busy while it was being
     // built (it lets them go at its first activation otherwise).
     gListsBusy = false;
-    FillLists(true);
+    if (usePrepared)
+        InstallLists(prepared->lists, true);
+    else
+        FillLists(true);
+    prepared.reset();
 }
 
 // Back goes to the first bookmark unless the selected row is that one; Forward is offered
@@ -290,6 +369,7 @@ void showLoaded(LoadingView* w, const GlossaryEntry& entry, bool timerWasOn) {
 void LoadGlossary() {
     LoadingView* w = loadingView();
     const bool timerWasOn = emptyModelAndWindow(w);
+    gLoadTookPrepared = false;
     const std::optional<FileToRead> file = chooseFileToRead();
     if (!file) return;
     // The glossary read from its data file is the one to fall back on when another's is
@@ -297,16 +377,36 @@ void LoadGlossary() {
     if (!file->backup) gPrevGlos = file->glossary;
     const GlossaryEntry& entry = gGlossaries[file->glossary];
     takeOverPreferences(entry);
-    readItems(file->name, entry);
+    std::optional<PreparedGlossary> prepared = takePrepared(AppPath(file->name));
+    readItems(file->name, entry, prepared);
     // A UTF-8 data file's .INI is written in UTF-8 from now on (never the other way: a name
     // typed in UTF-8 would lose its characters).
     if (GlossaryEncoding() == TextEncoding::Utf8) gGlossaries[file->glossary].utf8 = true;
     // Edits accepted and not saved when the program last ended are offered before the lists
     // are filled, so that the glossary is shown with them.
     OfferJournal(entry.dataFile, entry.title);
-    buildListsAndBookmarks(entry);
+    buildListsAndBookmarks(entry, prepared);
     showLoaded(w, entry, timerWasOn);
     gGlossaryLoaded = true;
+}
+
+void PrepareStartGlossary() {
+    DropPreparedGlossary();
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
+    const GlossaryEntry& entry = gGlossaries[gCurGlos];
+    if (!FileExists(entry.dataFile)) return;
+    // The list bits the load will take over from the glossary's stored preferences.
+    const unsigned listBits = entry.prefs.isEmpty() ? 32 : static_cast<std::uint8_t>(entry.prefs[0]);
+    PendingPreparation() =
+        std::async(std::launch::async, Prepare, AppPath(entry.dataFile), listBits, gMaxAcronymLen);
+}
+
+bool LoadTookPreparedGlossary() { return gLoadTookPrepared; }
+
+void DropPreparedGlossary() {
+    std::future<PreparedGlossary>& pending = PendingPreparation();
+    if (pending.valid()) pending.wait();
+    pending = {};
 }
 
 }  // namespace lexi

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QVector>
+#include <functional>
 
 #include "state.h"
 
@@ -25,7 +26,24 @@ struct ParsedGlossary {
 // Parses the text part of a data file: stops at the end, at a Ctrl-Z, at an empty line, at a
 // line without " - " or, in a UTF-8 file, at a line that is not valid UTF-8.
 ParsedGlossary ParseGlossary(const QByteArray& bytes);
+// The same, handing each item to visit as soon as it is read (with its index), while its bytes
+// are still in the processor's cache: the work done on every item costs less there than in a
+// second pass over the whole file.
+ParsedGlossary ParseGlossary(const QByteArray& bytes,
+                             const std::function<void(const GlossaryItem&, int)>& visit);
 
 void LoadGlossary();
+
+// The start knows which glossary it opens well before the main window loads it: its data file
+// is read, parsed and put in order on a thread of its own meanwhile, and LoadGlossary takes
+// what was prepared when it reads that file, with the same preferences, and nothing (an edit
+// recovered from the journal) changed the items in between; otherwise it does the work
+// itself. Call after PrepareStart.
+void PrepareStartGlossary();
+// Waits for a preparation still running and forgets what it made (the program ends, or a
+// test's load must not take it).
+void DropPreparedGlossary();
+// Whether the last LoadGlossary took what was prepared (for the tests and the benches).
+bool LoadTookPreparedGlossary();
 
 }  // namespace lexi

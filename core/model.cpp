@@ -32,6 +32,10 @@ bool StartsWithLetterOrDigit(QByteArrayView b) {
 }  // namespace
 
 void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item) {
+    ExtractAcronyms(text, target, item, gMaxAcronymLen);
+}
+
+void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item, int maxLength) {
     static constexpr QByteArrayView kHolyGrail("HOLY GRAIL");
     const ByteCollation& collation = Collation();
     const QByteArrayView bytes = text.bytes();
@@ -52,7 +56,7 @@ void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int 
         // Characters, not bytes, in a UTF-8 text: a character beyond the Basic Multilingual
         // Plane counts as one.
         const qsizetype len = text.utf8() ? Utf8Characters(bytes.sliced(b, e - b)) : e - b;
-        if (len > 0 && (len <= gMaxAcronymLen || len == kHolyGrail.size())) {
+        if (len > 0 && (len <= maxLength || len == kHolyGrail.size())) {
             auto upperAt = [&](qsizetype i) {
                 return collation.upperByte[static_cast<unsigned char>(bytes[i])];
             };
@@ -65,8 +69,8 @@ void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int 
             const bool starts = c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                                 (text.utf8() && c >= 0x80 && StartsWithLetterOrDigit(bytes.sliced(b, e - b)));
             // The acronym is the bytes of the text itself, listed in capitals.
-            if ((len <= gMaxAcronymLen || holyGrail) && starts)
-                target.push_back(AcronymRef{text.slice(b, e - b).inUpperCase().withSpace(true), item});
+            if ((len <= maxLength || holyGrail) && starts)
+                target.push_back(AcronymRef{text.slice(b, e - b, true, true), item});
         }
         s = close;
     }
@@ -76,9 +80,13 @@ void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item)
     ExtractAcronyms(GlossaryText::fromText(text), target, item);
 }
 
-void ExtractAllAcronyms() {
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].termText(), gTermAcronyms, i);
-    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].definitionText(), gDefAcronyms, i);
+void ExtractAllAcronyms() { ExtractAllAcronyms(gItems, gTermAcronyms, gDefAcronyms, gMaxAcronymLen); }
+
+void ExtractAllAcronyms(const QVector<GlossaryItem>& items, QVector<AcronymRef>& termAcronyms,
+                        QVector<AcronymRef>& defAcronyms, int maxLength) {
+    for (int i = 0; i < items.size(); ++i) ExtractAcronyms(items[i].termText(), termAcronyms, i, maxLength);
+    for (int i = 0; i < items.size(); ++i)
+        ExtractAcronyms(items[i].definitionText(), defAcronyms, i, maxLength);
 }
 
 int CountCrossReferences(QByteArrayView definition) {
@@ -193,47 +201,65 @@ void layOutAcronymArea() {
 
 }  // namespace
 
-void FillLists(bool markBookmarks) {
-    if (gListsBusy) return;
-    GlossaryLists& L = Lists();
-    using Entries = QVector<SortedList::Entry>;
-    const int n = int(gItems.size()) - 1;
-    // The terms are put in order once; listXRef holds them alone, listTerms with the melded
-    // acronyms merged in. Merging the sorted runs in the order terms, term acronyms,
-    // definition acronyms gives exactly the rows that adding them one by one would: each
-    // entry lands after the entries whose text it ties with, so an acronym taken from a
-    // definition comes after an equal one taken from a term.
-    Entries terms;
-    terms.reserve(n);
-    for (int i = 1; i <= n; ++i) terms.push_back(SortedList::makeEntry(gItems[i].termText(), i));
-    SortedList::sortEntries(terms);
+PreparedLists PrepareTermRows(const QVector<GlossaryItem>& items, bool countCrossReferences) {
+    const int n = int(items.size()) - 1;
+    PreparedLists out;
+    out.xRef.reserve(n);
+    for (int i = 1; i <= n; ++i) out.xRef.push_back(SortedList::makeEntry(items[i].termText(), i));
+    SortedList::sortEntries(out.xRef);
+    if (countCrossReferences)
+        for (int i = 1; i <= n; ++i)
+            out.crossReferences += CountCrossReferences(items[i].definitionText().bytes());
+    return out;
+}
 
-    const unsigned b0 = gPrefs[0][0];
-    auto acronyms = [](const QVector<AcronymRef>& from, bool negate) {
-        Entries out;
-        out.reserve(from.size());
-        for (int k = 1; k < from.size(); ++k)
-            out.push_back(SortedList::makeEntry(from[k].text, negate ? -from[k].item : from[k].item));
+AcronymRows PrepareAcronymRows(const QVector<AcronymRef>& termAcronyms,
+                               const QVector<AcronymRef>& defAcronyms, unsigned listBits) {
+    const bool termShown = listBits & 1, termMelded = listBits & 2;
+    const bool defShown = listBits & 4, defMelded = listBits & 16;
+    // Among tying texts the acronyms taken from terms come before those taken from
+    // definitions, each in item order: one stable sort of the two runs one after the other
+    // gives that order. Melded acronyms carry their item as a negative number.
+    auto rows = [](const QVector<AcronymRef>* first, const QVector<AcronymRef>* second, bool melded) {
+        QVector<SortedList::Entry> out;
+        out.reserve((first ? first->size() : 0) + (second ? second->size() : 0));
+        for (const QVector<AcronymRef>* from : {first, second})
+            if (from)
+                for (qsizetype k = 1; k < from->size(); ++k)
+                    out.push_back(
+                        SortedList::makeEntry((*from)[k].text, melded ? -(*from)[k].item : (*from)[k].item));
         SortedList::sortEntries(out);
         return out;
     };
-    const Entries termAcr = (b0 & 1) ? acronyms(gTermAcronyms, b0 & 2) : Entries();
-    const Entries defAcr = (b0 & 4) ? acronyms(gDefAcronyms, b0 & 16) : Entries();
-    Entries melded, listed;
-    if (b0 & 2)
-        melded = termAcr;
-    else
-        listed = termAcr;
-    if (b0 & 16)
-        melded = SortedList::mergeEntries(melded, defAcr);
-    else
-        listed = SortedList::mergeEntries(listed, defAcr);
+    AcronymRows out;
+    out.melded = rows(termShown && termMelded ? &termAcronyms : nullptr,
+                      defShown && defMelded ? &defAcronyms : nullptr, true);
+    out.listed = rows(termShown && !termMelded ? &termAcronyms : nullptr,
+                      defShown && !defMelded ? &defAcronyms : nullptr, false);
+    return out;
+}
 
+void JoinRows(PreparedLists& lists, const AcronymRows& acronyms) {
+    // listXRef holds the terms alone, listTerms with the melded acronyms merged in: each
+    // acronym lands after the terms whose text it ties with.
+    lists.terms = SortedList::mergeEntries(lists.xRef, acronyms.melded);
+    lists.acronyms = acronyms.listed;
+}
+
+PreparedLists PrepareLists(const QVector<GlossaryItem>& items, const QVector<AcronymRef>& termAcronyms,
+                           const QVector<AcronymRef>& defAcronyms, unsigned listBits) {
+    PreparedLists out = PrepareTermRows(items);
+    JoinRows(out, PrepareAcronymRows(termAcronyms, defAcronyms, listBits));
+    return out;
+}
+
+void InstallLists(const PreparedLists& prepared, bool markBookmarks) {
+    GlossaryLists& L = Lists();
     // The rows point into the items' buffers: each list keeps them.
     const QVector<GlossaryText::Buffer> owners = ItemBuffers();
-    L.listXRef.mergeSorted(terms, owners);
-    L.listTerms.mergeSorted(SortedList::mergeEntries(terms, melded), owners);
-    L.listAcronym.mergeSorted(listed, owners);
+    L.listXRef.mergeSorted(prepared.xRef, owners);
+    L.listTerms.mergeSorted(prepared.terms, owners);
+    L.listAcronym.mergeSorted(prepared.acronyms, owners);
 
     const int rows = L.listTerms.count();
     takeRowsFromTermsList();
@@ -246,10 +272,14 @@ void FillLists(bool markBookmarks) {
 
     layOutAcronymArea();
 
-    gStats.terms = n;
-    gStats.xRefs = 0;
-    for (int i = 1; i <= n; ++i) gStats.xRefs += CountCrossReferences(gItems[i].definitionText().bytes());
+    gStats.terms = int(gItems.size()) - 1;
+    gStats.xRefs = prepared.crossReferences;
     gStats.acronyms = int(gTermAcronyms.size() - 1 + gDefAcronyms.size() - 1);
+}
+
+void FillLists(bool markBookmarks) {
+    if (gListsBusy) return;
+    InstallLists(PrepareLists(gItems, gTermAcronyms, gDefAcronyms, gPrefs[0][0]), markBookmarks);
 }
 
 void RebuildLists(OnRebuild editor) {

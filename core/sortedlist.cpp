@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "collation.h"
@@ -55,6 +56,9 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     std::vector<std::uint8_t> keys;
     CollationKey key;
     for (qsizetype i = 0; i < entries.size(); ++i) {
+        // The texts lie all over the file's bytes, mostly out of the cache: asking for those a
+        // few entries ahead lets their reading overlap.
+        if (i + 8 < entries.size()) __builtin_prefetch(entries[i + 8].text().data());
         Slot slot{0, 0, entries[i].text(), std::uint32_t(i), 0, kFromTable};
         if (!PrimaryHeads(slot.text, slot.head, slot.head2)) {
             key.clear();
@@ -73,9 +77,9 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
         AppendPrimaryKey(s.text, out);
         return QByteArrayView(reinterpret_cast<const char*>(out.data()), out.size());
     };
-    std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (a.head2 != b.head2) return a.head2 < b.head2;
+    // Texts whose heads tie, compared beyond them: by the rest of the primary key, then as tied
+    // texts are.
+    auto tiedLess = [&](const Slot& a, const Slot& b) {
         const TextView &ta = a.text, &tb = b.text;
         int c = 0;
         if (a.keySize == kFromTable && b.keySize == kFromTable) {
@@ -90,10 +94,57 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
         }
         if (c != 0) return c < 0;
         return CompareTiedTexts(ta, tb) < 0;
-    });
+    };
+    // First by the first head alone, with a radix sort, which is stable: entries whose heads
+    // tie stay in their order. Then each run of tying heads, stably by the rest. The result is
+    // that of one stable sort by the whole comparison, since the head decides it wherever it
+    // differs.
+    struct Head {
+        std::uint64_t head;
+        std::uint32_t index;
+    };
+    std::vector<Head> order;
+    order.reserve(slots.size());
+    for (const Slot& slot : slots) order.push_back(Head{slot.head, slot.index});
+    {
+        constexpr int kBits = 11;
+        constexpr std::uint64_t kMask = (1u << kBits) - 1;
+        std::vector<Head> scratch(order.size());
+        std::vector<std::uint32_t> count(std::size_t(1) << kBits);
+        for (int shift = 0; shift < 64; shift += kBits) {
+            std::fill(count.begin(), count.end(), 0);
+            for (const Head& h : order) ++count[(h.head >> shift) & kMask];
+            // A digit every head shares (the high bits of short keys, often) moves nothing.
+            if (std::find(count.begin(), count.end(), std::uint32_t(order.size())) != count.end()) continue;
+            std::uint32_t at = 0;
+            for (std::uint32_t& c : count) at += std::exchange(c, at);
+            for (const Head& h : order) scratch[count[(h.head >> shift) & kMask]++] = h;
+            order.swap(scratch);
+        }
+    }
+    for (std::size_t run = 0; run < order.size();) {
+        std::size_t end = run + 1;
+        while (end < order.size() && order[end].head == order[run].head) ++end;
+        // A run is most often one text many times over (an acronym used in many definitions):
+        // equal in every way, it stays in the entries' order.
+        auto sameAsFirst = [&](const Head& h) {
+            const TextView &a = slots[order[run].index].text, &b = slots[h.index].text;
+            return a.upper() == b.upper() && a.utf8() == b.utf8() && a.spaced() == b.spaced() &&
+                   a.bytes() == b.bytes();
+        };
+        if (end - run > 1 &&
+            !std::all_of(order.begin() + qsizetype(run) + 1, order.begin() + qsizetype(end), sameAsFirst))
+            std::stable_sort(order.begin() + qsizetype(run), order.begin() + qsizetype(end),
+                             [&](const Head& a, const Head& b) {
+                                 const Slot &x = slots[a.index], &y = slots[b.index];
+                                 if (x.head2 != y.head2) return x.head2 < y.head2;
+                                 return tiedLess(x, y);
+                             });
+        run = end;
+    }
     QVector<Entry> sorted;
     sorted.reserve(entries.size());
-    for (const Slot& s : slots) sorted.push_back(std::move(entries[s.index]));
+    for (const Head& h : order) sorted.push_back(std::move(entries[h.index]));
     entries = std::move(sorted);
 }
 

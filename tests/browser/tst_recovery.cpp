@@ -43,8 +43,9 @@ class TestRecovery : public QObject {
     std::unique_ptr<ProgramDir> dir;
     std::unique_ptr<LexiVorn> window;
 
-    void start(bool lockHeld = true) {
+    void start(bool lockHeld = true, bool readAhead = false) {
         PrepareStart(dir->path(), QString(), lockHeld);
+        if (readAhead) PrepareStartGlossary();
         window = std::make_unique<LexiVorn>();
         window->show();
         window->activateWindow();
@@ -124,16 +125,22 @@ private Q_SLOTS:
 
     // Yes, and Esc as Yes: the glossary is shown with the edits, which are pending as if just
     // accepted; the journal goes on with the next Accept, and Finished saves them all.
+    // Also when the glossary was read ahead at the start: what was prepared from the file
+    // without the edits is not shown.
     void recoveryAppliesTheEditsAndLeavesThemPending_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("yes") << int(MsgAnswer::Yes);
-        QTest::newRow("escape") << int(MsgAnswer::Cancel);
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("yes") << int(MsgAnswer::Yes) << false;
+        QTest::newRow("escape") << int(MsgAnswer::Cancel) << false;
+        QTest::newRow("yes, read ahead") << int(MsgAnswer::Yes) << true;
     }
     void recoveryAppliesTheEditsAndLeavesThemPending() {
         QFETCH(int, answer);
+        QFETCH(bool, readAhead);
         const QVector<JournalEntry> entries = writeJournal();
         expectQuestion(MsgAnswer(answer));
-        start();
+        start(true, readAhead);
+        QVERIFY(!LoadTookPreparedGlossary());
         QVERIFY(gRevisionsPending);
         QVERIFY(!gEditMode);
         QCOMPARE(definitionOf(QStringLiteral("EPSILON")), QStringLiteral("A very small quantity."));

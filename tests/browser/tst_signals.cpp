@@ -25,6 +25,7 @@
 #include "core/backup.h"
 #include "core/files.h"
 #include "core/instance.h"
+#include "core/loader.h"
 #include "core/model.h"
 #include "core/state.h"
 #include "editing/lexiedit.h"
@@ -104,7 +105,10 @@ int RunChild(char* programFile, const QString& scenario) {
         // What the owner does waits for the first activation, which ends the loading.
         const auto active = [window] { return window->isActiveWindow() && !gListsBusy; };
         if (scenario == QStringLiteral("started")) {
-            AnnounceReadyWhen(active);
+            // The program reads its glossary ahead while the windows are built, and the
+            // window shows what was read so.
+            Once(active,
+                 [] { Announce(LoadTookPreparedGlossary() ? "ready" : "the glossary was not read ahead"); });
         } else if (scenario == QStringLiteral("revised")) {
             Once(active, [] {
                 ReviseAlpha();

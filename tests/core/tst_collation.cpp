@@ -152,6 +152,8 @@ private Q_SLOTS:
 
     void compareAgreesWithIcu();
     void sortedListAgreesWithIcu();
+    void bulkSortKeepsTiesInTheirOrder_data();
+    void bulkSortKeepsTiesInTheirOrder();
     void orderReadersExpect_data();
     void orderReadersExpect();
     void tableKeysAreIcuKeys();
@@ -188,6 +190,41 @@ void TestCollation::sortedListAgreesWithIcu() {
     for (int r = 0; r < one.count(); ++r) gotOne << one.text(r);
     QCOMPARE(gotBulk, want);
     QCOMPARE(gotOne, want);
+}
+
+// Filling a list at once puts every entry where adding the entries one by one puts it, also
+// among texts that tie: the same text many times, the same in other letter cases or accents,
+// and texts alike in their first sixteen characters and more.
+void TestCollation::bulkSortKeepsTiesInTheirOrder_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("Windows-1252") << false;
+    QTest::newRow("UTF-8") << true;
+}
+
+void TestCollation::bulkSortKeepsTiesInTheirOrder() {
+    QFETCH(bool, utf8);
+    SetGlossaryEncoding(utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+    QStringList texts;
+    const QStringList base = utf8 ? Mixed() : Cp1252Only(Mixed());
+    for (const QString& t : base) texts << t << t.toLower() << t << U(u"TELECOMMUNICATIONS NETWORK ") + t;
+    texts << "TELECOMMUNICATIONS NETWORK" << U(u"t\u00e9l\u00e9communications network")
+          << "telecommunications network"
+          << "ISDN"
+          << "isdn"
+          << "ISDN"
+          << ""
+          << "ISDN";
+    SortedList bulk, one;
+    bulk.beginFill();
+    for (int i = 0; i < texts.size(); ++i) bulk.append(u' ' + texts[i], i);
+    bulk.endFill();
+    for (int i = 0; i < texts.size(); ++i) one.add(u' ' + texts[i], i);
+    QCOMPARE(bulk.count(), one.count());
+    for (int r = 0; r < bulk.count(); ++r) {
+        QCOMPARE(bulk.text(r), one.text(r));
+        QCOMPARE(bulk.itemData(r), one.itemData(r));
+    }
+    SetGlossaryEncoding(TextEncoding::Windows1252);
 }
 
 void TestCollation::orderReadersExpect_data() {

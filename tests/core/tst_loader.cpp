@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/text.h"
 #include "core/writer.h"
+#include "support/listsnapshot.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -135,6 +136,11 @@ private Q_SLOTS:
     void veryLongLine();
     void tooManyLines();
     void exactlyMaximumLines();
+
+    void readAheadGivesWhatTheLoadMakes_data();
+    void readAheadGivesWhatTheLoadMakes();
+    void readAheadNotMadeForTheLoadIsNotTaken_data();
+    void readAheadNotMadeForTheLoadIsNotTaken();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -659,6 +665,74 @@ void TestLoader::exactlyMaximumLines() {
     gGlossaryTruncated = true;
     LoadGlossary();
     QVERIFY(!gGlossaryTruncated);
+}
+
+// The glossary read and put in order on a thread while the windows are built is the one the
+// load would make itself: the same items, rows, acronyms, marked bookmarks and statistics,
+// under each way the preferences show the acronyms, in both encodings.
+void TestLoader::readAheadGivesWhatTheLoadMakes_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("listBits");
+    for (const char* fixture : {"five.txt", "browse.txt", "utf8.txt"})
+        for (const int bits : {0, 1, 1 | 2, 4, 4 | 16, 1 | 4, 1 | 2 | 4, 1 | 4 | 16, 1 | 2 | 4 | 16, 229})
+            QTest::addRow("%s, bits %d", fixture, bits) << QString::fromLatin1(fixture) << bits;
+}
+
+void TestLoader::readAheadGivesWhatTheLoadMakes() {
+    QFETCH(QString, fixture);
+    QFETCH(int, listBits);
+    env->dir.copyFixture(fixture, gDefaultDataFile);
+    SetGlossaries({}, 0);
+    gGlossaries[0].prefs[0] = char(listBits);
+    gGlossaries[0].bookmarks = {1, 0, 2};
+    LoadGlossary();
+    QVERIFY(!LoadTookPreparedGlossary());
+    const ListSnapshot direct = TakeListSnapshot();
+    const QStringList items = ItemLines();
+
+    PrepareStartGlossary();
+    LoadGlossary();
+    QVERIFY(LoadTookPreparedGlossary());
+    const ListSnapshot ahead = TakeListSnapshot();
+    QVERIFY2(ahead == direct, qPrintable(FirstDifference(ahead, direct, QStringLiteral("read ahead"),
+                                                         QStringLiteral("read by the load"))));
+    QCOMPARE(ItemLines(), items);
+}
+
+// What was prepared for another file, or for other preferences than the load takes over, is
+// left: the load reads and fills as it always did.
+void TestLoader::readAheadNotMadeForTheLoadIsNotTaken_data() {
+    QTest::addColumn<bool>("otherGlossary");
+    QTest::newRow("another glossary opened") << true;
+    QTest::newRow("other preferences") << false;
+}
+
+void TestLoader::readAheadNotMadeForTheLoadIsNotTaken() {
+    QFETCH(bool, otherGlossary);
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    env->dir.copyFixture(QStringLiteral("browse.txt"), QStringLiteral("OTHER.TXT"));
+    SetGlossaries({QStringLiteral("OTHER")}, 0);
+    gGlossaries[0].prefs[0] = char(1 | 4);
+    PrepareStartGlossary();
+    if (otherGlossary) {
+        gGlossaries[0].current = false;
+        gGlossaries[1].current = true;
+        gCurGlos = 1;
+    } else {
+        gGlossaries[0].prefs[0] = char(1 | 2 | 4 | 16);
+    }
+    LoadGlossary();
+    QVERIFY(!LoadTookPreparedGlossary());
+    const ListSnapshot loaded = TakeListSnapshot();
+    const QStringList items = ItemLines();
+    QCOMPARE(items.size(),
+             otherGlossary ? ParseGlossary(env->dir.read(QStringLiteral("OTHER.TXT"))).items.size() - 1 : 5);
+
+    LoadGlossary();
+    const ListSnapshot again = TakeListSnapshot();
+    QVERIFY2(loaded == again, qPrintable(FirstDifference(loaded, again, QStringLiteral("after a read-ahead"),
+                                                         QStringLiteral("without"))));
+    QCOMPARE(ItemLines(), items);
 }
 
 QTEST_GUILESS_MAIN(TestLoader)

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -65,16 +64,6 @@ ExportHeader HeaderOfGlossary(int index) {
 }
 
 namespace {
-// The first eight bytes of a text as one number: equal texts get equal numbers, so sorting by
-// it and then by the bytes brings equal texts together.
-std::uint64_t BytesHead(QByteArrayView b) {
-    std::uint64_t h = 0;
-    for (qsizetype i = 0; i < 8; ++i) h = (h << 8) | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0);
-    return h;
-}
-}  // namespace
-
-namespace {
 
 // The items, read only: a write access would copy them first if they are shared, and the
 // lookups and the ids read them from several threads at once.
@@ -91,14 +80,6 @@ QVector<int> ItemsInListOrder() {
         for (int i = 1; i < gItems.size(); ++i) order << i;
     }
     return order;
-}
-
-// The item a cross-reference written as raw (between its braces, blanks kept) lands on, found
-// as the display's F-keys find it; 0 when the glossary has no terms.
-int TargetItem(QByteArrayView raw) {
-    const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
-    const int row = CrossReferenceRow(utf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw));
-    return row < 0 ? 0 : Lists().listXRef.itemData(row);
 }
 
 // The items hold the data file's Windows-1252 bytes; the exports work on them directly, as
@@ -209,46 +190,22 @@ void ShownText(QByteArrayView all, QByteArray& out) {
 
 // Where each cross-reference of the items lands, looked up before the items are written: the
 // references gathered in the order of the items (which is the order of their bytes in the
-// data file, so that they are read from memory in a row), then looked up in the order of their
-// texts, so that the rows one lookup visits are still in the cache for the next. of() gives the
-// targets of an item's references, in their order.
+// data file, so that they are read from memory in a row), then all looked up in one walk
+// through the list. of() gives the targets of an item's references, in their order.
 class Targets {
 public:
     Targets() : mFirst(gItems.size() + 1, 0) {
         QVector<QByteArrayView> raws;
-        QVector<std::pair<std::uint64_t, int>> byText;
         ItemFields x;
         for (int item = 1; item < gItems.size(); ++item) {
             mFirst[item] = int(raws.size());
             SplitItem(Items()[item].definitionText().bytes(), x, false);
-            for (const ItemFields::Ref& r : x.refs) {
-                byText.push_back({BytesHead(r.shown), int(raws.size())});
-                raws.push_back(r.raw);
-            }
+            for (const ItemFields::Ref& r : x.refs) raws.push_back(r.raw);
         }
         mFirst[gItems.size()] = int(raws.size());
-        // Equal texts come together, and are looked up once.
-        std::sort(byText.begin(), byText.end(), [&raws](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : raws[a.second] < raws[b.second];
-        });
-        mTargets.resize(raws.size());
-        // A large glossary's lookups run in a few parts at once, each a run of texts in order;
-        // they only read the lists.
-        auto lookUp = [&](qsizetype from, qsizetype to) {
-            for (qsizetype i = from; i < to; ++i) {
-                const int k = byText[i].second;
-                const int previous = i > from ? byText[i - 1].second : -1;
-                const bool same = previous >= 0 && raws[previous] == raws[k];
-                mTargets[k] = same ? mTargets[previous] : TargetItem(raws[k]);
-            }
-        };
-        const qsizetype n = byText.size();
-        const qsizetype parts = n < 4096 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
-        std::vector<std::future<void>> others;
-        for (qsizetype k = 1; k < parts; ++k)
-            others.push_back(std::async(std::launch::async, lookUp, n * k / parts, n * (k + 1) / parts));
-        lookUp(0, n / parts);
-        for (std::future<void>& f : others) f.get();
+        const SortedList& xref = Lists().listXRef;
+        mTargets = CrossReferenceRows(raws);
+        for (int& t : mTargets) t = t < 0 ? 0 : xref.itemData(t);
     }
     // The target of reference k of item (0 when there is none).
     int of(int item, qsizetype k) const {

@@ -1,9 +1,11 @@
 #include "xref.h"
 
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "collation.h"
@@ -78,6 +80,9 @@ int CrossReferenceRow(const QString& raw) {
 
 namespace {
 
+// From this many references on, a batch is resolved in two parts at once.
+constexpr qsizetype kTwoPartsFrom = 8192;
+
 // One text to look up: its key (in RowBatch's buffer), whether it asks for a whole term, and
 // the row it lands on.
 struct RowLookup {
@@ -146,26 +151,32 @@ public:
         const SortedList& list = Lists().listXRef;
         const int count = list.count();
         if (count == 0) return;
-        // The keys' first eight bytes in one array sort them nearly alone (no key holds a zero
-        // byte, so a zero after the end puts a key before those it begins).
-        std::vector<std::pair<std::uint64_t, int>> order(mLookups.size());
+        // The keys' first sixteen bytes in one array sort them nearly alone (no key holds a
+        // zero byte, so a zero after the end puts a key before those it begins).
+        struct Head {
+            std::uint64_t head, head2;
+            int lookup;
+        };
+        std::vector<Head> order(mLookups.size());
         for (size_t k = 0; k < mLookups.size(); ++k) {
-            std::uint64_t head = 0;
             const RowLookup& l = mLookups[k];
-            for (qsizetype i = 0; i < 8; ++i)
-                head = (head << 8) | (i < l.keySize ? mKeys[size_t(l.keyAt + i)] : 0);
-            order[k] = {head, int(k)};
+            const std::uint8_t* key = mKeys.data() + l.keyAt;
+            std::uint64_t h[2] = {0, 0};
+            for (qsizetype i = 0; i < 16; ++i) h[i / 8] = (h[i / 8] << 8) | (i < l.keySize ? key[i] : 0);
+            order[k] = {h[0], h[1], int(k)};
         }
-        std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : keyLess(a.second, b.second);
+        std::sort(order.begin(), order.end(), [this](const Head& a, const Head& b) {
+            if (a.head != b.head) return a.head < b.head;
+            if (a.head2 != b.head2) return a.head2 < b.head2;
+            return keyLess(a.lookup, b.lookup);
         });
         CollationKey key;
         auto compare = [&](int row) { return ComparePrimaryPrefix(list.entryText(row), key, false); };
         int low = 0;    // every row before it sorts before the key in hand
         int atLow = 0;  // compare(low), for the key in hand
         const RowLookup* previous = nullptr;
-        for (const auto& [head, k] : order) {
-            RowLookup& l = mLookups[size_t(k)];
+        for (const Head& h : order) {
+            RowLookup& l = mLookups[size_t(h.lookup)];
             if (previous && sameKey(*previous, l)) {
                 if (previous->exact == l.exact) {
                     l.row = previous->row;
@@ -236,14 +247,26 @@ private:
     std::vector<RowLookup> mLookups;
 };
 
-// The rows of the n texts given by add(batch, k), in their order.
+// The rows of the n texts given by add(batch, k), in their order. A large batch is resolved
+// in two parts at once, each keyed, put in order and walked on its own: they only read the
+// list.
 template <typename Add>
 QVector<int> RowsOf(qsizetype n, Add add) {
-    RowBatch batch(n);
-    for (qsizetype k = 0; k < n; ++k) add(batch, k);
-    batch.resolve();
     QVector<int> rows(n);
-    for (qsizetype k = 0; k < n; ++k) rows[k] = batch.row(k);
+    int* const out = rows.data();
+    auto part = [out, &add](qsizetype from, qsizetype to) {
+        RowBatch batch(to - from);
+        for (qsizetype k = from; k < to; ++k) add(batch, k);
+        batch.resolve();
+        for (qsizetype k = from; k < to; ++k) out[k] = batch.row(k - from);
+    };
+    if (n < kTwoPartsFrom || QThread::idealThreadCount() < 2) {
+        part(0, n);
+        return rows;
+    }
+    std::future<void> second = std::async(std::launch::async, part, n / 2, n);
+    part(0, n / 2);
+    second.get();
     return rows;
 }
 

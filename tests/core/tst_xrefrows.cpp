@@ -134,17 +134,22 @@ private Q_SLOTS:
     // Lists of every size up to a few hundred, terms and references of a few letters that tie,
     // begin one another and fall between the terms: wherever a reference that matches nothing
     // falls, it lands on the row the display's bisection stops at.
+    // A batch of many thousand references is resolved in parts.
     void listsOfEverySize_data() {
         QTest::addColumn<int>("terms");
+        QTest::addColumn<int>("references");
         QTest::addColumn<bool>("utf8");
         for (const int n : {1, 2, 3, 4, 5, 8, 13, 31, 64, 100, 257})
             for (const bool utf8 : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1 terms%2").arg(n).arg(utf8 ? ", UTF-8" : "")))
-                    << n << utf8;
+                    << n << 400 << utf8;
+        QTest::newRow("2000 terms, 20000 references") << 2000 << 20000 << false;
+        QTest::newRow("2000 terms, 20000 references, UTF-8") << 2000 << 20000 << true;
     }
 
     void listsOfEverySize() {
         QFETCH(int, terms);
+        QFETCH(int, references);
         QFETCH(bool, utf8);
         static const QString kLetters[] = {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("d"),
                                            QStringLiteral("é"), QStringLiteral("E"), QStringLiteral(" ")};
@@ -164,7 +169,7 @@ private Q_SLOTS:
         UseGlossary(lines, utf8);
         QStringList raws;
         for (const QString& a : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("f")}) raws << a;
-        for (int i = 0; i < 400; ++i) raws << word(5);
+        for (int i = 0; i < references; ++i) raws << word(5);
         CompareWithEachAlone(raws);
     }
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -300,7 +301,10 @@ QByteArray Escaped(const QString& s) {
 // any size needs little memory and few writes.
 class ExportWriter {
 public:
-    explicit ExportWriter(QIODevice& out) : mOut(out) { mBuffer.resize(kPiece + 8 * 1024); }
+    explicit ExportWriter(QIODevice& out) : mOut(&out) { mBuffer.resize(kPiece + 8 * 1024); }
+    // A writer that keeps all it is given: a part of the output built on another thread and
+    // written after the parts before it. expected is the size it will likely reach.
+    explicit ExportWriter(qsizetype expected) : mOut(nullptr) { mBuffer.resize(expected + 8 * 1024); }
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
@@ -319,12 +323,21 @@ public:
         put(capitals, MapFor(escape, true), false);
     }
     bool finish() { return flush(); }
+    // Writes out what a keeping writer holds, after what this one was given before.
+    void append(const ExportWriter& part) {
+        flush();
+        if (mOk && part.mUsed > 0) mOk = mOut->write(part.mBuffer.constData(), part.mUsed) == part.mUsed;
+    }
 
 private:
     static constexpr qsizetype kPiece = 1024 * 1024;
 
     char* room(qsizetype n) {
         if (mUsed + n > mBuffer.size()) {
+            if (!mOut) {
+                mBuffer.resize(std::max(2 * mBuffer.size(), mUsed + n));
+                return mBuffer.data() + mUsed;
+            }
             flush();
             if (n > mBuffer.size()) mBuffer.resize(n);
         }
@@ -349,15 +362,16 @@ private:
                 d += map.size[*s];
             }
         mUsed += d - start;
-        if (mUsed >= kPiece) flush();
+        if (mOut && mUsed >= kPiece) flush();
     }
     bool flush() {
-        if (mOk && mUsed > 0) mOk = mOut.write(mBuffer.constData(), mUsed) == mUsed;
+        if (!mOut) return true;
+        if (mOk && mUsed > 0) mOk = mOut->write(mBuffer.constData(), mUsed) == mUsed;
         mUsed = 0;
         return mOk;
     }
 
-    QIODevice& mOut;
+    QIODevice* mOut;  // null for a writer that keeps all
     QByteArray mBuffer;
     qsizetype mUsed = 0;
     bool mOk = true;
@@ -452,6 +466,34 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
+// The items' part of a large export is built in two halves at once: the second on another
+// thread into a buffer of its own, written out after the first, which goes out as it is built.
+// Both only read the items, the ids and the targets. write(w, from, to) writes the items
+// order[from] to order[to - 1].
+template <typename WriteItems>
+void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItems write) {
+    const qsizetype count = order.size();
+    if (count < 2048 || QThread::idealThreadCount() < 2) {
+        write(w, 0, count);
+        return;
+    }
+    const qsizetype half = count / 2;
+    std::future<ExportWriter> secondLater = std::async(std::launch::async, [&order, &write, half, count] {
+        // Room for what the half will likely take, so that its buffer seldom grows; the pages
+        // it does not reach are never touched.
+        qsizetype bytes = 0;
+        for (qsizetype i = half; i < count; ++i) {
+            const GlossaryItem& item = Items()[order[i]];
+            bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
+        }
+        ExportWriter second(3 * bytes + 1024 * (count - half));
+        write(second, half, count);
+        return second;
+    });
+    write(w, 0, half);
+    w.append(secondLater.get());
+}
+
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
 bool NeedsQuotes(QByteArrayView s) { return s.contains(',') || s.contains('"'); }
 
@@ -543,46 +585,48 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
                           "  </tbxHeader>\n"
                           "  <text>\n"
                           "    <body>\n"));
-    auto termSec = [&w](QByteArrayView term, bool upper, QLatin1StringView type) {
+    auto termSec = [](ExportWriter& w, QByteArrayView term, bool upper, QLatin1StringView type) {
         w.raw(QLatin1StringView("          <termSec>\n            <term>"));
         w.text(term, Escape::Markup, upper);
         w.raw(QLatin1StringView("</term>\n            <termNote type=\"termType\">"));
         w.raw(type);
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
-    ItemFields x;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const int item = order[i];
-        Prefetch(order, i);
-        SplitItem(Items()[item].definitionText().bytes(), x);
-        w.raw(QLatin1StringView("      <conceptEntry id=\""));
-        w.raw(ids.of(item));
-        w.raw(QLatin1StringView("\">\n"));
-        for (qsizetype k = 0; k < x.refs.size(); ++k) {
-            const ItemFields::Ref& r = x.refs[k];
-            const QByteArrayView target = ids.of(targets.of(item, k));
-            if (target.isEmpty()) continue;
-            w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
-            w.raw(target);
-            w.raw(QLatin1StringView("\">"));
-            w.text(r.shown, Escape::Markup);
-            w.raw(QLatin1StringView("</ref>\n"));
+    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        ItemFields x;
+        for (qsizetype i = from; i < to; ++i) {
+            const int item = order[i];
+            Prefetch(order, i);
+            SplitItem(Items()[item].definitionText().bytes(), x);
+            w.raw(QLatin1StringView("      <conceptEntry id=\""));
+            w.raw(ids.of(item));
+            w.raw(QLatin1StringView("\">\n"));
+            for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                const ItemFields::Ref& r = x.refs[k];
+                const QByteArrayView target = ids.of(targets.of(item, k));
+                if (target.isEmpty()) continue;
+                w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
+                w.raw(target);
+                w.raw(QLatin1StringView("\">"));
+                w.text(r.shown, Escape::Markup);
+                w.raw(QLatin1StringView("</ref>\n"));
+            }
+            w.raw(QLatin1StringView("        <langSec xml:lang=\""));
+            w.raw(lang);
+            w.raw(QLatin1StringView("\">\n"));
+            if (!x.text.isEmpty()) {
+                w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
+                w.text(x.text, Escape::Markup);
+                w.raw(QLatin1StringView("</descrip>\n"));
+            }
+            termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
+            for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
+                const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
+                termSec(w, a.bytes(), a.upper(), QLatin1StringView("acronym"));
+            }
+            w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
         }
-        w.raw(QLatin1StringView("        <langSec xml:lang=\""));
-        w.raw(lang);
-        w.raw(QLatin1StringView("\">\n"));
-        if (!x.text.isEmpty()) {
-            w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
-            w.text(x.text, Escape::Markup);
-            w.raw(QLatin1StringView("</descrip>\n"));
-        }
-        termSec(TermBytes(item), false, QLatin1StringView("fullForm"));
-        for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-            const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
-            termSec(a.bytes(), a.upper(), QLatin1StringView("acronym"));
-        }
-        w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
-    }
+    });
     w.raw(QLatin1StringView("    </body>\n  </text>\n</tbx>\n"));
     return w.finish();
 }
@@ -822,49 +866,51 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
         "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
-    ItemFields x;
-    QByteArray shown;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const int item = order[i];
-        Prefetch(order, i);
-        if (i % kGroupItems == 0)
-            w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
-        if (const char32_t l = headingBefore[item]) {
-            w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
-            w.raw(LetterId(l));
-            w.raw(QLatin1StringView("\">"));
-            w.raw(LetterText(l));
-            w.raw(QLatin1StringView("</h2>\n"));
-        }
-        const QByteArrayView definition = Items()[item].definitionText().bytes();
-        SplitItem(definition, x);
-        ShownText(definition, shown);
-        w.raw(QLatin1StringView("<div class=\"e\" id=\""));
-        w.raw(ids.of(item));
-        w.raw(QLatin1StringView("\"><p class=\"t\">"));
-        w.text(TermBytes(item), Escape::Markup);
-        w.raw(QLatin1StringView("</p><p class=\"d\">"));
-        w.text(shown, Escape::Markup);
-        w.raw(QLatin1StringView("</p>"));
-        if (!x.refs.isEmpty()) {
-            w.raw(QLatin1StringView("<p class=\"see\">See also: "));
-            for (qsizetype k = 0; k < x.refs.size(); ++k) {
-                if (k) w.raw(QLatin1StringView("; "));
-                const QByteArrayView target = ids.of(targets.of(item, k));
-                if (target.isEmpty()) {
-                    w.text(x.refs[k].shown, Escape::Markup);
-                    continue;
-                }
-                w.raw(QLatin1StringView("<a href=\"#"));
-                w.raw(target);
+    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        ItemFields x;
+        QByteArray shown;
+        for (qsizetype i = from; i < to; ++i) {
+            const int item = order[i];
+            Prefetch(order, i);
+            if (i % kGroupItems == 0)
+                w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
+            if (const char32_t l = headingBefore[item]) {
+                w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
+                w.raw(LetterId(l));
                 w.raw(QLatin1StringView("\">"));
-                w.text(x.refs[k].shown, Escape::Markup);
-                w.raw(QLatin1StringView("</a>"));
+                w.raw(LetterText(l));
+                w.raw(QLatin1StringView("</h2>\n"));
             }
+            const QByteArrayView definition = Items()[item].definitionText().bytes();
+            SplitItem(definition, x);
+            ShownText(definition, shown);
+            w.raw(QLatin1StringView("<div class=\"e\" id=\""));
+            w.raw(ids.of(item));
+            w.raw(QLatin1StringView("\"><p class=\"t\">"));
+            w.text(TermBytes(item), Escape::Markup);
+            w.raw(QLatin1StringView("</p><p class=\"d\">"));
+            w.text(shown, Escape::Markup);
             w.raw(QLatin1StringView("</p>"));
+            if (!x.refs.isEmpty()) {
+                w.raw(QLatin1StringView("<p class=\"see\">See also: "));
+                for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                    if (k) w.raw(QLatin1StringView("; "));
+                    const QByteArrayView target = ids.of(targets.of(item, k));
+                    if (target.isEmpty()) {
+                        w.text(x.refs[k].shown, Escape::Markup);
+                        continue;
+                    }
+                    w.raw(QLatin1StringView("<a href=\"#"));
+                    w.raw(target);
+                    w.raw(QLatin1StringView("\">"));
+                    w.text(x.refs[k].shown, Escape::Markup);
+                    w.raw(QLatin1StringView("</a>"));
+                }
+                w.raw(QLatin1StringView("</p>"));
+            }
+            w.raw(QLatin1StringView("</div>\n"));
         }
-        w.raw(QLatin1StringView("</div>\n"));
-    }
+    });
     if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
     // Every acronym the terms list or the acronym list shows, in their order.

@@ -814,10 +814,44 @@ QByteArray LetterId(char32_t letter) {
     return "L-_" + QByteArray::number(letter, 16).toUpper();
 }
 
+// An acronym of the page's list: its text trimmed (its bytes kept by the acronym lists).
+struct Acronym {
+    TextView text;
+    int item;
+    std::uint64_t head, head2;  // the first bytes of the text's primary key
+    bool headed;                // false: the text needs ICU, and the heads say nothing
+};
+
+// Every acronym the terms list or the acronym list shows, in their order.
+QVector<Acronym> AcronymsInOrder() {
+    QVector<Acronym> acronyms;
+    const int b0 = gPrefs[0][0];
+    auto add = [&acronyms](const QVector<AcronymRef>& from) {
+        for (int k = 1; k < from.size(); ++k)
+            acronyms.push_back({from[k].text.trimmed().view(), from[k].item, 0, 0, false});
+    };
+    if (b0 & 1) add(std::as_const(gTermAcronyms));
+    if (b0 & 4) add(std::as_const(gDefAcronyms));
+    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
+    // Heads that differ order two texts as their whole comparison would: they settle most.
+    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
+        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
+            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
+        return CompareTexts(a.text, b.text) < 0;
+    });
+    return acronyms;
+}
+
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    // The ids and the acronyms in order are made while the references are looked up.
+    QVector<Acronym> acronyms;
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &acronyms] {
+        IdTable ids(order);
+        acronyms = AcronymsInOrder();
+        return ids;
+    });
     const Targets targets;
     const IdTable ids = idsLater.get();
     // The letter bar, in the order of the list: the first item of each letter gets the
@@ -913,31 +947,14 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     });
     if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
-    // Every acronym the terms list or the acronym list shows, in their order.
-    struct Acronym {
-        GlossaryText text;  // trimmed
-        int item;
-        std::uint64_t head, head2;  // the first bytes of the text's primary key
-        bool headed;                // false: the text needs ICU, and the heads say nothing
-    };
-    QVector<Acronym> acronyms;
-    const int b0 = gPrefs[0][0];
-    if (b0 & 1)
-        for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({std::as_const(gTermAcronyms)[k].text.trimmed(),
-                                std::as_const(gTermAcronyms)[k].item, 0, 0, false});
-    if (b0 & 4)
-        for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({std::as_const(gDefAcronyms)[k].text.trimmed(),
-                                std::as_const(gDefAcronyms)[k].item, 0, 0, false});
-    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
-    // Heads that differ order two texts as their whole comparison would: they settle most.
-    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
-        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
-            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
-        return CompareTexts(a.text, b.text) < 0;
-    });
-    for (const Acronym& a : acronyms) {
+    for (qsizetype i = 0; i < acronyms.size(); ++i) {
+        // The acronyms' texts and their items' terms lie all over the data file.
+        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+        if (i + 8 < acronyms.size()) {
+            __builtin_prefetch(acronyms[i + 8].text.data());
+            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
+        }
+        const Acronym& a = acronyms[i];
         const QByteArrayView id = ids.of(a.item);
         if (id.isEmpty()) continue;
         w.raw(QLatin1StringView("<li><a href=\"#"));

@@ -93,8 +93,9 @@ struct RowLookup {
 };
 
 // The bytes whose text in capitals is the character of another byte (or of themselves), as
-// FoldUpper gives it: a text made of them is keyed from those bytes as FoldUpper's text is
-// keyed from its characters. In a UTF-8 glossary only ASCII qualifies.
+// FoldUpper gives it, a character with a weight of the table of its own: a text made of them
+// is keyed from those bytes as FoldUpper's text is keyed from its characters, never through
+// ICU. In a UTF-8 glossary only ASCII qualifies.
 struct CapitalBytes {
     std::array<bool, 256> windows1252{};
     std::array<bool, 256> ascii{};
@@ -104,8 +105,11 @@ struct CapitalBytes {
             const char byte = char(b), upper = char(c.upperByte[b]);
             const QString from = DecodeCp1252(QByteArrayView(&byte, 1));
             const QString to = DecodeCp1252(QByteArrayView(&upper, 1));
-            windows1252[b] = from.size() == 1 && FoldUpperWindows1252(from) == to;
-            ascii[b] = b < 0x80 && FoldUpperUnicode(from) == to;
+            CollationKey key;
+            const bool fromTable = to.size() == 1 && AppendPrimaryKey(QStringView(to), key) &&
+                                   HasTableWeight(static_cast<unsigned char>(upper));
+            windows1252[b] = fromTable && from.size() == 1 && FoldUpperWindows1252(from) == to;
+            ascii[b] = fromTable && b < 0x80 && FoldUpperUnicode(from) == to;
         }
     }
 };

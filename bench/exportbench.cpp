@@ -102,6 +102,23 @@ int main(int argc, char** argv) {
     char note[160];
     std::snprintf(note, sizeof note, "CrossReferenceRow of all %d, with decoding (TBX, HTML)", refs);
     Row("cross-reference lookups", lookups, note);
+    // The same references resolved all at once, as the exports and the check resolve them;
+    // each must land on the row of its own lookup.
+    QStringList raws;
+    for (int i = 1; i < lexi::gItems.size(); ++i)
+        raws << lexi::RemoveCrossReferences(lexi::gItems[i].definition()).refs;
+    QVector<int> rows;
+    const Figures batch = *Timed([&raws, &rows] {
+        rows = lexi::CrossReferenceRows(raws);
+        return true;
+    });
+    for (qsizetype k = 0; k < raws.size(); ++k)
+        if (rows[k] != lexi::CrossReferenceRow(raws[k])) {
+            std::fprintf(stderr, "lexi_exportbench: {%s} lands on row %d in the batch, %d alone\n",
+                         qPrintable(raws[k]), rows[k], lexi::CrossReferenceRow(raws[k]));
+            return 1;
+        }
+    Row("  the same in one batch", batch, "CrossReferenceRows of the decoded texts, each landing the same");
 
     lexi::ExportHeader header;
     header.title = QStringLiteral("BENCH GLOSSARY");

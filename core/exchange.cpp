@@ -65,16 +65,6 @@ ExportHeader HeaderOfGlossary(int index) {
 }
 
 namespace {
-// The first eight bytes of a text as one number: equal texts get equal numbers, so sorting by
-// it and then by the bytes brings equal texts together.
-std::uint64_t BytesHead(QByteArrayView b) {
-    std::uint64_t h = 0;
-    for (qsizetype i = 0; i < 8; ++i) h = (h << 8) | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0);
-    return h;
-}
-}  // namespace
-
-namespace {
 
 // The items, read only: a write access would copy them first if they are shared, and the
 // lookups and the ids read them from several threads at once.
@@ -91,14 +81,6 @@ QVector<int> ItemsInListOrder() {
         for (int i = 1; i < gItems.size(); ++i) order << i;
     }
     return order;
-}
-
-// The item a cross-reference written as raw (between its braces, blanks kept) lands on, found
-// as the display's F-keys find it; 0 when the glossary has no terms.
-int TargetItem(QByteArrayView raw) {
-    const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
-    const int row = CrossReferenceRow(utf8 ? QString::fromUtf8(raw) : DecodeCp1252(raw));
-    return row < 0 ? 0 : Lists().listXRef.itemData(row);
 }
 
 // The items hold the data file's Windows-1252 bytes; the exports work on them directly, as
@@ -209,46 +191,22 @@ void ShownText(QByteArrayView all, QByteArray& out) {
 
 // Where each cross-reference of the items lands, looked up before the items are written: the
 // references gathered in the order of the items (which is the order of their bytes in the
-// data file, so that they are read from memory in a row), then looked up in the order of their
-// texts, so that the rows one lookup visits are still in the cache for the next. of() gives the
-// targets of an item's references, in their order.
+// data file, so that they are read from memory in a row), then all looked up in one walk
+// through the list. of() gives the targets of an item's references, in their order.
 class Targets {
 public:
     Targets() : mFirst(gItems.size() + 1, 0) {
         QVector<QByteArrayView> raws;
-        QVector<std::pair<std::uint64_t, int>> byText;
         ItemFields x;
         for (int item = 1; item < gItems.size(); ++item) {
             mFirst[item] = int(raws.size());
             SplitItem(Items()[item].definitionText().bytes(), x, false);
-            for (const ItemFields::Ref& r : x.refs) {
-                byText.push_back({BytesHead(r.shown), int(raws.size())});
-                raws.push_back(r.raw);
-            }
+            for (const ItemFields::Ref& r : x.refs) raws.push_back(r.raw);
         }
         mFirst[gItems.size()] = int(raws.size());
-        // Equal texts come together, and are looked up once.
-        std::sort(byText.begin(), byText.end(), [&raws](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : raws[a.second] < raws[b.second];
-        });
-        mTargets.resize(raws.size());
-        // A large glossary's lookups run in a few parts at once, each a run of texts in order;
-        // they only read the lists.
-        auto lookUp = [&](qsizetype from, qsizetype to) {
-            for (qsizetype i = from; i < to; ++i) {
-                const int k = byText[i].second;
-                const int previous = i > from ? byText[i - 1].second : -1;
-                const bool same = previous >= 0 && raws[previous] == raws[k];
-                mTargets[k] = same ? mTargets[previous] : TargetItem(raws[k]);
-            }
-        };
-        const qsizetype n = byText.size();
-        const qsizetype parts = n < 4096 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
-        std::vector<std::future<void>> others;
-        for (qsizetype k = 1; k < parts; ++k)
-            others.push_back(std::async(std::launch::async, lookUp, n * k / parts, n * (k + 1) / parts));
-        lookUp(0, n / parts);
-        for (std::future<void>& f : others) f.get();
+        const SortedList& xref = Lists().listXRef;
+        mTargets = CrossReferenceRows(raws);
+        for (int& t : mTargets) t = t < 0 ? 0 : xref.itemData(t);
     }
     // The target of reference k of item (0 when there is none).
     int of(int item, qsizetype k) const {
@@ -343,7 +301,10 @@ QByteArray Escaped(const QString& s) {
 // any size needs little memory and few writes.
 class ExportWriter {
 public:
-    explicit ExportWriter(QIODevice& out) : mOut(out) { mBuffer.resize(kPiece + 8 * 1024); }
+    explicit ExportWriter(QIODevice& out) : mOut(&out) { mBuffer.resize(kPiece + 8 * 1024); }
+    // A writer that keeps all it is given: a part of the output built on another thread and
+    // written after the parts before it. expected is the size it will likely reach.
+    explicit ExportWriter(qsizetype expected) : mOut(nullptr) { mBuffer.resize(expected + 8 * 1024); }
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
@@ -362,12 +323,21 @@ public:
         put(capitals, MapFor(escape, true), false);
     }
     bool finish() { return flush(); }
+    // Writes out what a keeping writer holds, after what this one was given before.
+    void append(const ExportWriter& part) {
+        flush();
+        if (mOk && part.mUsed > 0) mOk = mOut->write(part.mBuffer.constData(), part.mUsed) == part.mUsed;
+    }
 
 private:
     static constexpr qsizetype kPiece = 1024 * 1024;
 
     char* room(qsizetype n) {
         if (mUsed + n > mBuffer.size()) {
+            if (!mOut) {
+                mBuffer.resize(std::max(2 * mBuffer.size(), mUsed + n));
+                return mBuffer.data() + mUsed;
+            }
             flush();
             if (n > mBuffer.size()) mBuffer.resize(n);
         }
@@ -392,15 +362,16 @@ private:
                 d += map.size[*s];
             }
         mUsed += d - start;
-        if (mUsed >= kPiece) flush();
+        if (mOut && mUsed >= kPiece) flush();
     }
     bool flush() {
-        if (mOk && mUsed > 0) mOk = mOut.write(mBuffer.constData(), mUsed) == mUsed;
+        if (!mOut) return true;
+        if (mOk && mUsed > 0) mOk = mOut->write(mBuffer.constData(), mUsed) == mUsed;
         mUsed = 0;
         return mOk;
     }
 
-    QIODevice& mOut;
+    QIODevice* mOut;  // null for a writer that keeps all
     QByteArray mBuffer;
     qsizetype mUsed = 0;
     bool mOk = true;
@@ -495,6 +466,34 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
+// The items' part of a large export is built in two halves at once: the second on another
+// thread into a buffer of its own, written out after the first, which goes out as it is built.
+// Both only read the items, the ids and the targets. write(w, from, to) writes the items
+// order[from] to order[to - 1].
+template <typename WriteItems>
+void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItems write) {
+    const qsizetype count = order.size();
+    if (count < 2048 || QThread::idealThreadCount() < 2) {
+        write(w, 0, count);
+        return;
+    }
+    const qsizetype half = count / 2;
+    std::future<ExportWriter> secondLater = std::async(std::launch::async, [&order, &write, half, count] {
+        // Room for what the half will likely take, so that its buffer seldom grows; the pages
+        // it does not reach are never touched.
+        qsizetype bytes = 0;
+        for (qsizetype i = half; i < count; ++i) {
+            const GlossaryItem& item = Items()[order[i]];
+            bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
+        }
+        ExportWriter second(3 * bytes + 1024 * (count - half));
+        write(second, half, count);
+        return second;
+    });
+    write(w, 0, half);
+    w.append(secondLater.get());
+}
+
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
 bool NeedsQuotes(QByteArrayView s) { return s.contains(',') || s.contains('"'); }
 
@@ -586,46 +585,48 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
                           "  </tbxHeader>\n"
                           "  <text>\n"
                           "    <body>\n"));
-    auto termSec = [&w](QByteArrayView term, bool upper, QLatin1StringView type) {
+    auto termSec = [](ExportWriter& w, QByteArrayView term, bool upper, QLatin1StringView type) {
         w.raw(QLatin1StringView("          <termSec>\n            <term>"));
         w.text(term, Escape::Markup, upper);
         w.raw(QLatin1StringView("</term>\n            <termNote type=\"termType\">"));
         w.raw(type);
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
-    ItemFields x;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const int item = order[i];
-        Prefetch(order, i);
-        SplitItem(Items()[item].definitionText().bytes(), x);
-        w.raw(QLatin1StringView("      <conceptEntry id=\""));
-        w.raw(ids.of(item));
-        w.raw(QLatin1StringView("\">\n"));
-        for (qsizetype k = 0; k < x.refs.size(); ++k) {
-            const ItemFields::Ref& r = x.refs[k];
-            const QByteArrayView target = ids.of(targets.of(item, k));
-            if (target.isEmpty()) continue;
-            w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
-            w.raw(target);
-            w.raw(QLatin1StringView("\">"));
-            w.text(r.shown, Escape::Markup);
-            w.raw(QLatin1StringView("</ref>\n"));
+    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        ItemFields x;
+        for (qsizetype i = from; i < to; ++i) {
+            const int item = order[i];
+            Prefetch(order, i);
+            SplitItem(Items()[item].definitionText().bytes(), x);
+            w.raw(QLatin1StringView("      <conceptEntry id=\""));
+            w.raw(ids.of(item));
+            w.raw(QLatin1StringView("\">\n"));
+            for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                const ItemFields::Ref& r = x.refs[k];
+                const QByteArrayView target = ids.of(targets.of(item, k));
+                if (target.isEmpty()) continue;
+                w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
+                w.raw(target);
+                w.raw(QLatin1StringView("\">"));
+                w.text(r.shown, Escape::Markup);
+                w.raw(QLatin1StringView("</ref>\n"));
+            }
+            w.raw(QLatin1StringView("        <langSec xml:lang=\""));
+            w.raw(lang);
+            w.raw(QLatin1StringView("\">\n"));
+            if (!x.text.isEmpty()) {
+                w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
+                w.text(x.text, Escape::Markup);
+                w.raw(QLatin1StringView("</descrip>\n"));
+            }
+            termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
+            for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
+                const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
+                termSec(w, a.bytes(), a.upper(), QLatin1StringView("acronym"));
+            }
+            w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
         }
-        w.raw(QLatin1StringView("        <langSec xml:lang=\""));
-        w.raw(lang);
-        w.raw(QLatin1StringView("\">\n"));
-        if (!x.text.isEmpty()) {
-            w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
-            w.text(x.text, Escape::Markup);
-            w.raw(QLatin1StringView("</descrip>\n"));
-        }
-        termSec(TermBytes(item), false, QLatin1StringView("fullForm"));
-        for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-            const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
-            termSec(a.bytes(), a.upper(), QLatin1StringView("acronym"));
-        }
-        w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
-    }
+    });
     w.raw(QLatin1StringView("    </body>\n  </text>\n</tbx>\n"));
     return w.finish();
 }
@@ -813,10 +814,44 @@ QByteArray LetterId(char32_t letter) {
     return "L-_" + QByteArray::number(letter, 16).toUpper();
 }
 
+// An acronym of the page's list: its text trimmed (its bytes kept by the acronym lists).
+struct Acronym {
+    TextView text;
+    int item;
+    std::uint64_t head, head2;  // the first bytes of the text's primary key
+    bool headed;                // false: the text needs ICU, and the heads say nothing
+};
+
+// Every acronym the terms list or the acronym list shows, in their order.
+QVector<Acronym> AcronymsInOrder() {
+    QVector<Acronym> acronyms;
+    const int b0 = gPrefs[0][0];
+    auto add = [&acronyms](const QVector<AcronymRef>& from) {
+        for (int k = 1; k < from.size(); ++k)
+            acronyms.push_back({from[k].text.trimmed().view(), from[k].item, 0, 0, false});
+    };
+    if (b0 & 1) add(std::as_const(gTermAcronyms));
+    if (b0 & 4) add(std::as_const(gDefAcronyms));
+    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
+    // Heads that differ order two texts as their whole comparison would: they settle most.
+    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
+        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
+            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
+        return CompareTexts(a.text, b.text) < 0;
+    });
+    return acronyms;
+}
+
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    // The ids and the acronyms in order are made while the references are looked up.
+    QVector<Acronym> acronyms;
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &acronyms] {
+        IdTable ids(order);
+        acronyms = AcronymsInOrder();
+        return ids;
+    });
     const Targets targets;
     const IdTable ids = idsLater.get();
     // The letter bar, in the order of the list: the first item of each letter gets the
@@ -865,76 +900,61 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
         "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
-    ItemFields x;
-    QByteArray shown;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const int item = order[i];
-        Prefetch(order, i);
-        if (i % kGroupItems == 0)
-            w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
-        if (const char32_t l = headingBefore[item]) {
-            w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
-            w.raw(LetterId(l));
-            w.raw(QLatin1StringView("\">"));
-            w.raw(LetterText(l));
-            w.raw(QLatin1StringView("</h2>\n"));
-        }
-        const QByteArrayView definition = Items()[item].definitionText().bytes();
-        SplitItem(definition, x);
-        ShownText(definition, shown);
-        w.raw(QLatin1StringView("<div class=\"e\" id=\""));
-        w.raw(ids.of(item));
-        w.raw(QLatin1StringView("\"><p class=\"t\">"));
-        w.text(TermBytes(item), Escape::Markup);
-        w.raw(QLatin1StringView("</p><p class=\"d\">"));
-        w.text(shown, Escape::Markup);
-        w.raw(QLatin1StringView("</p>"));
-        if (!x.refs.isEmpty()) {
-            w.raw(QLatin1StringView("<p class=\"see\">See also: "));
-            for (qsizetype k = 0; k < x.refs.size(); ++k) {
-                if (k) w.raw(QLatin1StringView("; "));
-                const QByteArrayView target = ids.of(targets.of(item, k));
-                if (target.isEmpty()) {
-                    w.text(x.refs[k].shown, Escape::Markup);
-                    continue;
-                }
-                w.raw(QLatin1StringView("<a href=\"#"));
-                w.raw(target);
+    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        ItemFields x;
+        QByteArray shown;
+        for (qsizetype i = from; i < to; ++i) {
+            const int item = order[i];
+            Prefetch(order, i);
+            if (i % kGroupItems == 0)
+                w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
+            if (const char32_t l = headingBefore[item]) {
+                w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
+                w.raw(LetterId(l));
                 w.raw(QLatin1StringView("\">"));
-                w.text(x.refs[k].shown, Escape::Markup);
-                w.raw(QLatin1StringView("</a>"));
+                w.raw(LetterText(l));
+                w.raw(QLatin1StringView("</h2>\n"));
             }
+            const QByteArrayView definition = Items()[item].definitionText().bytes();
+            SplitItem(definition, x);
+            ShownText(definition, shown);
+            w.raw(QLatin1StringView("<div class=\"e\" id=\""));
+            w.raw(ids.of(item));
+            w.raw(QLatin1StringView("\"><p class=\"t\">"));
+            w.text(TermBytes(item), Escape::Markup);
+            w.raw(QLatin1StringView("</p><p class=\"d\">"));
+            w.text(shown, Escape::Markup);
             w.raw(QLatin1StringView("</p>"));
+            if (!x.refs.isEmpty()) {
+                w.raw(QLatin1StringView("<p class=\"see\">See also: "));
+                for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                    if (k) w.raw(QLatin1StringView("; "));
+                    const QByteArrayView target = ids.of(targets.of(item, k));
+                    if (target.isEmpty()) {
+                        w.text(x.refs[k].shown, Escape::Markup);
+                        continue;
+                    }
+                    w.raw(QLatin1StringView("<a href=\"#"));
+                    w.raw(target);
+                    w.raw(QLatin1StringView("\">"));
+                    w.text(x.refs[k].shown, Escape::Markup);
+                    w.raw(QLatin1StringView("</a>"));
+                }
+                w.raw(QLatin1StringView("</p>"));
+            }
+            w.raw(QLatin1StringView("</div>\n"));
         }
-        w.raw(QLatin1StringView("</div>\n"));
-    }
+    });
     if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
-    // Every acronym the terms list or the acronym list shows, in their order.
-    struct Acronym {
-        GlossaryText text;  // trimmed
-        int item;
-        std::uint64_t head, head2;  // the first bytes of the text's primary key
-        bool headed;                // false: the text needs ICU, and the heads say nothing
-    };
-    QVector<Acronym> acronyms;
-    const int b0 = gPrefs[0][0];
-    if (b0 & 1)
-        for (int k = 1; k < gTermAcronyms.size(); ++k)
-            acronyms.push_back({std::as_const(gTermAcronyms)[k].text.trimmed(),
-                                std::as_const(gTermAcronyms)[k].item, 0, 0, false});
-    if (b0 & 4)
-        for (int k = 1; k < gDefAcronyms.size(); ++k)
-            acronyms.push_back({std::as_const(gDefAcronyms)[k].text.trimmed(),
-                                std::as_const(gDefAcronyms)[k].item, 0, 0, false});
-    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
-    // Heads that differ order two texts as their whole comparison would: they settle most.
-    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
-        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
-            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
-        return CompareTexts(a.text, b.text) < 0;
-    });
-    for (const Acronym& a : acronyms) {
+    for (qsizetype i = 0; i < acronyms.size(); ++i) {
+        // The acronyms' texts and their items' terms lie all over the data file.
+        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+        if (i + 8 < acronyms.size()) {
+            __builtin_prefetch(acronyms[i + 8].text.data());
+            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
+        }
+        const Acronym& a = acronyms[i];
         const QByteArrayView id = ids.of(a.item);
         if (id.isEmpty()) continue;
         w.raw(QLatin1StringView("<li><a href=\"#"));

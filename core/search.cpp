@@ -47,32 +47,7 @@ int FindInList(ListMode mode, ListSearchState& st, const QString& text, int comp
     auto compare = [&](int row) { return ComparePrimaryPrefix(list.entryText(row), key, exact); };
     int high = upperBound;
     low = qBound(0, low, high);
-    int mid = low + (high - low) / 2;
-    do {
-        const int c = compare(mid);
-        if (c > 0) {
-            high = mid;
-            mid = low + (mid - low) / 2;
-        } else if (c < 0) {
-            low = mid;
-            mid = mid + (high - mid + 1) / 2;
-        } else {
-            // The first matching row. Matching rows stand together in a sorted list and every
-            // row before low sorts before the text unless low matches too, so the first row of
-            // the run is the first row up to mid that does not sort before the text; a
-            // bisection finds it where a walk row by row would take thousands of steps.
-            int first = 0, last = mid;
-            while (first < last) {
-                const int m = first + (last - first) / 2;
-                if (compare(m) < 0)
-                    first = m + 1;
-                else
-                    last = m;
-            }
-            mid = first;
-            break;
-        }
-    } while (high - low >= 2);
+    const int mid = BisectRows(low, high, compare);
     if (mode != kXRefList) {
         st.lo = mid;
         st.hi = high;

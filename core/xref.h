@@ -3,8 +3,10 @@
 // literal braces and never open or close one. The display removes them; the term editor splits
 // a stored definition into its text and references and composes it again.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace lexi {
 
@@ -30,6 +32,12 @@ PreparedDefinition RemoveCrossReferences(QString text, bool alwaysJoin = false);
 // with its trimmed text, compared over raw's whole length, or the nearest row when none does.
 // -1 when the list is empty.
 int CrossReferenceRow(const QString& raw);
+
+// The rows CrossReferenceRow gives each of many cross-references, all found at once: each
+// different text keyed once, the keys put in order and the list walked once from its top.
+// The texts are the glossary's own bytes (in its encoding) or characters.
+QVector<int> CrossReferenceRows(const QVector<QByteArrayView>& raws);
+QVector<int> CrossReferenceRows(const QStringList& raws);
 
 // A stored definition split as the term editor shows it: the text without its cross-references
 // (doubled braces kept), the first four cross-references, and those beyond the fourth.

@@ -43,7 +43,8 @@ bool NamesWholeTerm(int row, const CollationKey& key) {
     return open > 0 && KeyOf(QStringView(term).left(open)) == key;
 }
 
-void CheckReference(int item, const QString& raw, int position, QSet<QByteArray>& seen, XRefCheck& out) {
+void CheckReference(int item, const QString& raw, int row, int position, QSet<QByteArray>& seen,
+                    XRefCheck& out) {
     const QString text = TrimSpaces(raw);
     const CollationKey key = KeyOf(text);
     auto report = [&](XRefProblemKind kind, int landsOn) {
@@ -61,7 +62,6 @@ void CheckReference(int item, const QString& raw, int position, QSet<QByteArray>
     }
     seen.insert(seenKey);
     const SortedList& xref = Lists().listXRef;
-    const int row = CrossReferenceRow(raw);
     const int target = row >= 0 ? xref.itemData(row) : 0;
     const int landsOn = target > 0 && target < gItems.size() ? target : 0;
     if (text.isEmpty())
@@ -80,12 +80,22 @@ void CheckReference(int item, const QString& raw, int position, QSet<QByteArray>
 XRefCheck CheckCrossReferences() {
     XRefCheck out;
     out.items = int(gItems.size()) - 1;
+    // The display's own walk over the braces: the same references, in the same order. They
+    // are looked up all at once, each landing where the display's lookup lands it.
+    QVector<PreparedDefinition> prepared(gItems.size());
+    QStringList raws;
     for (int i = 1; i < gItems.size(); ++i) {
-        // The display's own walk over the braces: the same references, in the same order.
-        const PreparedDefinition p = RemoveCrossReferences(gItems[i].definition());
+        prepared[i] = RemoveCrossReferences(gItems[i].definition());
+        prepared[i].text.clear();
+        raws << prepared[i].refs;
+    }
+    const QVector<int> rows = CrossReferenceRows(raws);
+    qsizetype next = 0;
+    for (int i = 1; i < gItems.size(); ++i) {
+        const PreparedDefinition& p = prepared[i];
         out.references += int(p.refs.size()) + p.emptyRefs;
         QSet<QByteArray> seen;
-        for (int k = 0; k < p.refs.size(); ++k) CheckReference(i, p.refs[k], k, seen, out);
+        for (int k = 0; k < p.refs.size(); ++k) CheckReference(i, p.refs[k], rows[next++], k, seen, out);
         for (int k = 0; k < p.emptyRefs; ++k)
             out.problems.push_back({i, QString(), XRefProblemKind::Empty, 0});
     }

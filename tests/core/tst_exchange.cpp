@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void tbxStructure();
     void tbxWellFormed();
     void idsStableAndUnique();
+    void largeGlossaryWholeAndInOrder_data();
+    void largeGlossaryWholeAndInOrder();
     void ownFilesRefused_data();
     void ownFilesRefused();
     void failedWriteKeepsOldFile_data();
@@ -311,6 +314,60 @@ void TestExchange::idsStableAndUnique() {
     const QVector<QString> after = ItemIds();
     QCOMPARE(after[3], QStringLiteral("cHUB"));
     QCOMPARE(after[5], QStringLiteral("cSALT_2C_20PEPPER"));
+}
+
+// A large glossary is written in parts: every item once, in the order of the list, each
+// reference to the item it names. The items are stored out of order, and their number is odd,
+// so that parts of unequal size and a list order other than the stored one both show.
+void TestExchange::largeGlossaryWholeAndInOrder_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("entry");  // what stands before an item's id
+    QTest::addColumn<QString>("link");   // what stands before a reference's target
+    QTest::newRow("tbx") << ExportFormat::Tbx << QStringLiteral("<conceptEntry id=\"")
+                         << QStringLiteral("<ref type=\"crossReference\" target=\"");
+    QTest::newRow("html") << ExportFormat::Html << QStringLiteral("<div class=\"e\" id=\"")
+                          << QStringLiteral("<a href=\"#");
+}
+
+void TestExchange::largeGlossaryWholeAndInOrder() {
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, entry);
+    QFETCH(QString, link);
+    constexpr int kItems = 5001;
+    QByteArray data;
+    for (int k = 0; k < kItems; ++k) {
+        const int n = (k * 7919) % kItems;  // every number once, out of order
+        data += "TERM " + QByteArray::number(100000 + n) + " - Item number " + QByteArray::number(n) +
+                ". {term " + QByteArray::number(100000 + (n + 1) % kItems) + "}\r\n";
+    }
+    gItems = ParseGlossary(data).items;
+    QCOMPARE(gItems.size() - 1, kItems);
+    Lists().listXRef.clear();
+    Lists().listTerms.clear();
+    Lists().listAcronym.clear();
+    gTermAcronyms.resize(1);
+    gDefAcronyms.resize(1);
+    ExtractAllAcronyms();
+    FillLists(false);
+
+    const QString out = QString::fromUtf8(Exported(format));
+    QStringList entries, targets;
+    const QRegularExpression re(QRegularExpression::escape(entry) + QStringLiteral("([^\"]+)|") +
+                                QRegularExpression::escape(link) + QStringLiteral("(cTERM[^\"]+)"));
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1))
+            entries << m.captured(1);
+        else
+            targets << m.captured(2);
+    }
+    QStringList expected, expectedTargets;
+    for (int n = 0; n < kItems; ++n) {
+        expected << QStringLiteral("cTERM_20%1").arg(100000 + n);
+        expectedTargets << QStringLiteral("cTERM_20%1").arg(100000 + (n + 1) % kItems);
+    }
+    QCOMPARE(entries, expected);
+    QCOMPARE(targets, expectedTargets);
 }
 
 void TestExchange::ownFilesRefused_data() {

@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QThread>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -457,19 +459,50 @@ ImportFile ReadTsv(QByteArrayView text) {
 // that subset it reads nothing and says so, and ReadTbx reads the file instead, so that a TBX of
 // another tool and a damaged file are read and reported as they always are. Nothing is
 // resolved beyond the five entities and nothing grows but with the input.
+//
+// A large file is read in parts side by side, each from the start of a conceptEntry (or the
+// file's start) to the next part's. A part does not know the elements opened before it: it
+// keeps the end tags that close them, and the parts are put together only when those match the
+// elements the parts before left open, exactly as one reading would have matched them.
 class DirectTbx {
 public:
-    explicit DirectTbx(QByteArrayView bytes)
-        : mStart(bytes.data()),
-          mP(bytes.data()),
-          mEnd(bytes.data() + bytes.size()),
-          mLineFrom(mStart),
-          mReady(bytes.size() / 2) {}
+    // Where the part stands in the file: the first part holds the root's start; a later part
+    // starts between two entries, within elements it has not seen open.
+    enum class Part { Whole, First, Later };
 
-    std::optional<ImportFile> read() {
-        if (!QByteArrayView(mStart, mEnd - mStart).isValidUtf8() || !document()) return std::nullopt;
+    // An end tag of a later part that closes an element opened before the part; after it,
+    // the part goes on at.
+    struct Closing {
+        QByteArrayView tag;
+        const char* at = nullptr;
+    };
+
+    DirectTbx(QByteArrayView file, qsizetype from, qsizetype to, Part part)
+        : mStart(file.data()),
+          mP(file.data() + from),
+          mEnd(file.data() + to),
+          mLineFrom(mP),
+          mPart(part),
+          mSeenRoot(part == Part::Later),
+          mReady((to - from) / 2) {}
+
+    bool read() {
+        if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
         mReady.finish(mOut.rows);
-        return std::move(mOut);
+        mLine += newlinesIn(mLineFrom, mEnd);
+        return true;
+    }
+
+    ImportFile& out() { return mOut; }
+    int newlines() const { return mLine - 1; }
+    const std::vector<QByteArrayView>& leftOpen() const { return mOpen; }
+    const std::vector<Closing>& closings() const { return mClosings; }
+
+    // What follows the root in the file from at on is spaces and comments alone.
+    static bool onlyMiscFrom(QByteArrayView file, const char* at) {
+        DirectTbx rest(file, at - file.data(), file.size(), Part::Later);
+        rest.misc();
+        return !rest.mFailed && rest.mP == rest.mEnd;
     }
 
 private:
@@ -780,23 +813,9 @@ private:
     }
 
     bool document() {
-        if (at("\xEF\xBB\xBF")) mP += 3;
-        if (at("<?xml")) {
-            static const char* const declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-                                                       "<?xml version=\"1.0\"?>"};
-            bool known = false;
-            for (const char* d : declarations)
-                if (at(QByteArrayView(d))) {
-                    mP += qstrlen(d);
-                    known = true;
-                    break;
-                }
-            if (!known) return false;
-        }
-        misc();
-        if (mFailed || !at("<")) return false;
-        std::vector<QByteArrayView> open;
+        if (mPart != Part::Later && !prolog()) return false;
+        std::vector<QByteArrayView>& open = mOpen;
+        bool rootClosed = false;
         while (mP < mEnd) {
             if (*mP != '<') {
                 if (!text(false)) return false;
@@ -808,11 +827,20 @@ private:
                 ++mP;
                 const QByteArrayView tag = name();
                 skipSpace();
-                if (open.empty() || tag != open.back() || mP == mEnd || *mP != '>') return false;
+                if (mP == mEnd || *mP != '>') return false;
                 ++mP;
-                open.pop_back();
+                if (open.empty()) {
+                    if (mPart != Part::Later) return false;
+                    mClosings.push_back({tag, mP});  // matched when the parts are put together
+                } else {
+                    if (tag != open.back()) return false;
+                    open.pop_back();
+                }
                 endElement(tag);
-                if (open.empty()) break;
+                if (open.empty() && mPart != Part::Later) {
+                    rootClosed = true;
+                    break;
+                }
                 continue;
             }
             if (*mP == '!') {
@@ -829,14 +857,39 @@ private:
             if (consumed) continue;
             if (empty) {
                 endElement(tag);
-                if (open.empty()) break;
+                if (open.empty() && mPart != Part::Later) {
+                    rootClosed = true;
+                    break;
+                }
             } else {
                 open.push_back(tag);
             }
         }
-        if (!open.empty()) return false;
+        // A part ends between entries; the first one within the root.
+        if (mPart != Part::Whole) return !mInEntry && mP == mEnd && (mPart == Part::Later || !rootClosed);
+        if (!rootClosed) return false;
         misc();
         return !mFailed && mP == mEnd;
+    }
+
+    // The declaration and what stands before the root.
+    bool prolog() {
+        if (at("\xEF\xBB\xBF")) mP += 3;
+        if (at("<?xml")) {
+            static const char* const declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                                       "<?xml version=\"1.0\"?>"};
+            bool known = false;
+            for (const char* d : declarations)
+                if (at(QByteArrayView(d))) {
+                    mP += qstrlen(d);
+                    known = true;
+                    break;
+                }
+            if (!known) return false;
+        }
+        misc();
+        return !mFailed && at("<");
     }
 
     // As ReadTbx takes the start of an element; consumed when its text has been read with its end.
@@ -909,9 +962,12 @@ private:
     const char* mP;
     const char* const mEnd;
     const char* mLineFrom;  // the newlines before it are counted in mLine
-    int mLine = 1;
+    int mLine = 1;          // of the part
+    const Part mPart;
     bool mFailed = false;
     bool mSeenRoot = false;
+    std::vector<QByteArrayView> mOpen;  // the elements open, the root first
+    std::vector<Closing> mClosings;
     bool mInEntry = false;
     bool mInAcronymTermSec = false;
     int mEntryLine = 0;
@@ -1065,7 +1121,81 @@ ImportFormat ImportFormatOf(const QString& fileName, QByteArrayView bytes) {
 
 ImportFile ReadTbxWithXmlReader(QByteArrayView bytes) { return ReadTbx(bytes); }
 
-std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes) { return DirectTbx(bytes).read(); }
+namespace {
+
+// A file of this size or more is read in parts side by side.
+constexpr qsizetype kTbxPartBytes = 1 << 20;
+constexpr int kMaxTbxParts = 4;
+
+// The rows of the parts read, in order, when their elements nest as one reading of the whole
+// file would have found them: each part's closings match what the parts before left open, the
+// root closes in the last part that closes anything, and only spaces and comments follow it.
+std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
+                                      const std::vector<std::unique_ptr<DirectTbx>>& parts) {
+    std::vector<QByteArrayView> open;
+    const char* rootEnd = nullptr;
+    qsizetype rows = 0;
+    for (const auto& part : parts) {
+        rows += part->out().rows.size();
+        for (const DirectTbx::Closing& c : part->closings()) {
+            if (rootEnd || open.empty() || open.back() != c.tag) return std::nullopt;
+            open.pop_back();
+            if (open.empty()) rootEnd = c.at;
+        }
+        if (rootEnd) {
+            if (!part->leftOpen().empty()) return std::nullopt;
+        } else {
+            open.insert(open.end(), part->leftOpen().begin(), part->leftOpen().end());
+        }
+    }
+    if (!rootEnd || !DirectTbx::onlyMiscFrom(bytes, rootEnd)) return std::nullopt;
+    ImportFile out = std::move(parts[0]->out());
+    out.rows.reserve(rows);
+    int linesBefore = parts[0]->newlines();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        for (ImportRow& r : parts[k]->out().rows) {
+            r.line += linesBefore;
+            out.rows.push_back(std::move(r));
+        }
+        linesBefore += parts[k]->newlines();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
+    if (parts <= 0)
+        parts = bytes.size() < kTbxPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxTbxParts);
+    // Each part but the first starts at a conceptEntry; a start tag found in a comment or
+    // within an entry makes the part before it fail, and the file is read whole.
+    std::vector<qsizetype> starts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype from = qMax(bytes.size() * k / parts, starts.back() + 1);
+        if (from >= bytes.size()) break;
+        const qsizetype at = bytes.indexOf(QByteArrayView("<conceptEntry"), from);
+        if (at < 0) break;
+        starts.push_back(at);
+    }
+    if (starts.size() > 1) {
+        using Part = DirectTbx::Part;
+        std::vector<std::unique_ptr<DirectTbx>> readers;
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            readers.push_back(std::make_unique<DirectTbx>(
+                bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
+                k ? Part::Later : Part::First));
+        std::vector<std::future<bool>> others;
+        for (std::size_t k = 1; k < readers.size(); ++k)
+            others.push_back(std::async(std::launch::async, [r = readers[k].get()] { return r->read(); }));
+        bool read = readers[0]->read();
+        for (std::future<bool>& f : others) read = f.get() && read;
+        if (read)
+            if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
+    }
+    DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);
+    if (!whole.read()) return std::nullopt;
+    return std::move(whole.out());
+}
 
 ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
     if (format == ImportFormat::Tbx) {

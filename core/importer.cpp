@@ -12,6 +12,9 @@
 #include <future>
 #include <memory>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "fieldrules.h"
 #include "gathered.h"
@@ -212,8 +215,20 @@ private:
         const auto* const end = p + text.size();
         while (p < end) {
             if (kind == Kind::Definition) {
-                // Eight characters at a time while none is a control character or comes after
-                // "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+                // Sixteen or eight characters at a time while none is a control character or
+                // comes after "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+#ifdef __SSE2__
+                // As signed bytes, all beyond ASCII are below a space.
+                const __m128i space = _mm_set1_epi8(0x20), z = _mm_set1_epi8('z');
+                while (end - p >= 16) {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpgt_epi8(x, z))))
+                        break;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), x);
+                    w += 16;
+                    p += 16;
+                }
+#endif
                 while (end - p >= 8) {
                     std::uint64_t x;
                     std::memcpy(&x, p, 8);
@@ -550,6 +565,18 @@ private:
 
     static int newlinesIn(const char* from, const char* to) {
         int n = 0;
+#ifdef __SSE2__
+        // Sixteen bytes a step, counted in each byte for up to 255 steps, then summed.
+        const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+        while (to - from >= 16) {
+            __m128i counts = zero;
+            for (int k = 0; k < 255 && to - from >= 16; ++k, from += 16)
+                counts = _mm_sub_epi8(
+                    counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), newline));
+            const __m128i sums = _mm_sad_epu8(counts, zero);
+            n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        }
+#endif
         // Four words a step, their counts added in each byte (at most 4) before they are summed.
         for (; to - from >= 32; from += 32) {
             std::uint64_t x[4];
@@ -570,6 +597,18 @@ private:
     // The first byte from c on that text needs to look at: "<", "&", "]", a control character
     // (tab and line feed too) or any beyond ASCII. Most of a definition is none of them.
     const char* skipPlain(const char* c) const {
+#ifdef __SSE2__
+        // As signed bytes, the control characters and all beyond ASCII are below a space.
+        const __m128i space = _mm_set1_epi8(0x20), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'),
+                      bracket = _mm_set1_epi8(']');
+        for (; mEnd - c >= 16; c += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            const __m128i stop =
+                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpeq_epi8(x, lt)),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, amp), _mm_cmpeq_epi8(x, bracket)));
+            if (const int m = _mm_movemask_epi8(stop)) return c + std::countr_zero(unsigned(m));
+        }
+#endif
         for (; mEnd - c >= 8; c += 8) {
             std::uint64_t x;
             std::memcpy(&x, c, 8);
@@ -818,7 +857,9 @@ private:
         bool rootClosed = false;
         while (mP < mEnd) {
             if (*mP != '<') {
-                if (!text(false)) return false;
+                // Most text between tags is the indentation.
+                skipSpace();
+                if (mP < mEnd && *mP != '<' && !text(false)) return false;
                 continue;
             }
             ++mP;

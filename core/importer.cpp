@@ -499,7 +499,10 @@ public:
           mLineFrom(mP),
           mPart(part),
           mSeenRoot(part == Part::Later),
-          mReady((to - from) / 2) {}
+          // The rows' bytes seldom come to more than the part's (each field's markup is
+          // longer than a term held twice), and room never written costs no memory: the
+          // buffer is not copied as it grows.
+          mReady(to - from) {}
 
     bool read() {
         if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;

@@ -627,6 +627,22 @@ private:
     bool at(const char (&literal)[N]) const {
         return mEnd - mP >= N - 1 && std::memcmp(mP, literal, N - 1) == 0;
     }
+    // The indentation between tags: sixteen bytes a step.
+    void skipIndentation() {
+#ifdef __SSE2__
+        const __m128i blank = _mm_set1_epi8(' '), newline = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+        for (; mEnd - mP >= 16; mP += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mP));
+            const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(x, newline)), _mm_cmpeq_epi8(x, tab))));
+            if (spaces != 0xFFFF) {
+                mP += std::countr_zero(~spaces);
+                return;
+            }
+        }
+#endif
+        skipSpace();
+    }
     void skipSpace() {
         while (mP < mEnd && space(*mP)) ++mP;
     }
@@ -861,7 +877,7 @@ private:
         while (mP < mEnd) {
             if (*mP != '<') {
                 // Most text between tags is the indentation.
-                skipSpace();
+                skipIndentation();
                 if (mP < mEnd && *mP != '<' && !text(false)) return false;
                 continue;
             }

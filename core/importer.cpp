@@ -2,14 +2,19 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QThread>
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "fieldrules.h"
 #include "gathered.h"
@@ -210,8 +215,20 @@ private:
         const auto* const end = p + text.size();
         while (p < end) {
             if (kind == Kind::Definition) {
-                // Eight characters at a time while none is a control character or comes after
-                // "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+                // Sixteen or eight characters at a time while none is a control character or
+                // comes after "z" (the braces, DEL, all beyond ASCII): such text goes in as it is.
+#ifdef __SSE2__
+                // As signed bytes, all beyond ASCII are below a space.
+                const __m128i space = _mm_set1_epi8(0x20), z = _mm_set1_epi8('z');
+                while (end - p >= 16) {
+                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpgt_epi8(x, z))))
+                        break;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), x);
+                    w += 16;
+                    p += 16;
+                }
+#endif
                 while (end - p >= 8) {
                     std::uint64_t x;
                     std::memcpy(&x, p, 8);
@@ -457,19 +474,53 @@ ImportFile ReadTsv(QByteArrayView text) {
 // that subset it reads nothing and says so, and ReadTbx reads the file instead, so that a TBX of
 // another tool and a damaged file are read and reported as they always are. Nothing is
 // resolved beyond the five entities and nothing grows but with the input.
+//
+// A large file is read in parts side by side, each from the start of a conceptEntry (or the
+// file's start) to the next part's. A part does not know the elements opened before it: it
+// keeps the end tags that close them, and the parts are put together only when those match the
+// elements the parts before left open, exactly as one reading would have matched them.
 class DirectTbx {
 public:
-    explicit DirectTbx(QByteArrayView bytes)
-        : mStart(bytes.data()),
-          mP(bytes.data()),
-          mEnd(bytes.data() + bytes.size()),
-          mLineFrom(mStart),
-          mReady(bytes.size() / 2) {}
+    // Where the part stands in the file: the first part holds the root's start; a later part
+    // starts between two entries, within elements it has not seen open.
+    enum class Part { Whole, First, Later };
 
-    std::optional<ImportFile> read() {
-        if (!QByteArrayView(mStart, mEnd - mStart).isValidUtf8() || !document()) return std::nullopt;
+    // An end tag of a later part that closes an element opened before the part; after it,
+    // the part goes on at.
+    struct Closing {
+        QByteArrayView tag;
+        const char* at = nullptr;
+    };
+
+    DirectTbx(QByteArrayView file, qsizetype from, qsizetype to, Part part)
+        : mStart(file.data()),
+          mP(file.data() + from),
+          mEnd(file.data() + to),
+          mLineFrom(mP),
+          mPart(part),
+          mSeenRoot(part == Part::Later),
+          // The rows' bytes seldom come to more than the part's (each field's markup is
+          // longer than a term held twice), and room never written costs no memory: the
+          // buffer is not copied as it grows.
+          mReady(to - from) {}
+
+    bool read() {
+        if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
         mReady.finish(mOut.rows);
-        return std::move(mOut);
+        mLine += newlinesIn(mLineFrom, mEnd);
+        return true;
+    }
+
+    ImportFile& out() { return mOut; }
+    int newlines() const { return mLine - 1; }
+    const std::vector<QByteArrayView>& leftOpen() const { return mOpen; }
+    const std::vector<Closing>& closings() const { return mClosings; }
+
+    // What follows the root in the file from at on is spaces and comments alone.
+    static bool onlyMiscFrom(QByteArrayView file, const char* at) {
+        DirectTbx rest(file, at - file.data(), file.size(), Part::Later);
+        rest.misc();
+        return !rest.mFailed && rest.mP == rest.mEnd;
     }
 
 private:
@@ -517,6 +568,18 @@ private:
 
     static int newlinesIn(const char* from, const char* to) {
         int n = 0;
+#ifdef __SSE2__
+        // Sixteen bytes a step, counted in each byte for up to 255 steps, then summed.
+        const __m128i newline = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+        while (to - from >= 16) {
+            __m128i counts = zero;
+            for (int k = 0; k < 255 && to - from >= 16; ++k, from += 16)
+                counts = _mm_sub_epi8(
+                    counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), newline));
+            const __m128i sums = _mm_sad_epu8(counts, zero);
+            n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        }
+#endif
         // Four words a step, their counts added in each byte (at most 4) before they are summed.
         for (; to - from >= 32; from += 32) {
             std::uint64_t x[4];
@@ -537,6 +600,18 @@ private:
     // The first byte from c on that text needs to look at: "<", "&", "]", a control character
     // (tab and line feed too) or any beyond ASCII. Most of a definition is none of them.
     const char* skipPlain(const char* c) const {
+#ifdef __SSE2__
+        // As signed bytes, the control characters and all beyond ASCII are below a space.
+        const __m128i space = _mm_set1_epi8(0x20), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'),
+                      bracket = _mm_set1_epi8(']');
+        for (; mEnd - c >= 16; c += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            const __m128i stop =
+                _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpeq_epi8(x, lt)),
+                             _mm_or_si128(_mm_cmpeq_epi8(x, amp), _mm_cmpeq_epi8(x, bracket)));
+            if (const int m = _mm_movemask_epi8(stop)) return c + std::countr_zero(unsigned(m));
+        }
+#endif
         for (; mEnd - c >= 8; c += 8) {
             std::uint64_t x;
             std::memcpy(&x, c, 8);
@@ -551,6 +626,22 @@ private:
     template <qsizetype N>
     bool at(const char (&literal)[N]) const {
         return mEnd - mP >= N - 1 && std::memcmp(mP, literal, N - 1) == 0;
+    }
+    // The indentation between tags: sixteen bytes a step.
+    void skipIndentation() {
+#ifdef __SSE2__
+        const __m128i blank = _mm_set1_epi8(' '), newline = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+        for (; mEnd - mP >= 16; mP += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mP));
+            const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(x, newline)), _mm_cmpeq_epi8(x, tab))));
+            if (spaces != 0xFFFF) {
+                mP += std::countr_zero(~spaces);
+                return;
+            }
+        }
+#endif
+        skipSpace();
     }
     void skipSpace() {
         while (mP < mEnd && space(*mP)) ++mP;
@@ -780,26 +871,14 @@ private:
     }
 
     bool document() {
-        if (at("\xEF\xBB\xBF")) mP += 3;
-        if (at("<?xml")) {
-            static const char* const declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-                                                       "<?xml version=\"1.0\"?>"};
-            bool known = false;
-            for (const char* d : declarations)
-                if (at(QByteArrayView(d))) {
-                    mP += qstrlen(d);
-                    known = true;
-                    break;
-                }
-            if (!known) return false;
-        }
-        misc();
-        if (mFailed || !at("<")) return false;
-        std::vector<QByteArrayView> open;
+        if (mPart != Part::Later && !prolog()) return false;
+        std::vector<QByteArrayView>& open = mOpen;
+        bool rootClosed = false;
         while (mP < mEnd) {
             if (*mP != '<') {
-                if (!text(false)) return false;
+                // Most text between tags is the indentation.
+                skipIndentation();
+                if (mP < mEnd && *mP != '<' && !text(false)) return false;
                 continue;
             }
             ++mP;
@@ -808,11 +887,20 @@ private:
                 ++mP;
                 const QByteArrayView tag = name();
                 skipSpace();
-                if (open.empty() || tag != open.back() || mP == mEnd || *mP != '>') return false;
+                if (mP == mEnd || *mP != '>') return false;
                 ++mP;
-                open.pop_back();
+                if (open.empty()) {
+                    if (mPart != Part::Later) return false;
+                    mClosings.push_back({tag, mP});  // matched when the parts are put together
+                } else {
+                    if (tag != open.back()) return false;
+                    open.pop_back();
+                }
                 endElement(tag);
-                if (open.empty()) break;
+                if (open.empty() && mPart != Part::Later) {
+                    rootClosed = true;
+                    break;
+                }
                 continue;
             }
             if (*mP == '!') {
@@ -829,14 +917,39 @@ private:
             if (consumed) continue;
             if (empty) {
                 endElement(tag);
-                if (open.empty()) break;
+                if (open.empty() && mPart != Part::Later) {
+                    rootClosed = true;
+                    break;
+                }
             } else {
                 open.push_back(tag);
             }
         }
-        if (!open.empty()) return false;
+        // A part ends between entries; the first one within the root.
+        if (mPart != Part::Whole) return !mInEntry && mP == mEnd && (mPart == Part::Later || !rootClosed);
+        if (!rootClosed) return false;
         misc();
         return !mFailed && mP == mEnd;
+    }
+
+    // The declaration and what stands before the root.
+    bool prolog() {
+        if (at("\xEF\xBB\xBF")) mP += 3;
+        if (at("<?xml")) {
+            static const char* const declarations[] = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                                       "<?xml version=\"1.0\"?>"};
+            bool known = false;
+            for (const char* d : declarations)
+                if (at(QByteArrayView(d))) {
+                    mP += qstrlen(d);
+                    known = true;
+                    break;
+                }
+            if (!known) return false;
+        }
+        misc();
+        return !mFailed && at("<");
     }
 
     // As ReadTbx takes the start of an element; consumed when its text has been read with its end.
@@ -909,9 +1022,12 @@ private:
     const char* mP;
     const char* const mEnd;
     const char* mLineFrom;  // the newlines before it are counted in mLine
-    int mLine = 1;
+    int mLine = 1;          // of the part
+    const Part mPart;
     bool mFailed = false;
     bool mSeenRoot = false;
+    std::vector<QByteArrayView> mOpen;  // the elements open, the root first
+    std::vector<Closing> mClosings;
     bool mInEntry = false;
     bool mInAcronymTermSec = false;
     int mEntryLine = 0;
@@ -1065,7 +1181,81 @@ ImportFormat ImportFormatOf(const QString& fileName, QByteArrayView bytes) {
 
 ImportFile ReadTbxWithXmlReader(QByteArrayView bytes) { return ReadTbx(bytes); }
 
-std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes) { return DirectTbx(bytes).read(); }
+namespace {
+
+// A file of this size or more is read in parts side by side.
+constexpr qsizetype kTbxPartBytes = 1 << 20;
+constexpr int kMaxTbxParts = 4;
+
+// The rows of the parts read, in order, when their elements nest as one reading of the whole
+// file would have found them: each part's closings match what the parts before left open, the
+// root closes in the last part that closes anything, and only spaces and comments follow it.
+std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
+                                      const std::vector<std::unique_ptr<DirectTbx>>& parts) {
+    std::vector<QByteArrayView> open;
+    const char* rootEnd = nullptr;
+    qsizetype rows = 0;
+    for (const auto& part : parts) {
+        rows += part->out().rows.size();
+        for (const DirectTbx::Closing& c : part->closings()) {
+            if (rootEnd || open.empty() || open.back() != c.tag) return std::nullopt;
+            open.pop_back();
+            if (open.empty()) rootEnd = c.at;
+        }
+        if (rootEnd) {
+            if (!part->leftOpen().empty()) return std::nullopt;
+        } else {
+            open.insert(open.end(), part->leftOpen().begin(), part->leftOpen().end());
+        }
+    }
+    if (!rootEnd || !DirectTbx::onlyMiscFrom(bytes, rootEnd)) return std::nullopt;
+    ImportFile out = std::move(parts[0]->out());
+    out.rows.reserve(rows);
+    int linesBefore = parts[0]->newlines();
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        for (ImportRow& r : parts[k]->out().rows) {
+            r.line += linesBefore;
+            out.rows.push_back(std::move(r));
+        }
+        linesBefore += parts[k]->newlines();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
+    if (parts <= 0)
+        parts = bytes.size() < kTbxPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxTbxParts);
+    // Each part but the first starts at a conceptEntry; a start tag found in a comment or
+    // within an entry makes the part before it fail, and the file is read whole.
+    std::vector<qsizetype> starts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype from = qMax(bytes.size() * k / parts, starts.back() + 1);
+        if (from >= bytes.size()) break;
+        const qsizetype at = bytes.indexOf(QByteArrayView("<conceptEntry"), from);
+        if (at < 0) break;
+        starts.push_back(at);
+    }
+    if (starts.size() > 1) {
+        using Part = DirectTbx::Part;
+        std::vector<std::unique_ptr<DirectTbx>> readers;
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            readers.push_back(std::make_unique<DirectTbx>(
+                bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
+                k ? Part::Later : Part::First));
+        std::vector<std::future<bool>> others;
+        for (std::size_t k = 1; k < readers.size(); ++k)
+            others.push_back(std::async(std::launch::async, [r = readers[k].get()] { return r->read(); }));
+        bool read = readers[0]->read();
+        for (std::future<bool>& f : others) read = f.get() && read;
+        if (read)
+            if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
+    }
+    DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);
+    if (!whole.read()) return std::nullopt;
+    return std::move(whole.out());
+}
 
 ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
     if (format == ImportFormat::Tbx) {

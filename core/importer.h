@@ -55,7 +55,9 @@ ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes);
 // The two readers of TBX that ReadImportFile uses, apart so that each can be held against the
 // other. The direct one reads the form this program's export writes, straight from the bytes,
 // and gives nothing for a file outside it; the other reads any XML with QXmlStreamReader.
-std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes);
+// A large file is read by the direct one in parts on as many threads; parts 0 lets the file's
+// size and the machine's cores say how many.
+std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts = 0);
 ImportFile ReadTbxWithXmlReader(QByteArrayView bytes);
 
 // What the editor's rules make of a row: the item, or why there is none, and what they changed.

@@ -160,6 +160,28 @@ private Q_SLOTS:
         Row("an attribute twice", kHead + "<conceptEntry id=\"a\" id=\"b\"/>" + kTail, false);
         Row("not UTF-8", kHead + Entry("T", "caf\xE9") + kTail, false);
         Row("nested entries", kHead + "<conceptEntry>" + Entry("T", "D") + "</conceptEntry>" + kTail, false);
+        // Read in parts, each from an entry's start: the parts must nest as the whole file does.
+        const QByteArray four = Entry("A", "a") + Entry("B", "b\n\nb") + Entry("C", "c") + Entry("D", "d");
+        Row("entries in parts, lines counted across them", kHead + four + four + kTail, true);
+        Row("elements closed and opened again between entries",
+            kHead + Entry("A", "a") + "</body><body>" + Entry("B", "b") + "</body>\n<back/><body>" +
+                Entry("C", "c") + "</body></text><!-- c -->\n<text><body>" + Entry("D", "d") + kTail,
+            true);
+        Row("an entry's start tag in a comment",
+            kHead + Entry("A", "a") + "<!-- <conceptEntry id=\"x\"> -->" + Entry("B", "b") +
+                "<!-- <conceptEntry> <conceptEntry> -->" + Entry("C", "c") + kTail,
+            true);
+        Row("an element named like an entry within one",
+            kHead + Entry("A", "a") +
+                "<conceptEntry id=\"c2\"><conceptEntryNote>n</conceptEntryNote><langSec>"
+                "<descrip type=\"definition\">b</descrip><termSec><term>B</term></termSec></langSec>"
+                "</conceptEntry>" +
+                Entry("C", "c") + kTail,
+            true);
+        Row("mismatched tags after several entries", kHead + four + "</text></body></tbx>\n", false);
+        Row("the root closed before the last entries", kHead + four + kTail + four, false);
+        Row("an element after the root", kHead + four + kTail + "<x/>", false);
+        Row("the root left open", kHead + four + "</body></text>\n", false);
     }
     void sameRowsAsTheXmlReader() {
         QFETCH(QByteArray, bytes);
@@ -168,6 +190,11 @@ private Q_SLOTS:
         const std::optional<ImportFile> byBytes = ReadTbxDirectly(bytes);
         QCOMPARE(byBytes.has_value(), direct);
         if (byBytes) QCOMPARE(Described(*byBytes), Described(byReader));
+        for (int parts = 1; parts <= 5; ++parts) {
+            const std::optional<ImportFile> inParts = ReadTbxDirectly(bytes, parts);
+            QCOMPARE(inParts.has_value(), direct);
+            if (inParts) QCOMPARE(Described(*inParts), Described(byReader));
+        }
         // What the import reads is what the XML reader reads, whichever reads it.
         QCOMPARE(Described(ReadImportFile(ImportFormat::Tbx, bytes)), Described(byReader));
     }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <future>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
 #include "files.h"
 #include "model.h"
 #include "ports.h"
@@ -116,7 +120,17 @@ struct PreparedGlossary {
     PreparedLists lists;
 };
 
+// The read-ahead takes what the window's thread and the window system leave of the processor:
+// it must not slow the building of the windows it runs beside. On Linux the priority is the
+// calling thread's own.
+void YieldToTheWindows() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, 0, 10);
+#endif
+}
+
 PreparedGlossary Prepare(const QString& path, unsigned listBits, int maxAcronymLength) {
+    YieldToTheWindows();
     PreparedGlossary p;
     p.path = path;
     p.listBits = listBits;
@@ -131,8 +145,10 @@ PreparedGlossary Prepare(const QString& path, unsigned listBits, int maxAcronymL
     });
     p.items = p.parsed.items;
     // The terms are put in order beside the acronyms.
-    std::future<PreparedLists> termRows = std::async(
-        std::launch::async, [&items = std::as_const(p.items)] { return PrepareTermRows(items, false); });
+    std::future<PreparedLists> termRows = std::async(std::launch::async, [&items = std::as_const(p.items)] {
+        YieldToTheWindows();
+        return PrepareTermRows(items, false);
+    });
     const AcronymRows acronymRows = PrepareAcronymRows(p.termAcronyms, p.defAcronyms, listBits);
     p.lists = termRows.get();
     p.lists.crossReferences = crossReferences;

@@ -397,19 +397,15 @@ namespace {
 // How often an item holds a word is counted up to this.
 constexpr std::uint32_t kCountMask = (1u << 15) - 1;
 
-// A posting while the index is built: the word (its number in the order met) and, packed, the
-// distance from the item before in the word's list, whether the term holds the word and the
-// count. Items are 16-bit (kMaxItems).
+// A posting while the index is built, packed: the distance from the item before in the word's
+// list << 16 | whether the term holds the word << 15 | the count. Items are 16-bit (kMaxItems).
 static_assert(kMaxItems < (1 << 16));
-struct RawPosting {
-    std::uint32_t word;
-    std::uint32_t packed;  // distance << 16 | in the term << 15 | count
-};
 constexpr std::uint32_t kRawInTerm = 1u << 15;
 
 // A posting in the index: (distance << 2 | in the term << 1 | held more than once), then, when
 // held more than once, the count less 2; each number in 7-bit groups, the lowest first, the
 // high bit of a byte saying that another follows.
+constexpr std::uint32_t kLongestPosting = 6;
 int NumberSize(std::uint32_t v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : 4; }
 std::uint32_t PostingHead(std::uint32_t packed) {
     return (packed >> 16) << 2 | (packed & kRawInTerm ? 2u : 0u) | ((packed & kCountMask) > 1 ? 1u : 0u);
@@ -444,7 +440,10 @@ void MakeRoom(PageArray<T>& a, std::size_t needed) {
 }
 
 // The words of a run of items, as letter numbers (ByteFolding::kind), found again through an
-// open hash table, and their postings in the order of the items. A text is first spelt out as
+// open hash table, and their postings in the order of the items, packed as the index keeps
+// them as soon as each is complete: each word's list is a chain of pieces, each twice as large
+// as the one before up to a limit, so that the lists take little more than they will in the
+// index and nothing is written twice before it. A text is first spelt out as
 // letter numbers, 0 between words; its words are then found 64 letters at a time from a mask of
 // the places that hold a letter, so that the work per character has no branch to guess; a word
 // is compared and hashed as two eight-letter blocks (nearly every word has at most 16 letters).
@@ -488,7 +487,9 @@ public:
         mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
         mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
         mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
-        mPostings = PageArray<RawPosting>(byteCount / 6 + 64);
+        // Only what the lists use is touched; a glossary of unusual texts grows it.
+        mPool = PageArray<std::uint8_t>(byteCount / 2 + 65536);
+        mPoolUsed = 8;  // 0 is no piece
         mTable = PageArray<Slot>(1u << 12);
         for (mItem = mFrom; mItem < mTo; ++mItem) {
             readText(folding, mItems[mItem].term, kRawInTerm);
@@ -501,8 +502,10 @@ public:
         mKeys = {};
         mTable = {};
         // Each word's last posting is complete now.
-        MakeRoom(mPostings, mPostingCount + mWords);
-        for (std::uint32_t w = 0; w < mWords; ++w) complete(w);
+        for (std::uint32_t w = 0; w < mWords; ++w) {
+            complete(w);
+            if (mInfo[w].piece != 0) closePiece(mInfo[w], 0);
+        }
     }
 
     // The words sorted on their first eight letters as one number, the rest read on a tie.
@@ -532,15 +535,16 @@ public:
     // one's distance counted from after[rank[w]] (the last item of the parts before).
     void write(std::uint8_t* out, const PageArray<std::uint32_t>& rank, const std::uint32_t* at,
                const std::uint32_t* after) const {
-        PageArray<std::uint32_t> next(mWords), start(mWords);
-        for (std::uint32_t w = 0; w < mWords; ++w) next[w] = start[w] = at[rank[w]];
-        for (std::size_t p = 0; p < mPostingCount; ++p) {
-            const std::uint32_t w = mPostings[p].word;
-            std::uint32_t packed = mPostings[p].packed;
-            if (next[w] == start[w]) packed -= after[rank[w]] << 16;
-            std::uint8_t* o = PutNumber(out + next[w], PostingHead(packed));
-            if ((packed & kCountMask) > 1) o = PutNumber(o, (packed & kCountMask) - 2);
-            next[w] = std::uint32_t(o - out);
+        for (std::uint32_t w = 0; w < mWords; ++w) {
+            const Info& info = mInfo[w];
+            std::uint8_t* o = Put(out + at[rank[w]], info.firstPacked - (after[rank[w]] << 16));
+            for (std::uint32_t p = info.first; p != 0;) {
+                std::uint32_t header[2];  // the next piece, the bytes this one holds
+                std::memcpy(header, mPool.data() + p, sizeof header);
+                std::memcpy(o, mPool.data() + p + sizeof header, header[1]);
+                o += header[1];
+                p = header[0];
+            }
         }
     }
 
@@ -555,21 +559,58 @@ private:
         std::uint64_t first, second, hash;
         std::uint32_t start, length;
     };
-    // A word: the last item that held it and that item's posting (packed as RawPosting's,
-    // still counting), the bytes of its list's postings that are complete, and the first of
-    // them.
+    // A word: the last item that held it and that item's posting (packed, still counting),
+    // the bytes of its list's postings that are complete, and the first of them, kept apart
+    // (its distance is counted again when the list follows another part's). The others are
+    // in pieces of mPool: the first piece, the last and where in it the next posting goes and
+    // where it ends. A piece begins with the place of the next (0 for none) and the bytes it
+    // holds, then the postings.
     struct Info {
         std::uint32_t lastItem;
         std::uint32_t packed;
         std::uint32_t bytes;
         std::uint32_t firstPacked;
+        std::uint32_t first, piece, tail, end;
     };
-    // Word w's posting of its last item, complete, put with the others.
+    static constexpr std::uint32_t kPieceHeader = 8, kFirstPiece = 32, kLargestPiece = 4096;
+    static std::uint8_t* Put(std::uint8_t* out, std::uint32_t packed) {
+        out = PutNumber(out, PostingHead(packed));
+        return (packed & kCountMask) > 1 ? PutNumber(out, (packed & kCountMask) - 2) : out;
+    }
+    // Word w's posting of its last item, complete, put at the end of its list.
     void complete(std::uint32_t w) {
         Info& info = mInfo[w];
-        mPostings[mPostingCount++] = {w, info.packed};
-        if (info.bytes == 0) info.firstPacked = info.packed;
+        ++mPostingCount;
+        if (info.bytes == 0) {
+            info.firstPacked = info.packed;
+        } else {
+            if (info.end - info.tail < kLongestPosting) newPiece(info);
+            info.tail = std::uint32_t(Put(mPool.data() + info.tail, info.packed) - mPool.data());
+        }
         info.bytes += std::uint32_t(PostingSize(info.packed));
+    }
+    void newPiece(Info& info) {
+        const std::uint32_t size =
+            info.piece == 0 ? kFirstPiece : std::min(2 * (info.end - info.piece), kLargestPiece);
+        if (mPoolUsed + size > mPool.size()) {
+            // Only the part in use is copied: the rest was never touched.
+            PageArray<std::uint8_t> bigger(std::max(mPoolUsed + size, mPool.size() * 2));
+            std::memcpy(bigger.data(), mPool.data(), mPoolUsed);
+            mPool = std::move(bigger);
+        }
+        const auto at = std::uint32_t(mPoolUsed);
+        mPoolUsed += size;
+        if (info.piece == 0)
+            info.first = at;
+        else
+            closePiece(info, at);
+        info.piece = at;
+        info.tail = at + kPieceHeader;
+        info.end = at + size;
+    }
+    void closePiece(const Info& info, std::uint32_t next) {
+        const std::uint32_t header[2] = {next, info.tail - info.piece - kPieceHeader};
+        std::memcpy(mPool.data() + info.piece, header, sizeof header);
     }
 
     static std::uint64_t HashOf(std::uint64_t first, std::uint64_t second, int length) {
@@ -713,10 +754,7 @@ private:
         // completes the one of the item before, if any.
         Info& info = mInfo[id];
         if (info.lastItem != mItem) {
-            if (info.lastItem != 0) {
-                MakeRoom(mPostings, mPostingCount + 1);
-                complete(id);
-            }
+            if (info.lastItem != 0) complete(id);
             info.packed = (mItem - info.lastItem) << 16;
             info.lastItem = mItem;
         }
@@ -763,7 +801,8 @@ private:
     PageArray<std::uint32_t> mWordStart;
     PageArray<Info> mInfo;
     PageArray<std::uint32_t> mOrder;
-    PageArray<RawPosting> mPostings;
+    PageArray<std::uint8_t> mPool;  // the lists' pieces
+    std::size_t mPoolUsed = 0;
     std::size_t mPostingCount = 0;
 };
 

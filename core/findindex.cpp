@@ -1010,17 +1010,24 @@ void GiveBackFreedMemory() {
 
 }  // namespace
 
-BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items)
-    : mBuilding(std::async(std::launch::async, [items = std::move(items)]() mutable {
-          auto index = std::make_shared<const FindIndex>(items);
-          // The snapshot goes here, not with the future, and what the build freed with it.
-          FindSnapshot().swap(items);
-          GiveBackFreedMemory();
-          return std::shared_ptr<const FindIndex>(std::move(index));
-      })) {}
+BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items) {
+    std::promise<std::shared_ptr<const FindIndex>> built;
+    mBuilding = built.get_future();
+    mWorking = std::async(std::launch::async, [items = std::move(items), built = std::move(built)]() mutable {
+        try {
+            built.set_value(std::make_shared<const FindIndex>(items));
+        } catch (...) {
+            built.set_exception(std::current_exception());
+        }
+        // A search may use the index from here: the snapshot goes afterwards, on this thread,
+        // and what the build freed with it, so that the first search does not wait for them.
+        FindSnapshot().swap(items);
+        GiveBackFreedMemory();
+    });
+}
 
 BackgroundFindIndex::~BackgroundFindIndex() {
-    if (mBuilding.valid()) mBuilding.wait();
+    if (mWorking.valid()) mWorking.wait();
 }
 
 bool BackgroundFindIndex::ready() const {

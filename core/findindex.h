@@ -159,7 +159,7 @@ private:
 
 // An index built on another thread, from a snapshot of the items taken on this one; index()
 // waits for it the first time. The destructor waits for a build under way. What the build
-// used is given back to the system when it ends (Linux).
+// used is given back to the system after the index is ready, on the same thread (Linux).
 class BackgroundFindIndex {
 public:
     explicit BackgroundFindIndex(FindSnapshot items);
@@ -172,6 +172,7 @@ public:
 
 private:
     std::future<std::shared_ptr<const FindIndex>> mBuilding;
+    std::future<void> mWorking;  // the build, then giving back what it used
     std::shared_ptr<const FindIndex> mIndex;
 };
 

@@ -361,12 +361,15 @@ FindSnapshot SnapshotItems(const QVector<GlossaryItem>& items) {
     return s;
 }
 
-void* TakePages(std::size_t bytes) {
+void* TakePages(std::size_t bytes, Pages pages) {
     if (bytes == 0) return nullptr;
 #ifdef LEXI_FIND_PAGES
-    void* p = mmap(nullptr, PageBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const int populate = pages == Pages::AtOnce ? MAP_POPULATE : 0;
+    void* p = mmap(nullptr, PageBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate,
+                   -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
 #else
+    Q_UNUSED(pages);
     void* p = std::calloc(bytes, 1);
     if (!p) throw std::bad_alloc();
 #endif
@@ -380,6 +383,16 @@ void GivePages(void* p, std::size_t bytes) {
 #else
     Q_UNUSED(bytes);
     std::free(p);
+#endif
+}
+
+void TouchPages(void* p, std::size_t bytes) {
+#if defined(LEXI_FIND_PAGES) && defined(MADV_POPULATE_WRITE)
+    // Where the system does not know the advice, the pages are taken as they are touched.
+    if (bytes > 0) madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
 #endif
 }
 
@@ -433,10 +446,11 @@ inline std::uint32_t GetNumber(const std::uint8_t*& in) {
     }
 }
 
-// Larger by half at least, for arrays that grow as the build goes.
+// Twice as large at least, for arrays that grow as the build goes: few copies, and few
+// mappings made and dropped (each drop interrupts every core the threads run on).
 template <class T>
 void MakeRoom(PageArray<T>& a, std::size_t needed) {
-    if (needed > a.size()) a.grow(std::max(needed, a.size() + a.size() / 2 + 64));
+    if (needed > a.size()) a.grow(std::max({needed, a.size() * 2, std::size_t(4096)}));
 }
 
 // The words of a run of items, as letter numbers (ByteFolding::kind), found again through an
@@ -483,14 +497,14 @@ public:
         for (int b = 0; b < 256; ++b)
             widest = std::max(widest, int(folding.spelling(std::uint8_t(b)).size()));
         // The spelling, padded with separators to whole masks and a block beyond for the loads.
-        mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64);
-        mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-        mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
+        mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64, Pages::AtOnce);
+        mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+        mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1, Pages::AtOnce);
         // Only what the lists use is touched; a glossary of unusual texts grows it.
         mPool = PageArray<std::uint8_t>(byteCount / 2 + 65536);
         mPoolUsed = 8;  // 0 is no piece
-        mTable = PageArray<Slot>(1u << 12);
+        mTable = PageArray<Slot>(1u << 12, Pages::AtOnce);
         for (mItem = mFrom; mItem < mTo; ++mItem) {
             readText(folding, mItems[mItem].term, kRawInTerm);
             readText(folding, mItems[mItem].definition, 0);
@@ -514,7 +528,7 @@ public:
             std::uint64_t head;
             std::uint32_t word;
         };
-        PageArray<Key> keys(mWords);
+        PageArray<Key> keys(mWords, Pages::AtOnce);
         for (std::uint32_t w = 0; w < mWords; ++w) {
             std::uint64_t head = 0;
             const std::string_view s = word(w);
@@ -527,7 +541,7 @@ public:
             return (x.size() > 8 ? x.substr(8) : std::string_view()) <
                    (y.size() > 8 ? y.substr(8) : std::string_view());
         });
-        mOrder = PageArray<std::uint32_t>(mWords);
+        mOrder = PageArray<std::uint32_t>(mWords, Pages::AtOnce);
         for (std::uint32_t r = 0; r < mWords; ++r) mOrder[r] = keys[r].word;
     }
 
@@ -597,9 +611,16 @@ private:
             PageArray<std::uint8_t> bigger(std::max(mPoolUsed + size, mPool.size() * 2));
             std::memcpy(bigger.data(), mPool.data(), mPoolUsed);
             mPool = std::move(bigger);
+            mPoolTouched = PageBytes(mPoolUsed);
         }
         const auto at = std::uint32_t(mPoolUsed);
         mPoolUsed += size;
+        if (mPoolUsed > mPoolTouched) {
+            // The pieces are written at random: their pages taken a run at a time.
+            const std::size_t from = mPoolTouched;
+            mPoolTouched = std::min(mPool.bytes(), PageBytes(mPoolUsed) + kPoolRun);
+            TouchPages(mPool.data() + from, mPoolTouched - from);
+        }
         if (info.piece == 0)
             info.first = at;
         else
@@ -663,10 +684,10 @@ private:
         }
         const std::size_t n = mWide.size();
         if ((n + 64) / 64 * 64 + 64 > mSpelt.size()) {
-            mSpelt = PageArray<std::uint8_t>((n + 64) / 64 * 64 + 64);
-            mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-            mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-            mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
+            mSpelt = PageArray<std::uint8_t>((n + 64) / 64 * 64 + 64, Pages::AtOnce);
+            mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+            mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+            mKeys = PageArray<Key>(mSpelt.size() / 2 + 1, Pages::AtOnce);
         }
         if (n > 0) std::memcpy(mSpelt.data(), mWide.data(), n);
         return n;
@@ -774,7 +795,7 @@ private:
     }
 
     void growTable() {
-        PageArray<Slot> bigger(mTable.size() * 2);
+        PageArray<Slot> bigger(mTable.size() * 2, Pages::AtOnce);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t k = 0; k < mTable.size(); ++k) {
             const Slot& e = mTable[k];
@@ -802,7 +823,8 @@ private:
     PageArray<Info> mInfo;
     PageArray<std::uint32_t> mOrder;
     PageArray<std::uint8_t> mPool;  // the lists' pieces
-    std::size_t mPoolUsed = 0;
+    std::size_t mPoolUsed = 0, mPoolTouched = 0;
+    static constexpr std::size_t kPoolRun = 64 * 1024;
     std::size_t mPostingCount = 0;
 };
 
@@ -837,8 +859,8 @@ FindIndex::FindIndex(const FindSnapshot& items) {
         second.get();
     }
     // The halves' sorted words merged: each half's words ranked in the whole.
-    PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount()),
-                                        PageArray<std::uint32_t>(parts[1].wordCount())};
+    PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount(), Pages::AtOnce),
+                                        PageArray<std::uint32_t>(parts[1].wordCount(), Pages::AtOnce)};
     std::size_t letterCount = 0;
     std::uint32_t words = 0;
     {
@@ -863,12 +885,12 @@ FindIndex::FindIndex(const FindSnapshot& items) {
     }
     mWordCount = words;
     mPostingCount = parts[0].postingCount() + parts[1].postingCount();
-    mLetters = PageArray<char>(letterCount);
-    mWordStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    mLetters = PageArray<char>(letterCount, Pages::AtOnce);
+    mWordStart = PageArray<std::uint32_t>(std::size_t(words) + 1, Pages::AtOnce);
     // Each word's letters, the last item of the first half that holds it, and the bytes each
     // half's part of its list takes.
-    PageArray<std::uint32_t> after(words), firstBytes(words);
-    mListStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    PageArray<std::uint32_t> after(words, Pages::AtOnce), firstBytes(words, Pages::AtOnce);
+    mListStart = PageArray<std::uint32_t>(std::size_t(words) + 1, Pages::AtOnce);
     for (std::uint32_t w = 0; w < parts[0].wordCount(); ++w) {
         const std::uint32_t r = rank[0][w];
         const std::string_view s = parts[0].word(w);
@@ -892,10 +914,10 @@ FindIndex::FindIndex(const FindSnapshot& items) {
             std::memcpy(mLetters.data() + mWordStart[rank[k][w]], s.data(), s.size());
         }
     // The second half's part of each list follows the first's.
-    PageArray<std::uint32_t> secondAt(words);
+    PageArray<std::uint32_t> secondAt(words, Pages::AtOnce);
     for (std::uint32_t r = 0; r < words; ++r) secondAt[r] = mListStart[r] + firstBytes[r];
     const PageArray<std::uint32_t> none(words);
-    mPostings = PageArray<std::uint8_t>(mListStart[words]);
+    mPostings = PageArray<std::uint8_t>(mListStart[words], Pages::AtOnce);
     {
         auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&] {
             parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data());

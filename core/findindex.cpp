@@ -597,11 +597,13 @@ private:
         ++mPostingCount;
         if (info.bytes == 0) {
             info.firstPacked = info.packed;
+            info.bytes = std::uint32_t(PostingSize(info.packed));
         } else {
             if (info.end - info.tail < kLongestPosting) newPiece(info);
-            info.tail = std::uint32_t(Put(mPool.data() + info.tail, info.packed) - mPool.data());
+            const auto tail = std::uint32_t(Put(mPool.data() + info.tail, info.packed) - mPool.data());
+            info.bytes += tail - info.tail;
+            info.tail = tail;
         }
-        info.bytes += std::uint32_t(PostingSize(info.packed));
     }
     void newPiece(Info& info) {
         const std::uint32_t size =

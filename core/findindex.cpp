@@ -5,13 +5,20 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__)
+#include <pthread.h>
+#include <sched.h>
+#define LEXI_FIND_CORES 1
 #endif
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
@@ -830,6 +837,51 @@ private:
     std::size_t mPostingCount = 0;
 };
 
+// A new thread kept off the core this one runs on, where the process may use others: a new
+// thread otherwise often starts on its parent's core and stays there, the two sharing one core
+// while another is idle (seen on Linux with the process on two cores).
+void KeepOffThisCore(std::thread& thread) {
+#ifdef LEXI_FIND_CORES
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    const int here = sched_getcpu();
+    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2) return;
+    CPU_CLR(here, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+#else
+    Q_UNUSED(thread);
+#endif
+}
+
+// first here and second on a thread of its own at the same time when together, else one after
+// the other here; what either throws is thrown here once both are done.
+template <class First, class Second>
+void BothHalves(bool together, First first, Second second) {
+    if (!together) {
+        first();
+        second();
+        return;
+    }
+    std::exception_ptr failed;
+    std::thread beside([&second, &failed] {
+        try {
+            second();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    KeepOffThisCore(beside);
+    try {
+        first();
+    } catch (...) {
+        beside.join();
+        throw;
+    }
+    beside.join();
+    if (failed) std::rethrow_exception(failed);
+}
+
 // A typed word as letter numbers, cut as the index's words are; empty when it holds a
 // character that no word of the data file can hold.
 std::string LettersOf(Word typed) {
@@ -852,13 +904,16 @@ FindIndex::FindIndex(const FindSnapshot& items) {
     const std::uint32_t middle = halves ? 1 + n / 2 : n + 1;
     PartReader parts[2] = {PartReader(items, 1, middle), PartReader(items, middle, n + 1)};
     {
-        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&parts] {
-            parts[1].read();
-            parts[1].sortWords();
-        });
-        parts[0].read();
-        parts[0].sortWords();
-        second.get();
+        BothHalves(
+            halves,
+            [&parts] {
+                parts[0].read();
+                parts[0].sortWords();
+            },
+            [&parts] {
+                parts[1].read();
+                parts[1].sortWords();
+            });
     }
     // The halves' sorted words merged: each half's words ranked in the whole.
     PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount(), Pages::AtOnce),
@@ -920,13 +975,9 @@ FindIndex::FindIndex(const FindSnapshot& items) {
     for (std::uint32_t r = 0; r < words; ++r) secondAt[r] = mListStart[r] + firstBytes[r];
     const PageArray<std::uint32_t> none(words);
     mPostings = PageArray<std::uint8_t>(mListStart[words], Pages::AtOnce);
-    {
-        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&] {
-            parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data());
-        });
-        parts[0].write(mPostings.data(), rank[0], mListStart.data(), none.data());
-        second.get();
-    }
+    BothHalves(
+        halves, [&] { parts[0].write(mPostings.data(), rank[0], mListStart.data(), none.data()); },
+        [&] { parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data()); });
 }
 
 std::size_t FindIndex::memoryBytes() const {

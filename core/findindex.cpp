@@ -393,16 +393,6 @@ void GivePages(void* p, std::size_t bytes) {
 #endif
 }
 
-void TouchPages(void* p, std::size_t bytes) {
-#if defined(LEXI_FIND_PAGES) && defined(MADV_POPULATE_WRITE)
-    // Where the system does not know the advice, the pages are taken as they are touched.
-    if (bytes > 0) madvise(p, bytes, MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(p);
-    Q_UNUSED(bytes);
-#endif
-}
-
 std::size_t PageBytes(std::size_t bytes) {
 #ifdef LEXI_FIND_PAGES
     static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
@@ -413,6 +403,17 @@ std::size_t PageBytes(std::size_t bytes) {
 }
 
 namespace {
+
+// The pages of [p, p + bytes) taken now, where the system can, for memory about to be written;
+// where it does not know the advice, they are taken as they are touched.
+void TouchPages(void* p, std::size_t bytes) {
+#if defined(LEXI_FIND_PAGES) && defined(MADV_POPULATE_WRITE)
+    if (bytes > 0) madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
 
 // How often an item holds a word is counted up to this.
 constexpr std::uint32_t kCountMask = (1u << 15) - 1;
@@ -425,6 +426,7 @@ constexpr std::uint32_t kRawInTerm = 1u << 15;
 // A posting in the index: (distance << 2 | in the term << 1 | held more than once), then, when
 // held more than once, the count less 2; each number in 7-bit groups, the lowest first, the
 // high bit of a byte saying that another follows.
+// At most 6 bytes: the head has 18 bits and the count fewer than 16, 3 bytes each.
 constexpr std::uint32_t kLongestPosting = 6;
 int NumberSize(std::uint32_t v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : 4; }
 std::uint32_t PostingHead(std::uint32_t packed) {

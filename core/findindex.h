@@ -73,8 +73,6 @@ void* TakePages(std::size_t bytes, Pages pages = Pages::OnTouch);
 void GivePages(void* p, std::size_t bytes);
 // What bytes take in whole pages.
 std::size_t PageBytes(std::size_t bytes);
-// The pages of [p, p + bytes) taken now, where the system can, for memory about to be written.
-void TouchPages(void* p, std::size_t bytes);
 
 template <class T>
 class PageArray {

@@ -494,6 +494,8 @@ public:
     }
 
     void read() {
+        // A glossary too small for two halves leaves the second empty: nothing to set up.
+        if (mFrom >= mTo) return;
         const ByteFolding& folding = Folding();
         std::size_t byteCount = 0, longest = 0;
         for (std::uint32_t k = mFrom; k < mTo; ++k) {

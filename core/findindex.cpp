@@ -5,13 +5,20 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#if defined(__linux__) && defined(__GLIBC__)
+#include <pthread.h>
+#include <sched.h>
+#define LEXI_FIND_CORES 1
 #endif
 #if defined(Q_OS_UNIX)
 #include <sys/mman.h>
@@ -361,12 +368,15 @@ FindSnapshot SnapshotItems(const QVector<GlossaryItem>& items) {
     return s;
 }
 
-void* TakePages(std::size_t bytes) {
+void* TakePages(std::size_t bytes, Pages pages) {
     if (bytes == 0) return nullptr;
 #ifdef LEXI_FIND_PAGES
-    void* p = mmap(nullptr, PageBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const int populate = pages == Pages::AtOnce ? MAP_POPULATE : 0;
+    void* p = mmap(nullptr, PageBytes(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate,
+                   -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
 #else
+    Q_UNUSED(pages);
     void* p = std::calloc(bytes, 1);
     if (!p) throw std::bad_alloc();
 #endif
@@ -394,22 +404,30 @@ std::size_t PageBytes(std::size_t bytes) {
 
 namespace {
 
+// The pages of [p, p + bytes) taken now, where the system can, for memory about to be written;
+// where it does not know the advice, they are taken as they are touched.
+void TouchPages(void* p, std::size_t bytes) {
+#if defined(LEXI_FIND_PAGES) && defined(MADV_POPULATE_WRITE)
+    if (bytes > 0) madvise(p, bytes, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
+
 // How often an item holds a word is counted up to this.
 constexpr std::uint32_t kCountMask = (1u << 15) - 1;
 
-// A posting while the index is built: the word (its number in the order met) and, packed, the
-// distance from the item before in the word's list, whether the term holds the word and the
-// count. Items are 16-bit (kMaxItems).
+// A posting while the index is built, packed: the distance from the item before in the word's
+// list << 16 | whether the term holds the word << 15 | the count. Items are 16-bit (kMaxItems).
 static_assert(kMaxItems < (1 << 16));
-struct RawPosting {
-    std::uint32_t word;
-    std::uint32_t packed;  // distance << 16 | in the term << 15 | count
-};
 constexpr std::uint32_t kRawInTerm = 1u << 15;
 
 // A posting in the index: (distance << 2 | in the term << 1 | held more than once), then, when
 // held more than once, the count less 2; each number in 7-bit groups, the lowest first, the
 // high bit of a byte saying that another follows.
+// At most 6 bytes: the head has 18 bits and the count fewer than 16, 3 bytes each.
+constexpr std::uint32_t kLongestPosting = 6;
 int NumberSize(std::uint32_t v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : 4; }
 std::uint32_t PostingHead(std::uint32_t packed) {
     return (packed >> 16) << 2 | (packed & kRawInTerm ? 2u : 0u) | ((packed & kCountMask) > 1 ? 1u : 0u);
@@ -437,14 +455,18 @@ inline std::uint32_t GetNumber(const std::uint8_t*& in) {
     }
 }
 
-// Larger by half at least, for arrays that grow as the build goes.
+// Twice as large at least, for arrays that grow as the build goes: few copies, and few
+// mappings made and dropped (each drop interrupts every core the threads run on).
 template <class T>
 void MakeRoom(PageArray<T>& a, std::size_t needed) {
-    if (needed > a.size()) a.grow(std::max(needed, a.size() + a.size() / 2 + 64));
+    if (needed > a.size()) a.grow(std::max({needed, a.size() * 2, std::size_t(4096)}));
 }
 
 // The words of a run of items, as letter numbers (ByteFolding::kind), found again through an
-// open hash table, and their postings in the order of the items. A text is first spelt out as
+// open hash table, and their postings in the order of the items, packed as the index keeps
+// them as soon as each is complete: each word's list is a chain of pieces, each twice as large
+// as the one before up to a limit, so that the lists take little more than they will in the
+// index and nothing is written twice before it. A text is first spelt out as
 // letter numbers, 0 between words; its words are then found 64 letters at a time from a mask of
 // the places that hold a letter, so that the work per character has no branch to guess; a word
 // is compared and hashed as two eight-letter blocks (nearly every word has at most 16 letters).
@@ -472,6 +494,8 @@ public:
     }
 
     void read() {
+        // A glossary too small for two halves leaves the second empty: nothing to set up.
+        if (mFrom >= mTo) return;
         const ByteFolding& folding = Folding();
         std::size_t byteCount = 0, longest = 0;
         for (std::uint32_t k = mFrom; k < mTo; ++k) {
@@ -484,12 +508,14 @@ public:
         for (int b = 0; b < 256; ++b)
             widest = std::max(widest, int(folding.spelling(std::uint8_t(b)).size()));
         // The spelling, padded with separators to whole masks and a block beyond for the loads.
-        mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64);
-        mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-        mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
-        mPostings = PageArray<RawPosting>(byteCount / 6 + 64);
-        mTable = PageArray<Slot>(1u << 12);
+        mSpelt = PageArray<std::uint8_t>((longest * std::size_t(widest) + 64) / 64 * 64 + 64, Pages::AtOnce);
+        mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+        mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+        mKeys = PageArray<Key>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+        // Only what the lists use is touched; a glossary of unusual texts grows it.
+        mPool = PageArray<std::uint8_t>(byteCount / 2 + 65536);
+        mPoolUsed = 8;  // 0 is no piece
+        mTable = PageArray<Slot>(1u << 12, Pages::AtOnce);
         for (mItem = mFrom; mItem < mTo; ++mItem) {
             readText(folding, mItems[mItem].term, kRawInTerm);
             readText(folding, mItems[mItem].definition, 0);
@@ -501,8 +527,10 @@ public:
         mKeys = {};
         mTable = {};
         // Each word's last posting is complete now.
-        MakeRoom(mPostings, mPostingCount + mWords);
-        for (std::uint32_t w = 0; w < mWords; ++w) complete(w);
+        for (std::uint32_t w = 0; w < mWords; ++w) {
+            complete(w);
+            if (mInfo[w].piece != 0) closePiece(mInfo[w], 0);
+        }
     }
 
     // The words sorted on their first eight letters as one number, the rest read on a tie.
@@ -511,7 +539,7 @@ public:
             std::uint64_t head;
             std::uint32_t word;
         };
-        PageArray<Key> keys(mWords);
+        PageArray<Key> keys(mWords, Pages::AtOnce);
         for (std::uint32_t w = 0; w < mWords; ++w) {
             std::uint64_t head = 0;
             const std::string_view s = word(w);
@@ -524,7 +552,7 @@ public:
             return (x.size() > 8 ? x.substr(8) : std::string_view()) <
                    (y.size() > 8 ? y.substr(8) : std::string_view());
         });
-        mOrder = PageArray<std::uint32_t>(mWords);
+        mOrder = PageArray<std::uint32_t>(mWords, Pages::AtOnce);
         for (std::uint32_t r = 0; r < mWords; ++r) mOrder[r] = keys[r].word;
     }
 
@@ -532,15 +560,16 @@ public:
     // one's distance counted from after[rank[w]] (the last item of the parts before).
     void write(std::uint8_t* out, const PageArray<std::uint32_t>& rank, const std::uint32_t* at,
                const std::uint32_t* after) const {
-        PageArray<std::uint32_t> next(mWords), start(mWords);
-        for (std::uint32_t w = 0; w < mWords; ++w) next[w] = start[w] = at[rank[w]];
-        for (std::size_t p = 0; p < mPostingCount; ++p) {
-            const std::uint32_t w = mPostings[p].word;
-            std::uint32_t packed = mPostings[p].packed;
-            if (next[w] == start[w]) packed -= after[rank[w]] << 16;
-            std::uint8_t* o = PutNumber(out + next[w], PostingHead(packed));
-            if ((packed & kCountMask) > 1) o = PutNumber(o, (packed & kCountMask) - 2);
-            next[w] = std::uint32_t(o - out);
+        for (std::uint32_t w = 0; w < mWords; ++w) {
+            const Info& info = mInfo[w];
+            std::uint8_t* o = Put(out + at[rank[w]], info.firstPacked - (after[rank[w]] << 16));
+            for (std::uint32_t p = info.first; p != 0;) {
+                std::uint32_t header[2];  // the next piece, the bytes this one holds
+                std::memcpy(header, mPool.data() + p, sizeof header);
+                std::memcpy(o, mPool.data() + p + sizeof header, header[1]);
+                o += header[1];
+                p = header[0];
+            }
         }
     }
 
@@ -555,21 +584,67 @@ private:
         std::uint64_t first, second, hash;
         std::uint32_t start, length;
     };
-    // A word: the last item that held it and that item's posting (packed as RawPosting's,
-    // still counting), the bytes of its list's postings that are complete, and the first of
-    // them.
+    // A word: the last item that held it and that item's posting (packed, still counting),
+    // the bytes of its list's postings that are complete, and the first of them, kept apart
+    // (its distance is counted again when the list follows another part's). The others are
+    // in pieces of mPool: the first piece, the last and where in it the next posting goes and
+    // where it ends. A piece begins with the place of the next (0 for none) and the bytes it
+    // holds, then the postings.
     struct Info {
         std::uint32_t lastItem;
         std::uint32_t packed;
         std::uint32_t bytes;
         std::uint32_t firstPacked;
+        std::uint32_t first, piece, tail, end;
     };
-    // Word w's posting of its last item, complete, put with the others.
+    static constexpr std::uint32_t kPieceHeader = 8, kFirstPiece = 32, kLargestPiece = 4096;
+    static std::uint8_t* Put(std::uint8_t* out, std::uint32_t packed) {
+        out = PutNumber(out, PostingHead(packed));
+        return (packed & kCountMask) > 1 ? PutNumber(out, (packed & kCountMask) - 2) : out;
+    }
+    // Word w's posting of its last item, complete, put at the end of its list.
     void complete(std::uint32_t w) {
         Info& info = mInfo[w];
-        mPostings[mPostingCount++] = {w, info.packed};
-        if (info.bytes == 0) info.firstPacked = info.packed;
-        info.bytes += std::uint32_t(PostingSize(info.packed));
+        ++mPostingCount;
+        if (info.bytes == 0) {
+            info.firstPacked = info.packed;
+            info.bytes = std::uint32_t(PostingSize(info.packed));
+        } else {
+            if (info.end - info.tail < kLongestPosting) newPiece(info);
+            const auto tail = std::uint32_t(Put(mPool.data() + info.tail, info.packed) - mPool.data());
+            info.bytes += tail - info.tail;
+            info.tail = tail;
+        }
+    }
+    void newPiece(Info& info) {
+        const std::uint32_t size =
+            info.piece == 0 ? kFirstPiece : std::min(2 * (info.end - info.piece), kLargestPiece);
+        if (mPoolUsed + size > mPool.size()) {
+            // Only the part in use is copied: the rest was never touched.
+            PageArray<std::uint8_t> bigger(std::max(mPoolUsed + size, mPool.size() * 2));
+            std::memcpy(bigger.data(), mPool.data(), mPoolUsed);
+            mPool = std::move(bigger);
+            mPoolTouched = PageBytes(mPoolUsed);
+        }
+        const auto at = std::uint32_t(mPoolUsed);
+        mPoolUsed += size;
+        if (mPoolUsed > mPoolTouched) {
+            // The pieces are written at random: their pages taken a run at a time.
+            const std::size_t from = mPoolTouched;
+            mPoolTouched = std::min(mPool.bytes(), PageBytes(mPoolUsed) + kPoolRun);
+            TouchPages(mPool.data() + from, mPoolTouched - from);
+        }
+        if (info.piece == 0)
+            info.first = at;
+        else
+            closePiece(info, at);
+        info.piece = at;
+        info.tail = at + kPieceHeader;
+        info.end = at + size;
+    }
+    void closePiece(const Info& info, std::uint32_t next) {
+        const std::uint32_t header[2] = {next, info.tail - info.piece - kPieceHeader};
+        std::memcpy(mPool.data() + info.piece, header, sizeof header);
     }
 
     static std::uint64_t HashOf(std::uint64_t first, std::uint64_t second, int length) {
@@ -622,10 +697,10 @@ private:
         }
         const std::size_t n = mWide.size();
         if ((n + 64) / 64 * 64 + 64 > mSpelt.size()) {
-            mSpelt = PageArray<std::uint8_t>((n + 64) / 64 * 64 + 64);
-            mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-            mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1);
-            mKeys = PageArray<Key>(mSpelt.size() / 2 + 1);
+            mSpelt = PageArray<std::uint8_t>((n + 64) / 64 * 64 + 64, Pages::AtOnce);
+            mStarts = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+            mEnds = PageArray<std::uint32_t>(mSpelt.size() / 2 + 1, Pages::AtOnce);
+            mKeys = PageArray<Key>(mSpelt.size() / 2 + 1, Pages::AtOnce);
         }
         if (n > 0) std::memcpy(mSpelt.data(), mWide.data(), n);
         return n;
@@ -713,10 +788,7 @@ private:
         // completes the one of the item before, if any.
         Info& info = mInfo[id];
         if (info.lastItem != mItem) {
-            if (info.lastItem != 0) {
-                MakeRoom(mPostings, mPostingCount + 1);
-                complete(id);
-            }
+            if (info.lastItem != 0) complete(id);
             info.packed = (mItem - info.lastItem) << 16;
             info.lastItem = mItem;
         }
@@ -736,7 +808,7 @@ private:
     }
 
     void growTable() {
-        PageArray<Slot> bigger(mTable.size() * 2);
+        PageArray<Slot> bigger(mTable.size() * 2, Pages::AtOnce);
         const std::size_t mask = bigger.size() - 1;
         for (std::size_t k = 0; k < mTable.size(); ++k) {
             const Slot& e = mTable[k];
@@ -763,9 +835,56 @@ private:
     PageArray<std::uint32_t> mWordStart;
     PageArray<Info> mInfo;
     PageArray<std::uint32_t> mOrder;
-    PageArray<RawPosting> mPostings;
+    PageArray<std::uint8_t> mPool;  // the lists' pieces
+    std::size_t mPoolUsed = 0, mPoolTouched = 0;
+    static constexpr std::size_t kPoolRun = 64 * 1024;
     std::size_t mPostingCount = 0;
 };
+
+// A new thread kept off the core this one runs on, where the process may use others: a new
+// thread otherwise often starts on its parent's core and stays there, the two sharing one core
+// while another is idle (seen on Linux with the process on two cores).
+void KeepOffThisCore(std::thread& thread) {
+#ifdef LEXI_FIND_CORES
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    const int here = sched_getcpu();
+    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2) return;
+    CPU_CLR(here, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+#else
+    Q_UNUSED(thread);
+#endif
+}
+
+// first here and second on a thread of its own at the same time when together, else one after
+// the other here; what either throws is thrown here once both are done.
+template <class First, class Second>
+void BothHalves(bool together, First first, Second second) {
+    if (!together) {
+        first();
+        second();
+        return;
+    }
+    std::exception_ptr failed;
+    std::thread beside([&second, &failed] {
+        try {
+            second();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    KeepOffThisCore(beside);
+    try {
+        first();
+    } catch (...) {
+        beside.join();
+        throw;
+    }
+    beside.join();
+    if (failed) std::rethrow_exception(failed);
+}
 
 // A typed word as letter numbers, cut as the index's words are; empty when it holds a
 // character that no word of the data file can hold.
@@ -789,17 +908,20 @@ FindIndex::FindIndex(const FindSnapshot& items) {
     const std::uint32_t middle = halves ? 1 + n / 2 : n + 1;
     PartReader parts[2] = {PartReader(items, 1, middle), PartReader(items, middle, n + 1)};
     {
-        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&parts] {
-            parts[1].read();
-            parts[1].sortWords();
-        });
-        parts[0].read();
-        parts[0].sortWords();
-        second.get();
+        BothHalves(
+            halves,
+            [&parts] {
+                parts[0].read();
+                parts[0].sortWords();
+            },
+            [&parts] {
+                parts[1].read();
+                parts[1].sortWords();
+            });
     }
     // The halves' sorted words merged: each half's words ranked in the whole.
-    PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount()),
-                                        PageArray<std::uint32_t>(parts[1].wordCount())};
+    PageArray<std::uint32_t> rank[2] = {PageArray<std::uint32_t>(parts[0].wordCount(), Pages::AtOnce),
+                                        PageArray<std::uint32_t>(parts[1].wordCount(), Pages::AtOnce)};
     std::size_t letterCount = 0;
     std::uint32_t words = 0;
     {
@@ -824,12 +946,12 @@ FindIndex::FindIndex(const FindSnapshot& items) {
     }
     mWordCount = words;
     mPostingCount = parts[0].postingCount() + parts[1].postingCount();
-    mLetters = PageArray<char>(letterCount);
-    mWordStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    mLetters = PageArray<char>(letterCount, Pages::AtOnce);
+    mWordStart = PageArray<std::uint32_t>(std::size_t(words) + 1, Pages::AtOnce);
     // Each word's letters, the last item of the first half that holds it, and the bytes each
     // half's part of its list takes.
-    PageArray<std::uint32_t> after(words), firstBytes(words);
-    mListStart = PageArray<std::uint32_t>(std::size_t(words) + 1);
+    PageArray<std::uint32_t> after(words, Pages::AtOnce), firstBytes(words, Pages::AtOnce);
+    mListStart = PageArray<std::uint32_t>(std::size_t(words) + 1, Pages::AtOnce);
     for (std::uint32_t w = 0; w < parts[0].wordCount(); ++w) {
         const std::uint32_t r = rank[0][w];
         const std::string_view s = parts[0].word(w);
@@ -853,17 +975,13 @@ FindIndex::FindIndex(const FindSnapshot& items) {
             std::memcpy(mLetters.data() + mWordStart[rank[k][w]], s.data(), s.size());
         }
     // The second half's part of each list follows the first's.
-    PageArray<std::uint32_t> secondAt(words);
+    PageArray<std::uint32_t> secondAt(words, Pages::AtOnce);
     for (std::uint32_t r = 0; r < words; ++r) secondAt[r] = mListStart[r] + firstBytes[r];
     const PageArray<std::uint32_t> none(words);
-    mPostings = PageArray<std::uint8_t>(mListStart[words]);
-    {
-        auto second = std::async(halves ? std::launch::async : std::launch::deferred, [&] {
-            parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data());
-        });
-        parts[0].write(mPostings.data(), rank[0], mListStart.data(), none.data());
-        second.get();
-    }
+    mPostings = PageArray<std::uint8_t>(mListStart[words], Pages::AtOnce);
+    BothHalves(
+        halves, [&] { parts[0].write(mPostings.data(), rank[0], mListStart.data(), none.data()); },
+        [&] { parts[1].write(mPostings.data(), rank[1], secondAt.data(), after.data()); });
 }
 
 std::size_t FindIndex::memoryBytes() const {
@@ -971,17 +1089,24 @@ void GiveBackFreedMemory() {
 
 }  // namespace
 
-BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items)
-    : mBuilding(std::async(std::launch::async, [items = std::move(items)]() mutable {
-          auto index = std::make_shared<const FindIndex>(items);
-          // The snapshot goes here, not with the future, and what the build freed with it.
-          FindSnapshot().swap(items);
-          GiveBackFreedMemory();
-          return std::shared_ptr<const FindIndex>(std::move(index));
-      })) {}
+BackgroundFindIndex::BackgroundFindIndex(FindSnapshot items) {
+    std::promise<std::shared_ptr<const FindIndex>> built;
+    mBuilding = built.get_future();
+    mWorking = std::async(std::launch::async, [items = std::move(items), built = std::move(built)]() mutable {
+        try {
+            built.set_value(std::make_shared<const FindIndex>(items));
+        } catch (...) {
+            built.set_exception(std::current_exception());
+        }
+        // A search may use the index from here: the snapshot goes afterwards, on this thread,
+        // and what the build freed with it, so that the first search does not wait for them.
+        FindSnapshot().swap(items);
+        GiveBackFreedMemory();
+    });
+}
 
 BackgroundFindIndex::~BackgroundFindIndex() {
-    if (mBuilding.valid()) mBuilding.wait();
+    if (mWorking.valid()) mWorking.wait();
 }
 
 bool BackgroundFindIndex::ready() const {

@@ -64,8 +64,12 @@ struct FindResults {
 // Memory of its own for the index and its build: whole pages taken from the system and given
 // back to it when freed, so that neither stays with the allocator of the thread that built the
 // index once the window that used it is gone. Elements are plain numbers, zero when taken.
-// Zeroed memory for bytes (nullptr for none); throws std::bad_alloc when there is none.
-void* TakePages(std::size_t bytes);
+// Zeroed memory for bytes (nullptr for none); throws std::bad_alloc when there is none. Its
+// pages are taken as they are first touched, or at once for memory about to be written whole:
+// one call instead of a fault a page, and no page read before it is written (which is shared
+// zeros until then, and costs a second fault and a flush of every thread's view of it).
+enum class Pages { OnTouch, AtOnce };
+void* TakePages(std::size_t bytes, Pages pages = Pages::OnTouch);
 void GivePages(void* p, std::size_t bytes);
 // What bytes take in whole pages.
 std::size_t PageBytes(std::size_t bytes);
@@ -76,7 +80,8 @@ class PageArray {
 
 public:
     PageArray() = default;
-    explicit PageArray(std::size_t size) : mData(static_cast<T*>(TakePages(size * sizeof(T)))), mSize(size) {}
+    explicit PageArray(std::size_t size, Pages pages = Pages::OnTouch)
+        : mData(static_cast<T*>(TakePages(size * sizeof(T), pages))), mSize(size) {}
     ~PageArray() { GivePages(mData, mSize * sizeof(T)); }
     PageArray(PageArray&& o) noexcept
         : mData(std::exchange(o.mData, nullptr)), mSize(std::exchange(o.mSize, 0)) {}
@@ -159,7 +164,7 @@ private:
 
 // An index built on another thread, from a snapshot of the items taken on this one; index()
 // waits for it the first time. The destructor waits for a build under way. What the build
-// used is given back to the system when it ends (Linux).
+// used is given back to the system after the index is ready, on the same thread (Linux).
 class BackgroundFindIndex {
 public:
     explicit BackgroundFindIndex(FindSnapshot items);
@@ -172,6 +177,7 @@ public:
 
 private:
     std::future<std::shared_ptr<const FindIndex>> mBuilding;
+    std::future<void> mWorking;  // the build, then giving back what it used
     std::shared_ptr<const FindIndex> mIndex;
 };
 

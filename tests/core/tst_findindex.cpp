@@ -84,6 +84,81 @@ private Q_SLOTS:
         QCOMPARE(FoundCountText(r), QStringLiteral("first 500 of 1,234 shown"));
     }
 
+    // A glossary large enough to be read in two halves: long lists, counts, words held in the
+    // terms, lists that cross from one half to the other after a long gap, long words. The
+    // results are those the items' construction gives.
+    void largeGlossaryFindsWhatItsItemsHold_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVector<int>>("items");
+        constexpr int n = 9000;
+        // What item i holds of each word: (occurrences in the definition, in its term).
+        auto holds = [](int i, const QString& w) -> std::pair<int, bool> {
+            if (w == u"alpha") return {i % 2 == 0 ? i % 5 + 1 : 0, i % 6 == 0};
+            if (w == u"beta") return {i % 3 == 0 ? 1 : 0, false};
+            if (w == u"rare") return {i % 1500 == 0 ? 2 : 0, false};
+            if (w == u"early") return {i <= 40 ? 1 : 0, false};
+            if (w == u"late") return {i > n - 40 ? 1 : 0, false};
+            if (w == u"superconductivityfrequencymodulation") return {i % 700 == 0 ? 1 : 0, false};
+            return {0, false};
+        };
+        auto expect = [&](const char* row, const QString& typed, const QStringList& words) {
+            struct Rank {
+                bool term;
+                int occurrences;
+                int item;
+            };
+            std::vector<Rank> ranks;
+            for (int i = 1; i <= n; ++i) {
+                Rank r{true, 0, i};
+                bool all = true;
+                for (const QString& w : words) {
+                    const auto [count, inTerm] = holds(i, w);
+                    all = all && (count > 0 || inTerm);
+                    r.term = r.term && inTerm;
+                    r.occurrences += count + (inTerm ? 1 : 0);
+                }
+                if (all) ranks.push_back(r);
+            }
+            std::stable_sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
+                return a.term != b.term ? a.term : a.occurrences > b.occurrences;
+            });
+            QVector<int> items;
+            for (const Rank& r : ranks) items.push_back(r.item);
+            QTest::newRow(row) << typed << items;
+        };
+        expect("a long list with counts and terms", "alpha", {"alpha"});
+        expect("two long lists", "alph bet", {"alpha", "beta"});
+        expect("across the halves after long gaps", "rare", {"rare"});
+        expect("the first half only", "early", {"early"});
+        expect("the second half only", "late", {"late"});
+        expect("a long word by its beginning", "superconductivityfreq",
+               {"superconductivityfrequencymodulation"});
+        expect("a long word and a list", "superconductivity alpha",
+               {"superconductivityfrequencymodulation", "alpha"});
+    }
+    void largeGlossaryFindsWhatItsItemsHold() {
+        QFETCH(QString, typed);
+        QFETCH(QVector<int>, items);
+        constexpr int n = 9000;
+        QStringList lines;
+        for (int i = 1; i <= n; ++i) {
+            QString line =
+                QStringLiteral("ITEM %1%2 - Text").arg(i, 5, 10, QChar(u'0')).arg(i % 6 == 0 ? " ALPHA" : "");
+            if (i % 2 == 0) line += QStringLiteral(" alpha,").repeated(i % 5 + 1);
+            if (i % 3 == 0) line += QStringLiteral(" Beta.");
+            if (i % 1500 == 0) line += QStringLiteral(" rare rare");
+            if (i <= 40) line += QStringLiteral(" early");
+            if (i > n - 40) line += QStringLiteral(" late");
+            if (i % 700 == 0) line += QStringLiteral(" superconductivityfrequencymodulation");
+            lines.push_back(line);
+        }
+        load(DataFile(lines));
+        const FindIndex index(SnapshotItems(gItems));
+        const FindResults r = index.search(FindWords(typed), gItems, -1);
+        QCOMPARE(r.total, int(items.size()));
+        QCOMPARE(QVector<int>(r.items.begin(), r.items.end()), items);
+    }
+
     void countText_data() {
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("total");

@@ -672,8 +672,10 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
             }
             termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
             for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-                const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
-                termSec(w, a.bytes(), a.upper(), QLatin1StringView("acronym"));
+                // Read where it is: a copy of the text would count a use of the data file's
+                // buffer, which both halves would take turns to own.
+                const GlossaryText& a = std::as_const(gTermAcronyms)[k].text;
+                termSec(w, TrimmedBytes(a.bytes()), a.upper(), QLatin1StringView("acronym"));
             }
             w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
         }
@@ -878,8 +880,12 @@ QVector<Acronym> AcronymsInOrder() {
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     auto add = [&acronyms](const QVector<AcronymRef>& from) {
-        for (int k = 1; k < from.size(); ++k)
-            acronyms.push_back({from[k].text.trimmed().view(), from[k].item, 0, 0, false});
+        for (int k = 1; k < from.size(); ++k) {
+            const TextView& t = from[k].text.view();
+            const QByteArrayView b = TrimmedBytes(t.bytes());
+            acronyms.push_back(
+                {TextView(b.data(), b.size(), false, t.upper(), t.utf8()), from[k].item, 0, 0, false});
+        }
     };
     if (b0 & 1) add(std::as_const(gTermAcronyms));
     if (b0 & 4) add(std::as_const(gDefAcronyms));

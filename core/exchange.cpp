@@ -1,5 +1,6 @@
 #include "exchange.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <future>
 #include <list>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -88,9 +90,10 @@ QVector<int> ItemsInListOrder() {
 // export's time. Braces and blanks are single bytes in both, so splitting on the bytes finds
 // what splitting the decoded text finds.
 
-QByteArrayView TrimmedBytes(QByteArrayView b) {
+// Without blanks at either end (at the end only, unless front).
+QByteArrayView TrimmedBytes(QByteArrayView b, bool front = true) {
     qsizetype s = 0, e = b.size();
-    while (s < e && b[s] == ' ') ++s;
+    while (front && s < e && b[s] == ' ') ++s;
     while (e > s && b[e - 1] == ' ') --e;
     return b.sliced(s, e - s);
 }
@@ -113,20 +116,31 @@ qsizetype FindSingleByte(QByteArrayView s, char ch, qsizetype from) {
 // (a fifth and later ones too). The editor joins the trimmed text before a reference to what
 // follows it and searches the joined text again from its start; that search finds nothing
 // before the join (its braces pair among themselves), so one pass from left to right gives
-// the same text. The views point into the item's bytes.
+// the same text. The text is the pieces between the references, each without its trailing
+// blanks and the first without its leading ones too, joined as they are: it is written from
+// the item's bytes, never copied. Every view points into the item's bytes.
 struct ItemFields {
-    QByteArray text;
+    QVarLengthArray<QByteArrayView, 8> text;  // pieces, none empty
     struct Ref {
         QByteArrayView raw;    // between the braces, blanks kept: what the lookup compares
         QByteArrayView shown;  // trimmed, never empty
     };
     QVarLengthArray<Ref, 8> refs;
+    bool hasText() const { return !text.isEmpty(); }
+    bool textHolds(char c) const {
+        return std::any_of(text.begin(), text.end(), [c](QByteArrayView p) { return p.contains(c); });
+    }
 };
 
 void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
     const QByteArrayView d = TrimmedBytes(stored);
     out.text.clear();
     out.refs.clear();
+    auto piece = [&out, withText](QByteArrayView p) {
+        if (!withText) return;
+        const QByteArrayView kept = out.text.isEmpty() ? TrimmedBytes(p) : TrimmedBytes(p, false);
+        if (!kept.isEmpty()) out.text.push_back(kept);
+    };
     qsizetype pos = 0;
     for (;;) {
         const qsizetype open = FindSingleByte(d, '{', pos);
@@ -136,20 +150,10 @@ void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
         const QByteArrayView raw = d.sliced(open + 1, close - open - 1);
         if (const QByteArrayView shown = TrimmedBytes(raw); !shown.isEmpty())
             out.refs.push_back({raw, shown});
-        if (out.text.isEmpty()) {
-            out.text += TrimmedBytes(d.sliced(pos, open - pos));
-        } else {
-            out.text += d.sliced(pos, open - pos);
-            TrimTrailing(out.text);
-        }
+        piece(d.sliced(pos, open - pos));
         pos = close + 1;
     }
-    if (!withText) return;
-    if (out.text.isEmpty())
-        out.text += TrimmedBytes(d.sliced(pos));
-    else
-        out.text += d.sliced(pos);
-    TrimTrailing(out.text);
+    piece(d.sliced(pos));
 }
 
 // The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
@@ -297,14 +301,54 @@ QByteArray Escaped(const QString& s) {
     return out;
 }
 
-// The output: one buffer, written out in pieces of about a megabyte, so that an export of
-// any size needs little memory and few writes.
+// Memory for a part of the output built whole before it is written: mapped for it alone, in
+// huge pages where the system gives them, so that the megabytes an export fills fault in a few
+// pieces of 2 MB instead of thousands of pages of 4 kB. Pages it never reaches cost nothing, so
+// the room asked for may be generous; should it fall short all the same, the mapping grows.
+class PartMemory {
+public:
+    PartMemory() = default;
+    explicit PartMemory(qsizetype size) { grow(size); }
+    PartMemory(PartMemory&& o) noexcept
+        : mData(std::exchange(o.mData, nullptr)), mSize(std::exchange(o.mSize, 0)) {}
+    PartMemory& operator=(PartMemory&& o) noexcept {
+        std::swap(mData, o.mData);
+        std::swap(mSize, o.mSize);
+        return *this;
+    }
+    ~PartMemory() {
+        if (mData) ::munmap(mData, std::size_t(mSize));
+    }
+    char* data() const { return mData; }
+    qsizetype size() const { return mSize; }
+    // At least size bytes of room, the bytes held kept.
+    void grow(qsizetype size) {
+        if (size <= mSize) return;
+        constexpr qsizetype kHuge = 2 * 1024 * 1024;
+        const qsizetype rounded = (size + kHuge - 1) / kHuge * kHuge;
+        void* p = mData ? ::mremap(mData, std::size_t(mSize), std::size_t(rounded), MREMAP_MAYMOVE)
+                        : ::mmap(nullptr, std::size_t(rounded), PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        // Only advice: without huge pages the memory works the same, a little slower.
+        ::madvise(p, std::size_t(rounded), MADV_HUGEPAGE);
+        mData = static_cast<char*>(p);
+        mSize = rounded;
+    }
+
+private:
+    char* mData = nullptr;
+    qsizetype mSize = 0;
+};
+
+// The output: a buffer written out in pieces of about a megabyte, so that an export of any
+// size needs little memory and few writes; or a part that keeps all it is given, built on its
+// own (on another thread) and written out whole after what comes before it.
 class ExportWriter {
 public:
-    explicit ExportWriter(QIODevice& out) : mOut(&out) { mBuffer.resize(kPiece + 8 * 1024); }
-    // A writer that keeps all it is given: a part of the output built on another thread and
-    // written after the parts before it. expected is the size it will likely reach.
-    explicit ExportWriter(qsizetype expected) : mOut(nullptr) { mBuffer.resize(expected + 8 * 1024); }
+    explicit ExportWriter(QIODevice& out) : mOut(&out), mMemory(kPiece + 8 * 1024) {}
+    // A writer that keeps all it is given; expected is the size it will likely reach.
+    explicit ExportWriter(qsizetype expected) : mOut(nullptr), mMemory(expected + 8 * 1024) {}
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
@@ -323,25 +367,25 @@ public:
         put(capitals, MapFor(escape, true), false);
     }
     bool finish() { return flush(); }
-    // Writes out what a keeping writer holds, after what this one was given before.
+    // Writes out what a keeping writer holds, with one write, after what this one was given.
     void append(const ExportWriter& part) {
         flush();
-        if (mOk && part.mUsed > 0) mOk = mOut->write(part.mBuffer.constData(), part.mUsed) == part.mUsed;
+        if (mOk && part.mUsed > 0) mOk = mOut->write(part.mMemory.data(), part.mUsed) == part.mUsed;
     }
 
 private:
     static constexpr qsizetype kPiece = 1024 * 1024;
 
     char* room(qsizetype n) {
-        if (mUsed + n > mBuffer.size()) {
+        if (mUsed + n > mMemory.size()) {
             if (!mOut) {
-                mBuffer.resize(std::max(2 * mBuffer.size(), mUsed + n));
-                return mBuffer.data() + mUsed;
+                mMemory.grow(std::max(2 * mMemory.size(), mUsed + n));
+                return mMemory.data() + mUsed;
             }
             flush();
-            if (n > mBuffer.size()) mBuffer.resize(n);
+            mMemory.grow(n);
         }
-        return mBuffer.data() + mUsed;
+        return mMemory.data() + mUsed;
     }
     void put(QByteArrayView bytes, const ByteMap& map, bool upper) {
         // Eight bytes are copied for each input byte, the size decides how many count.
@@ -366,13 +410,13 @@ private:
     }
     bool flush() {
         if (!mOut) return true;
-        if (mOk && mUsed > 0) mOk = mOut->write(mBuffer.constData(), mUsed) == mUsed;
+        if (mOk && mUsed > 0) mOk = mOut->write(mMemory.data(), mUsed) == mUsed;
         mUsed = 0;
         return mOk;
     }
 
     QIODevice* mOut;  // null for a writer that keeps all
-    QByteArray mBuffer;
+    PartMemory mMemory;
     qsizetype mUsed = 0;
     bool mOk = true;
     const bool mUtf8 = GlossaryEncoding() == TextEncoding::Utf8;
@@ -466,10 +510,10 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
-// The items' part of a large export is built in two halves at once: the second on another
-// thread into a buffer of its own, written out after the first, which goes out as it is built.
-// Both only read the items, the ids and the targets. write(w, from, to) writes the items
-// order[from] to order[to - 1].
+// The items' part of a large export is built in two halves at once, each into memory of its
+// own (the second on another thread), and each written out with one write as soon as it is
+// built and what comes before it is out. Both only read the items, the ids and the targets.
+// write(w, from, to) writes the items order[from] to order[to - 1].
 template <typename WriteItems>
 void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItems write) {
     const qsizetype count = order.size();
@@ -477,20 +521,21 @@ void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItem
         write(w, 0, count);
         return;
     }
-    const qsizetype half = count / 2;
-    std::future<ExportWriter> secondLater = std::async(std::launch::async, [&order, &write, half, count] {
-        // Room for what the half will likely take, so that its buffer seldom grows; the pages
-        // it does not reach are never touched.
+    // Room for what a half will likely take, so that its memory seldom grows; the pages it
+    // does not reach are never touched.
+    auto keptHalf = [&order, &write](qsizetype from, qsizetype to) {
         qsizetype bytes = 0;
-        for (qsizetype i = half; i < count; ++i) {
+        for (qsizetype i = from; i < to; ++i) {
             const GlossaryItem& item = Items()[order[i]];
             bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
         }
-        ExportWriter second(3 * bytes + 1024 * (count - half));
-        write(second, half, count);
-        return second;
-    });
-    write(w, 0, half);
+        ExportWriter part(3 * bytes + 1024 * (to - from));
+        write(part, from, to);
+        return part;
+    };
+    const qsizetype half = count / 2;
+    std::future<ExportWriter> secondLater = std::async(std::launch::async, keptHalf, half, count);
+    w.append(keptHalf(0, half));
     w.append(secondLater.get());
 }
 
@@ -501,40 +546,46 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     ExportWriter w(out);
     const bool csv = format == ExportFormat::Csv;
     const QLatin1StringView sep = csv ? QLatin1StringView(",") : QLatin1StringView("\t");
-    auto field = [&w, csv](QByteArrayView s) {
-        if (!csv || !NeedsQuotes(s)) return w.text(s, Escape::Field);
-        w.raw(QLatin1StringView("\""));
-        w.text(s, Escape::QuotedField);
-        w.raw(QLatin1StringView("\""));
-    };
     if (csv) w.raw(QByteArrayView("\xEF\xBB\xBF"));
     w.raw(QLatin1StringView("Term"));
     w.raw(sep);
     w.raw(QLatin1StringView("Definition"));
     w.raw(sep);
     w.raw(QLatin1StringView("See also\r\n"));
-    ItemFields x;
     const QVector<int> order = ItemsInListOrder();
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const int item = order[i];
-        Prefetch(order, i);
-        SplitItem(Items()[item].definitionText().bytes(), x);
-        field(TermBytes(item));
-        w.raw(sep);
-        field(x.text);
-        w.raw(sep);
-        // The references joined by "; ", which holds neither a comma nor a quote.
-        bool quoted = false;
-        if (csv)
-            for (const ItemFields::Ref& r : x.refs) quoted = quoted || NeedsQuotes(r.shown);
-        if (quoted) w.raw(QLatin1StringView("\""));
-        for (qsizetype k = 0; k < x.refs.size(); ++k) {
-            if (k) w.raw(QLatin1StringView("; "));
-            w.text(x.refs[k].shown, quoted ? Escape::QuotedField : Escape::Field);
+    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        ItemFields x;
+        for (qsizetype i = from; i < to; ++i) {
+            const int item = order[i];
+            Prefetch(order, i);
+            SplitItem(Items()[item].definitionText().bytes(), x);
+            const QByteArrayView term = TermBytes(item);
+            if (csv && NeedsQuotes(term)) {
+                w.raw(QLatin1StringView("\""));
+                w.text(term, Escape::QuotedField);
+                w.raw(QLatin1StringView("\""));
+            } else {
+                w.text(term, Escape::Field);
+            }
+            w.raw(sep);
+            const bool quotedText = csv && (x.textHolds(',') || x.textHolds('"'));
+            if (quotedText) w.raw(QLatin1StringView("\""));
+            for (const QByteArrayView p : x.text) w.text(p, quotedText ? Escape::QuotedField : Escape::Field);
+            if (quotedText) w.raw(QLatin1StringView("\""));
+            w.raw(sep);
+            // The references joined by "; ", which holds neither a comma nor a quote.
+            bool quoted = false;
+            if (csv)
+                for (const ItemFields::Ref& r : x.refs) quoted = quoted || NeedsQuotes(r.shown);
+            if (quoted) w.raw(QLatin1StringView("\""));
+            for (qsizetype k = 0; k < x.refs.size(); ++k) {
+                if (k) w.raw(QLatin1StringView("; "));
+                w.text(x.refs[k].shown, quoted ? Escape::QuotedField : Escape::Field);
+            }
+            if (quoted) w.raw(QLatin1StringView("\""));
+            w.raw(QLatin1StringView("\r\n"));
         }
-        if (quoted) w.raw(QLatin1StringView("\""));
-        w.raw(QLatin1StringView("\r\n"));
-    }
+    });
     return w.finish();
 }
 
@@ -614,15 +665,17 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
             w.raw(QLatin1StringView("        <langSec xml:lang=\""));
             w.raw(lang);
             w.raw(QLatin1StringView("\">\n"));
-            if (!x.text.isEmpty()) {
+            if (x.hasText()) {
                 w.raw(QLatin1StringView("          <descrip type=\"definition\">"));
-                w.text(x.text, Escape::Markup);
+                for (const QByteArrayView p : x.text) w.text(p, Escape::Markup);
                 w.raw(QLatin1StringView("</descrip>\n"));
             }
             termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
             for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-                const GlossaryText a = std::as_const(gTermAcronyms)[k].text.trimmed();
-                termSec(w, a.bytes(), a.upper(), QLatin1StringView("acronym"));
+                // Read where it is: a copy of the text would count a use of the data file's
+                // buffer, which both halves would take turns to own.
+                const GlossaryText& a = std::as_const(gTermAcronyms)[k].text;
+                termSec(w, TrimmedBytes(a.bytes()), a.upper(), QLatin1StringView("acronym"));
             }
             w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
         }
@@ -827,8 +880,12 @@ QVector<Acronym> AcronymsInOrder() {
     QVector<Acronym> acronyms;
     const int b0 = gPrefs[0][0];
     auto add = [&acronyms](const QVector<AcronymRef>& from) {
-        for (int k = 1; k < from.size(); ++k)
-            acronyms.push_back({from[k].text.trimmed().view(), from[k].item, 0, 0, false});
+        for (int k = 1; k < from.size(); ++k) {
+            const TextView& t = from[k].text.view();
+            const QByteArrayView b = TrimmedBytes(t.bytes());
+            acronyms.push_back(
+                {TextView(b.data(), b.size(), false, t.upper(), t.utf8()), from[k].item, 0, 0, false});
+        }
     };
     if (b0 & 1) add(std::as_const(gTermAcronyms));
     if (b0 & 4) add(std::as_const(gDefAcronyms));
@@ -916,7 +973,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
                 w.raw(QLatin1StringView("</h2>\n"));
             }
             const QByteArrayView definition = Items()[item].definitionText().bytes();
-            SplitItem(definition, x);
+            SplitItem(definition, x, false);
             ShownText(definition, shown);
             w.raw(QLatin1StringView("<div class=\"e\" id=\""));
             w.raw(ids.of(item));

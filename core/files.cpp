@@ -378,11 +378,17 @@ protected:
             mFailed = true;
             return -1;
         }
+        // A large piece goes to the disk at once, while the body makes the next: the sync at
+        // the end then waits only for what is still under way. Only a start: the sync decides.
+        if (size >= kStartWritebackFrom) ::sync_file_range(mFd, mWritten, size, SYNC_FILE_RANGE_WRITE);
+        mWritten += size;
         return size;
     }
 
 private:
+    static constexpr qint64 kStartWritebackFrom = 1024 * 1024;
     int mFd;
+    qint64 mWritten = 0;
     bool mFailed = false;
 };
 

@@ -5,6 +5,8 @@
 #endif
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <future>
 
@@ -31,10 +33,22 @@ namespace lexi {
 namespace {
 // The program's own folder when it holds its files (portable), the user's data directory
 // when the program is installed, or the folder that LEXIVORN_DATA_DIR names.
-ProgramPlace PlaceOfThisRun() {
+ProgramPlace PlaceOfThisRun(const QString& programFileDir) {
     return ChooseProgramPlace(
-        QCoreApplication::applicationDirPath(), qEnvironmentVariable("LEXIVORN_DATA_DIR"),
+        programFileDir, qEnvironmentVariable("LEXIVORN_DATA_DIR"),
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/lexivorn"));
+}
+ProgramPlace PlaceOfThisRun() { return PlaceOfThisRun(QCoreApplication::applicationDirPath()); }
+
+// The program file's folder before the application object exists, read where Qt reads it on
+// Linux; empty elsewhere. Only a guess: what is read ahead with it is taken only when the
+// start proper opens the same file.
+QString ProgramFileDirAhead() {
+#if defined(__linux__)
+    const QFileInfo program(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    if (program.exists()) return program.canonicalPath();
+#endif
+    return QString();
 }
 }  // namespace
 
@@ -68,6 +82,13 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     // ICU's collation takes some milliseconds to open: on a thread of its own it is ready by
     // the time the glossary is put in order, instead of being waited for then.
     const std::future<void> collationReady = std::async(std::launch::async, PrepareCollation);
+    // The glossary the start will open is read ahead from now, while the window system is
+    // reached and the windows are built; the settings are read again for good below.
+    if (const QString dir = ProgramFileDirAhead(); !dir.isEmpty())
+        ProbeStartGlossary(PlaceOfThisRun(dir).dir);
+    struct WaitForPreparation {
+        ~WaitForPreparation() { DropPreparedGlossary(); }
+    } waitForPreparation;
 
     // First of all, so that from the moment the instance lock exists a signal ends the
     // program through its close path; one that comes before the events run waits for them.
@@ -105,11 +126,9 @@ int RunProgram(int argc, char** argv, std::function<void(LexiVorn*)> whenShown) 
     args.removeFirst();
     PrepareStart(appDir, args.join(u' '), lockHeld, place.shippedDir);
     if (lockHeld) GuardWritesWith(lock);
-    // The glossary is read and put in order while the splash and the main window are built.
+    // The glossary is read and put in order while the splash and the main window are built
+    // (already under way when the settings read ahead chose the same).
     PrepareStartGlossary();
-    struct WaitForPreparation {
-        ~WaitForPreparation() { DropPreparedGlossary(); }
-    } waitForPreparation;
 
     auto* splash = new LexiLdng;
     splash->show();

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,42 +67,10 @@ std::optional<QByteArray> ReadAppFile(const QString& name, qint64 maxBytes) {
     return ReadFileAt(path, maxBytes);
 }
 
-namespace {
-// Asks the system to back the memory at data with pages now, all at once. Only a hint: where
-// the system cannot, the pages come as they are first written, as always.
-void PrepareForWriting(char* data, qint64 size) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr qint64 kWorthIt = qint64(1) << 20;
-    if (size < kWorthIt) return;
-    const auto page = qintptr(sysconf(_SC_PAGESIZE));
-    const qintptr start = (qintptr(data) + page - 1) & ~(page - 1);
-    const qintptr end = (qintptr(data) + qintptr(size)) & ~(page - 1);
-    if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-}  // namespace
-
 std::optional<QByteArray> ReadFileAt(const QString& path, qint64 maxBytes) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes;
-    const qint64 size = f.size();
-    if (size > 0 && size <= maxBytes && size < (qint64(1) << 30)) {
-        // A large file is read into memory made ready in one step: page by page, the first
-        // touch of each page costs more than the copy of the file itself.
-        bytes = QByteArray(size, Qt::Uninitialized);
-        PrepareForWriting(bytes.data(), size);
-        const qint64 got = f.read(bytes.data(), size);
-        if (got < 0) return std::nullopt;
-        bytes.truncate(got);
-        // A file that grew meanwhile is read to its end, as far as the limit allows.
-        if (got == size && !f.atEnd()) bytes += f.read(maxBytes - got);
-    } else {
-        bytes = f.size() > maxBytes ? f.read(maxBytes) : f.readAll();
-    }
+    QByteArray bytes = f.size() > maxBytes ? f.read(maxBytes) : f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }

@@ -156,18 +156,27 @@ PreparedGlossary Prepare(const QString& path, unsigned listBits, int maxAcronymL
     return p;
 }
 
-std::future<PreparedGlossary>& PendingPreparation() {
+// The preparation under way, and what it was started for.
+struct Pending {
+    QString path;
+    unsigned listBits = 0;
+    int maxAcronymLength = 0;
+    std::future<PreparedGlossary> result;
+};
+
+Pending& PendingPreparation() {
     // Never destroyed: a program that returns from its main waits for the thread first
     // (DropPreparedGlossary), and one that ends at once runs no destructor.
-    static auto* pending = new std::future<PreparedGlossary>;
+    static auto* pending = new Pending;
     return *pending;
 }
 
 // What was prepared for the file at path, when it was.
 std::optional<PreparedGlossary> takePrepared(const QString& path) {
-    std::future<PreparedGlossary>& pending = PendingPreparation();
-    if (!pending.valid()) return std::nullopt;
-    PreparedGlossary p = pending.get();
+    Pending& pending = PendingPreparation();
+    if (!pending.result.valid()) return std::nullopt;
+    PreparedGlossary p = pending.result.get();
+    pending = {};
     if (path.isEmpty() || p.path != path) return std::nullopt;
     return p;
 }
@@ -407,21 +416,37 @@ void LoadGlossary() {
 }
 
 void PrepareStartGlossary() {
-    DropPreparedGlossary();
-    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size()) return;
+    if (gCurGlos < 0 || gCurGlos >= gGlossaries.size() || !FileExists(gGlossaries[gCurGlos].dataFile)) {
+        DropPreparedGlossary();
+        return;
+    }
     const GlossaryEntry& entry = gGlossaries[gCurGlos];
-    if (!FileExists(entry.dataFile)) return;
+    const QString path = AppPath(entry.dataFile);
     // The list bits the load will take over from the glossary's stored preferences.
     const unsigned listBits = entry.prefs.isEmpty() ? 32 : static_cast<std::uint8_t>(entry.prefs[0]);
-    PendingPreparation() =
-        std::async(std::launch::async, Prepare, AppPath(entry.dataFile), listBits, gMaxAcronymLen);
+    Pending& pending = PendingPreparation();
+    // Started already for this very file and preferences, before the settings were read for
+    // good (ProbeStartGlossary): it goes on.
+    if (pending.result.valid() && pending.path == path && pending.listBits == listBits &&
+        pending.maxAcronymLength == gMaxAcronymLen)
+        return;
+    DropPreparedGlossary();
+    pending.path = path;
+    pending.listBits = listBits;
+    pending.maxAcronymLength = gMaxAcronymLen;
+    pending.result = std::async(std::launch::async, Prepare, path, listBits, gMaxAcronymLen);
+}
+
+QString PreparedGlossaryPath() {
+    const Pending& pending = PendingPreparation();
+    return pending.result.valid() ? pending.path : QString();
 }
 
 bool LoadTookPreparedGlossary() { return gLoadTookPrepared; }
 
 void DropPreparedGlossary() {
-    std::future<PreparedGlossary>& pending = PendingPreparation();
-    if (pending.valid()) pending.wait();
+    Pending& pending = PendingPreparation();
+    if (pending.result.valid()) pending.result.wait();
     pending = {};
 }
 

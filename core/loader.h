@@ -38,12 +38,15 @@ void LoadGlossary();
 // is read, parsed and put in order on a thread of its own meanwhile, and LoadGlossary takes
 // what was prepared when it reads that file, with the same preferences, and nothing (an edit
 // recovered from the journal) changed the items in between; otherwise it does the work
-// itself. Call after PrepareStart.
+// itself. Call after PrepareStart (or while ProbeStartGlossary holds the settings): a
+// preparation already started for the same file and preferences goes on.
 void PrepareStartGlossary();
 // Waits for a preparation still running and forgets what it made (the program ends, or a
 // test's load must not take it).
 void DropPreparedGlossary();
-// Whether the last LoadGlossary took what was prepared (for the tests and the benches).
+// Whether the last LoadGlossary took what was prepared, and the whole path of the data file
+// being prepared, empty when none (for the tests and the benches).
 bool LoadTookPreparedGlossary();
+QString PreparedGlossaryPath();
 
 }  // namespace lexi

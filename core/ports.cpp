@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <utility>
 
 #include "state.h"
 
@@ -18,7 +19,7 @@ Platform& platform() {
     return *gPlatform;
 }
 
-void SetPlatform(Platform* p) { gPlatform = p; }
+Platform* SetPlatform(Platform* p) { return std::exchange(gPlatform, p); }
 ListsLayout* listsLayout() { return gMainWindow.lists; }
 TermSelection* termSelection() { return gMainWindow.terms; }
 LoadingView* loadingView() { return gMainWindow.loading; }

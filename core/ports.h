@@ -141,7 +141,7 @@ public:
 };
 
 Platform& platform();
-void SetPlatform(Platform* p);  // not owned
+Platform* SetPlatform(Platform* p);  // not owned; returns the one installed before
 
 // The main window's parts, each null until a window that plays it is installed.
 ListsLayout* listsLayout();

@@ -13,6 +13,7 @@
 #include "files.h"
 #include "ini.h"
 #include "instance.h"
+#include "loader.h"
 #include "ports.h"
 #include "state.h"
 #include "text.h"
@@ -228,6 +229,40 @@ int ChooseStartGlossary(const QString& lastOpened) {
         }
     }
     return gCurGlos >= 0 && gCurGlos < gGlossaries.size() ? gCurGlos : 0;
+}
+
+namespace {
+// Stands in for the window system while the start's settings are read ahead: nothing may be
+// shown then, and a message that would have been is remembered.
+class SilentPlatform : public Platform {
+public:
+    struct Ended {};
+    bool asked = false;
+    MsgAnswer messageBox(const MessageRequest& request) override {
+        asked = true;
+        return EscapeAnswerOf(request);
+    }
+    void beep() override { asked = true; }
+    void setBusyPointer(bool) override {}
+    void processEvents() override {}
+    void endProgram() override { throw Ended{}; }
+};
+}  // namespace
+
+void ProbeStartGlossary(const QString& dir) {
+    SilentPlatform silent;
+    Platform* const before = SetPlatform(&silent);
+    try {
+        ResetState();
+        gAppDir = ProgramDirectory(dir);
+        gIniExists = FileExists(gDefaultIniFile);
+        ChooseStartGlossary(ReadDefaultIni());
+        if (!silent.asked) PrepareStartGlossary();
+    } catch (const SilentPlatform::Ended&) {
+    }
+    if (silent.asked) DropPreparedGlossary();
+    SetPlatform(before);
+    ResetState();
 }
 
 void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld,

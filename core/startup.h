@@ -69,6 +69,14 @@ void SeedProgramDirectory(const QString& shippedDir);
 void PrepareStart(const QString& programFileDir, const QString& commandLine, bool lockHeld = true,
                   const QString& seedFrom = QString());
 
+// Before the window system is even reached: reads the settings of the program directory dir as
+// PrepareStart would and starts reading ahead the data file of the glossary it would open
+// (PrepareStartGlossary), so that the file is read while the windows get ready. Shows nothing
+// and writes nothing: where reading the settings would tell or ask the user anything, nothing
+// is read ahead, and PrepareStart says it as always. Leaves the program's state as ResetState
+// makes it; PrepareStart then reads the settings for good.
+void ProbeStartGlossary(const QString& dir);
+
 // Reads the default initialization file into entry 0 (or gives it the defaults) and returns
 // the name of the glossary that was open last.
 QString ReadDefaultIni();

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void damagedDefaultIni();
     void nextStartOpensTheGlossaryOpenAtTheEnd_data();
     void nextStartOpensTheGlossaryOpenAtTheEnd();
+    void probeReadsAheadWhatTheStartOpens_data();
+    void probeReadsAheadWhatTheStartOpens();
 
 private:
     std::unique_ptr<CoreEnv> env;
@@ -366,6 +368,47 @@ void TestStartup::nextStartOpensTheGlossaryOpenAtTheEnd() {
     QCOMPARE(gItems.size(), chosen == 1 ? 3 : 6);
     BuildGlossaryMenu();
     for (int i = 0; i < gGlossaries.size(); ++i) QCOMPARE(env->window.glossarySlots[i].checked, i == chosen);
+}
+
+void TestStartup::probeReadsAheadWhatTheStartOpens_data() {
+    QTest::addColumn<bool>("settingsFile");
+    QTest::addColumn<bool>("otherGlossaryOpenLast");
+    QTest::addColumn<bool>("dataFile");
+    QTest::newRow("no settings file") << false << false << true;
+    QTest::newRow("the default glossary open last") << true << false << true;
+    QTest::newRow("another glossary open last") << true << true << true;
+    QTest::newRow("its data file missing") << true << true << false;
+}
+
+// Before anything is shown the start reads its settings ahead, silently, and reads the data
+// file of the glossary it will open meanwhile; the settings are then read for good, and the
+// load takes what was read ahead. Nothing of the probe stays in the program's state.
+void TestStartup::probeReadsAheadWhatTheStartOpens() {
+    QFETCH(bool, settingsFile);
+    QFETCH(bool, otherGlossaryOpenLast);
+    QFETCH(bool, dataFile);
+    env->dir.copyFixture(QStringLiteral("five.txt"), gDefaultDataFile);
+    env->dir.write(
+        QStringLiteral("GLOSA.INI"),
+        IniFile(GlossaryIni(QStringLiteral("GLOSA"), QStringLiteral("Alpha"), QStringLiteral("ALPHA"))));
+    if (dataFile) env->dir.copyFixture(QStringLiteral("browse.txt"), QStringLiteral("GLOSA.TXT"));
+    if (settingsFile)
+        env->dir.write(gDefaultIniFile, IniFile(DefaultIni(otherGlossaryOpenLast ? QStringLiteral("GLOSA.INI")
+                                                                                 : gDefaultIniFile)));
+    const QString opened = otherGlossaryOpenLast ? QStringLiteral("GLOSA.TXT") : gDefaultDataFile;
+
+    ProbeStartGlossary(env->dir.path());
+    QCOMPARE(PreparedGlossaryPath(), dataFile ? ProgramDirectory(env->dir.path()) + opened : QString());
+    QVERIFY(gAppDir.isEmpty());
+    QCOMPARE(gCurGlos, -1);
+
+    PrepareStart(env->dir.path(), QString());
+    PrepareStartGlossary();
+    QCOMPARE(PreparedGlossaryPath(), dataFile ? gAppDir + opened : QString());
+    if (!dataFile) return;  // the loader's own messages are tested with the loader
+    LoadGlossary();
+    QVERIFY(LoadTookPreparedGlossary());
+    QCOMPARE(gItems.size() - 1, ParseGlossary(env->dir.read(opened)).items.size() - 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -115,6 +115,18 @@ struct LoadTimes {
     double read = 0, parse = 0, extract = 0, fill = 0, total = 0;
 };
 
+// The step times of several loads.
+struct LoadSeries {
+    std::vector<double> total, read, parse, extract, fill;
+    void add(const LoadTimes& t) {
+        total.push_back(t.total);
+        read.push_back(t.read);
+        parse.push_back(t.parse);
+        extract.push_back(t.extract);
+        fill.push_back(t.fill);
+    }
+};
+
 void FreshState(const QString& appDir) {
     lexi::ResetState();
     lexi::gAppDir = appDir;
@@ -371,6 +383,19 @@ QString Num(double v, int decimals, const char* unit) {
     return QString::number(v, 'f', decimals) + QLatin1Char(' ') + QLatin1String(unit);
 }
 
+// The rows of a load's steps, best and median.
+void PrintSteps(const LoadSeries& loads) {
+    const std::pair<const char*, const std::vector<double>*> steps[] = {
+        {"  read file (ReadAppFile)", &loads.read},
+        {"  ParseGlossary", &loads.parse},
+        {"  ExtractAllAcronyms", &loads.extract},
+        {"  FillLists", &loads.fill}};
+    for (const auto& [what, v] : steps) {
+        const Figures f = Summarise(*v);
+        Row(what, Num(f.best, 1, "ms"), Num(f.median, 1, "ms"));
+    }
+}
+
 QString Mb(long kb) { return kb < 0 ? QStringLiteral("n/a") : Num(double(kb) / 1024.0, 1, "MB"); }
 
 }  // namespace
@@ -437,15 +462,8 @@ int main(int argc, char** argv) {
     }
     const long rssFirst = StatusKb("VmRSS");
     const long hwmFirst = StatusKb("VmHWM");
-    std::vector<double> total, read, parse, extract, fill;
-    for (int r = 0; r < kLoadRuns; ++r) {
-        const LoadTimes t = LoadOnce(appDir, name);
-        total.push_back(t.total);
-        read.push_back(t.read);
-        parse.push_back(t.parse);
-        extract.push_back(t.extract);
-        fill.push_back(t.fill);
-    }
+    LoadSeries loads;
+    for (int r = 0; r < kLoadRuns; ++r) loads.add(LoadOnce(appDir, name));
     const long rssLoaded = StatusKb("VmRSS");
     const long hwm = StatusKb("VmHWM");
     const lexi::GlossaryLists& L = lexi::Lists();
@@ -509,7 +527,7 @@ int main(int argc, char** argv) {
     // The same glossary as a UTF-8 file (the mark, then the same characters), loaded the same
     // way after everything else has been measured.
     const QString utf8Name = QStringLiteral("BENCHU.TXT");
-    std::vector<double> utf8Total;
+    LoadSeries utf8Loads;
     qint64 utf8Bytes = 0;
     {
         const std::optional<QByteArray> cp1252 = lexi::ReadAppFile(name);
@@ -526,20 +544,12 @@ int main(int argc, char** argv) {
         }
         utf8Bytes = utf8.size();
     }
-    std::vector<double> utf8Read, utf8Parse, utf8Extract, utf8Fill;
     LoadOnce(appDir, utf8Name);
-    for (int r = 0; r < kLoadRuns; ++r) {
-        const LoadTimes t = LoadOnce(appDir, utf8Name);
-        utf8Total.push_back(t.total);
-        utf8Read.push_back(t.read);
-        utf8Parse.push_back(t.parse);
-        utf8Extract.push_back(t.extract);
-        utf8Fill.push_back(t.fill);
-    }
+    for (int r = 0; r < kLoadRuns; ++r) utf8Loads.add(LoadOnce(appDir, utf8Name));
     const int utf8Items = int(lexi::gItems.size()) - 1;
 
-    const Figures load = Summarise(total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
-    const Figures utf8Load = Summarise(utf8Total);
+    const Figures load = Summarise(loads.total), sorted = Summarise(sortMs), sorted1 = Summarise(sort1Ms);
+    const Figures utf8Load = Summarise(utf8Loads.total);
     const qint64 fileBytes = QFileInfo(path).size();
 
     std::printf(
@@ -555,14 +565,7 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %12s %12s  %s\n", "measure", "best", "median", "note");
     Row("load into the lists", Num(load.best, 1, "ms"), Num(load.median, 1, "ms"),
         QStringLiteral("%1 runs: read, parse, acronyms, fill").arg(kLoadRuns));
-    const std::pair<const char*, const std::vector<double>*> parts[] = {{"  read file (ReadAppFile)", &read},
-                                                                        {"  ParseGlossary", &parse},
-                                                                        {"  ExtractAllAcronyms", &extract},
-                                                                        {"  FillLists", &fill}};
-    for (const auto& [what, v] : parts) {
-        const Figures f = Summarise(*v);
-        Row(what, Num(f.best, 1, "ms"), Num(f.median, 1, "ms"));
-    }
+    PrintSteps(loads);
     const Figures wholeF = Summarise(whole);
     Row("LoadGlossary() (whole procedure)", Num(wholeF.best, 1, "ms"), Num(wholeF.median, 1, "ms"),
         QStringLiteral("no main window"));
@@ -581,15 +584,7 @@ int main(int argc, char** argv) {
     const double utf8RatioBest = utf8Load.best / load.best, utf8RatioMedian = utf8Load.median / load.median;
     Row("load, UTF-8 copy", Num(utf8Load.best, 1, "ms"), Num(utf8Load.median, 1, "ms"),
         QStringLiteral("%1 runs, %2 bytes, %3 items").arg(kLoadRuns).arg(utf8Bytes).arg(utf8Items));
-    const std::pair<const char*, const std::vector<double>*> utf8Parts[] = {
-        {"  read file (ReadAppFile)", &utf8Read},
-        {"  ParseGlossary", &utf8Parse},
-        {"  ExtractAllAcronyms", &utf8Extract},
-        {"  FillLists", &utf8Fill}};
-    for (const auto& [what, v] : utf8Parts) {
-        const Figures f = Summarise(*v);
-        Row(what, Num(f.best, 1, "ms"), Num(f.median, 1, "ms"));
-    }
+    PrintSteps(utf8Loads);
     Row("ratio UTF-8 / Windows-1252 load", Num(utf8RatioBest, 2, "x"), Num(utf8RatioMedian, 2, "x"),
         QStringLiteral("target: at most 1.2 x, best and median: %1")
             .arg(utf8RatioBest <= 1.2 && utf8RatioMedian <= 1.2 ? "met" : "NOT MET"));

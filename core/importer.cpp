@@ -361,14 +361,23 @@ int newlinesIn(QByteArrayView b) {
     return n;
 }
 
-ImportFile ReadCsv(QByteArrayView text) {
+// A CSV or TSV file, or a part of one from a record's start to the next part's: its rows,
+// their lines counted from the part's first, and how many lines the part passes.
+struct TextPart {
     ImportFile out;
+    int lines = 0;
+};
+
+// fileStart: the text is the file's start, where a header row may be.
+TextPart ReadCsv(QByteArrayView text, bool fileStart) {
+    TextPart part;
+    ImportFile& out = part.out;
     ReadyRows ready(text.size());
     const char* const data = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
     int line = 1;
-    bool first = true;
+    bool first = fileStart;
     QVarLengthArray<QByteArrayView, 4> fields;
     QVarLengthArray<QByteArray, 4> undoubled;  // the fields written with doubled quotes
     while (i < n) {
@@ -386,7 +395,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     if (!q) {
                         out.error = QStringLiteral("the quoted field that begins here is never closed");
                         out.errorLine = quoteLine;
-                        return out;
+                        return part;
                     }
                     const qsizetype quote = static_cast<const char*>(q) - data;
                     line += newlinesIn(text.sliced(i, quote - i));
@@ -409,7 +418,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     out.error = QStringLiteral(
                         "text follows a closing quote (a quote within a field is written twice)");
                     out.errorLine = line;
-                    return out;
+                    return part;
                 }
             } else {
                 const qsizetype from = i;
@@ -418,7 +427,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     if (data[i] == '"') {
                         out.error = QStringLiteral("a quote within a field that is not in quotes");
                         out.errorLine = line;
-                        return out;
+                        return part;
                     }
                     ++i;
                 }
@@ -440,11 +449,13 @@ ImportFile ReadCsv(QByteArrayView text) {
         AddRecord(out, ready, recordLine, fields, QStringLiteral("CSV"));
     }
     ready.finish(out.rows);
-    return out;
+    part.lines = line - 1;
+    return part;
 }
 
-ImportFile ReadTsv(QByteArrayView text) {
-    ImportFile out;
+TextPart ReadTsv(QByteArrayView text, bool fileStart) {
+    TextPart part;
+    ImportFile& out = part.out;
     ReadyRows ready(text.size());
     const qsizetype n = text.size();
     QVarLengthArray<QByteArrayView, 4> fields;
@@ -460,11 +471,12 @@ ImportFile ReadTsv(QByteArrayView text) {
         for (qsizetype tab; (tab = l.indexOf('\t')) >= 0; l = l.sliced(tab + 1))
             fields.push_back(l.first(tab));
         fields.push_back(l);
-        if (k == 0 && IsHeader(TextOfFields(fields))) continue;
+        if (k == 0 && fileStart && IsHeader(TextOfFields(fields))) continue;
         AddRecord(out, ready, k + 1, fields, QStringLiteral("TSV"));
     }
     ready.finish(out.rows);
-    return out;
+    part.lines = k - 1;
+    return part;
 }
 
 // The form this program's own export writes, read straight from its bytes: a strict subset of
@@ -1183,9 +1195,121 @@ ImportFile ReadTbxWithXmlReader(QByteArrayView bytes) { return ReadTbx(bytes); }
 
 namespace {
 
-// A file of this size or more is read in parts side by side.
-constexpr qsizetype kTbxPartBytes = 1 << 20;
-constexpr int kMaxTbxParts = 4;
+// A file of this size or more is read in parts side by side, on as many threads as the
+// process may use, at most kMaxParts.
+constexpr qsizetype kPartBytes = 1 << 20;
+constexpr int kMaxParts = 4;
+
+int PartsFor(qsizetype size, int parts) {
+    if (parts > 0) return parts;
+    return size < kPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxParts);
+}
+
+// read(k) for every part k < count, the first on this thread, each other on one of its own.
+template <typename Read>
+void ReadSideBySide(std::size_t count, const Read& read) {
+    std::vector<std::future<void>> others;
+    for (std::size_t k = 1; k < count; ++k)
+        others.push_back(std::async(std::launch::async, [&read, k] { read(k); }));
+    read(0);
+    for (std::future<void>& f : others) f.get();
+}
+
+// Whether bytes hold an odd number of quotes: sixteen bytes a step, each lane's parity kept.
+bool OddQuotes(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    unsigned odd = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    __m128i lanes = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16)
+        lanes =
+            _mm_xor_si128(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote));
+    odd = unsigned(std::popcount(unsigned(_mm_movemask_epi8(lanes))));
+#endif
+    for (; p < end; ++p) odd += *p == '"';
+    return odd % 2 != 0;
+}
+
+// Where the parts of a CSV file start: each just after a line end with an even number of
+// quotes before it. In a file that reads without a fault that is a record's end, since a quote
+// outside a quoted field is a fault and a quoted field's own quotes are doubled. Where the
+// file has a fault the guess may be wrong, but then the part before it does not read: its
+// quoted field is not closed within it, or the fault itself is in it.
+std::vector<qsizetype> CsvPartStarts(QByteArrayView text, int parts) {
+    std::vector<qsizetype> starts{0};
+    const qsizetype n = text.size();
+    qsizetype counted = 0;  // the quotes before it are odd or not
+    bool odd = false;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype at = qMax(n * k / parts, counted);
+        odd = odd != OddQuotes(text.sliced(counted, at - counted));
+        for (; at < n && (odd || text[at] != '\n'); ++at)
+            if (text[at] == '"') odd = !odd;
+        if (n - at < 2) break;
+        starts.push_back(++at);
+        counted = at;
+    }
+    return starts;
+}
+
+// Where the parts of a TSV file start: each just after a line end.
+std::vector<qsizetype> TsvPartStarts(QByteArrayView text, int parts) {
+    std::vector<qsizetype> starts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype at = text.indexOf('\n', qMax(text.size() * k / parts, starts.back()));
+        if (at < 0 || text.size() - at < 2) break;
+        starts.push_back(at + 1);
+    }
+    return starts;
+}
+
+// A CSV or TSV file (valid UTF-8, without its byte-order mark) read in parts side by side when
+// it is large, with exactly the rows and the fault one reading of it gives. A part is read as
+// the file would be from there on; when every part reads without a fault, each one started
+// where a record starts (see CsvPartStarts) and the rows are the parts' with their lines
+// counted on. When any part does not, the file is read again whole, so that the fault and its
+// line are what they are without parts.
+ImportFile ReadText(ImportFormat format, QByteArrayView text, int parts) {
+    const auto read = format == ImportFormat::Csv ? ReadCsv : ReadTsv;
+    const auto whole = [&] {
+        if (text.isValidUtf8()) return read(text, true).out;
+        ImportFile out;
+        out.error = QStringLiteral("the file is not UTF-8 text");
+        out.errorLine = LineOfBadUtf8(text);
+        return out;
+    };
+    parts = PartsFor(text.size(), parts);
+    const std::vector<qsizetype> starts =
+        parts < 2 ? std::vector<qsizetype>{0}
+                  : (format == ImportFormat::Csv ? CsvPartStarts(text, parts) : TsvPartStarts(text, parts));
+    if (starts.size() < 2) return whole();
+    // Each part is split at a line end, so it is UTF-8 when the file is.
+    std::vector<TextPart> done(starts.size());
+    std::vector<char> utf8(starts.size());
+    ReadSideBySide(starts.size(), [&](std::size_t k) {
+        const QByteArrayView part =
+            text.sliced(starts[k], (k + 1 < starts.size() ? starts[k + 1] : text.size()) - starts[k]);
+        utf8[k] = part.isValidUtf8();
+        if (utf8[k]) done[k] = read(part, k == 0);
+    });
+    for (std::size_t k = 0; k < done.size(); ++k)
+        if (!utf8[k] || !done[k].out.error.isEmpty()) return whole();
+    qsizetype rows = 0;
+    for (const TextPart& part : done) rows += part.out.rows.size();
+    ImportFile out = std::move(done[0].out);
+    out.rows.reserve(rows);
+    int linesBefore = done[0].lines;
+    for (std::size_t k = 1; k < done.size(); ++k) {
+        for (ImportRow& r : done[k].out.rows) {
+            r.line += linesBefore;
+            out.rows.push_back(std::move(r));
+        }
+        linesBefore += done[k].lines;
+    }
+    return out;
+}
 
 // The rows of the parts read, in order, when their elements nest as one reading of the whole
 // file would have found them: each part's closings match what the parts before left open, the
@@ -1225,8 +1349,7 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
 }  // namespace
 
 std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
-    if (parts <= 0)
-        parts = bytes.size() < kTbxPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxTbxParts);
+    parts = PartsFor(bytes.size(), parts);
     // Each part but the first starts at a conceptEntry; a start tag found in a comment or
     // within an entry makes the part before it fail, and the file is read whole.
     std::vector<qsizetype> starts{0};
@@ -1257,20 +1380,14 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
     return std::move(whole.out());
 }
 
-ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
+ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes, int parts) {
     if (format == ImportFormat::Tbx) {
-        if (std::optional<ImportFile> direct = ReadTbxDirectly(bytes)) return std::move(*direct);
+        if (std::optional<ImportFile> direct = ReadTbxDirectly(bytes, parts)) return std::move(*direct);
         return ReadTbx(bytes);
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    ImportFile out;
-    if (!bytes.isValidUtf8()) {
-        out.error = QStringLiteral("the file is not UTF-8 text");
-        out.errorLine = LineOfBadUtf8(bytes);
-        return out;
-    }
-    if (bytes.isEmpty()) return out;
-    out = format == ImportFormat::Csv ? ReadCsv(bytes) : ReadTsv(bytes);
+    if (bytes.isEmpty()) return {};
+    ImportFile out = ReadText(format, bytes, parts);
     if (!out.error.isEmpty()) out.rows.clear();  // half a file imports nothing
     return out;
 }

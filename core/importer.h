@@ -50,7 +50,9 @@ struct ImportFile {
     int errorLine = 0;
 };
 
-ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes);
+// A large file is read in parts on threads (see ReadTbxDirectly), with the rows and the fault
+// one reading gives; parts 0 lets the file's size and the machine's cores say how many.
+ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes, int parts = 0);
 
 // The two readers of TBX that ReadImportFile uses, apart so that each can be held against the
 // other. The direct one reads the form this program's export writes, straight from the bytes,

@@ -1215,6 +1215,15 @@ void ReadSideBySide(std::size_t count, const Read& read) {
     for (std::future<void>& f : others) f.get();
 }
 
+// The rows of a later part after those of the parts before, their lines counted on from
+// linesBefore. The list grows in place, as the rows are relocatable: the rows before are not
+// moved one by one, nor is a second list made.
+void AppendPart(QVector<ImportRow>& rows, QVector<ImportRow>& part, int linesBefore) {
+    static_assert(std::is_nothrow_move_constructible_v<ImportRow>, "the rows would be copied");
+    for (ImportRow& r : part) r.line += linesBefore;
+    rows.append(std::move(part));
+}
+
 // Whether bytes hold an odd number of quotes: sixteen bytes a step, each lane's parity kept.
 bool OddQuotes(QByteArrayView bytes) {
     const char* p = bytes.data();
@@ -1296,16 +1305,10 @@ ImportFile ReadText(ImportFormat format, QByteArrayView text, int parts) {
     });
     for (std::size_t k = 0; k < done.size(); ++k)
         if (!utf8[k] || !done[k].out.error.isEmpty()) return whole();
-    qsizetype rows = 0;
-    for (const TextPart& part : done) rows += part.out.rows.size();
     ImportFile out = std::move(done[0].out);
-    out.rows.reserve(rows);
     int linesBefore = done[0].lines;
     for (std::size_t k = 1; k < done.size(); ++k) {
-        for (ImportRow& r : done[k].out.rows) {
-            r.line += linesBefore;
-            out.rows.push_back(std::move(r));
-        }
+        AppendPart(out.rows, done[k].out.rows, linesBefore);
         linesBefore += done[k].lines;
     }
     return out;
@@ -1318,9 +1321,7 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
                                       const std::vector<std::unique_ptr<DirectTbx>>& parts) {
     std::vector<QByteArrayView> open;
     const char* rootEnd = nullptr;
-    qsizetype rows = 0;
     for (const auto& part : parts) {
-        rows += part->out().rows.size();
         for (const DirectTbx::Closing& c : part->closings()) {
             if (rootEnd || open.empty() || open.back() != c.tag) return std::nullopt;
             open.pop_back();
@@ -1334,13 +1335,9 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
     }
     if (!rootEnd || !DirectTbx::onlyMiscFrom(bytes, rootEnd)) return std::nullopt;
     ImportFile out = std::move(parts[0]->out());
-    out.rows.reserve(rows);
     int linesBefore = parts[0]->newlines();
     for (std::size_t k = 1; k < parts.size(); ++k) {
-        for (ImportRow& r : parts[k]->out().rows) {
-            r.line += linesBefore;
-            out.rows.push_back(std::move(r));
-        }
+        AppendPart(out.rows, parts[k]->out().rows, linesBefore);
         linesBefore += parts[k]->newlines();
     }
     return out;

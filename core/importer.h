@@ -44,6 +44,13 @@ struct ImportRow {
     std::optional<Ready> ready;
 };
 
+}  // namespace lexi
+
+// Nothing in a row points into the row itself: a list of rows grows without moving each one.
+Q_DECLARE_TYPEINFO(lexi::ImportRow, Q_RELOCATABLE_TYPE);
+
+namespace lexi {
+
 struct ImportFile {
     QVector<ImportRow> rows;
     QString error;  // the file cannot be read: nothing of it is imported

@@ -89,7 +89,7 @@ View TrimmedSpaces(View t) {
 // text.
 class ReadyRows {
 public:
-    explicit ReadyRows(qsizetype expected) { mBytes.resize(expected + 64); }
+    ReadyRows() = default;
 
     // The row of rows at index row from its fields as the file gives them (UTF-8 bytes or
     // UTF-16 text, of which refs holds the cross-references); false when the rules are needed.
@@ -100,8 +100,12 @@ public:
         if (term.isEmpty() || definition.isEmpty() || refs.size() > 64) return false;
         qsizetype room = 2 * term.size() + definition.size() + 1;
         for (const View& r : refs) room += r.size() + 2;
-        if (mUsed + room > mBytes.size()) mBytes.resize(qMax(2 * mBytes.size(), mUsed + room));
-        char* const start = mBytes.data() + mUsed;
+        if (mBlocks.empty() || mUsed + room > mBlocks.back().size()) {
+            mBlocks.emplace_back(qMax(kBlockBytes, room), Qt::Uninitialized);
+            mUsed = 0;
+        }
+        QByteArray& block = mBlocks.back();
+        char* const start = block.data() + mUsed;
         char* w = start;
         Placed p;
         p.row = row;
@@ -127,21 +131,25 @@ public:
             *w++ = '}';
             if (capitals) p.refsLowered |= std::uint64_t(1) << k;
         }
-        p.stored = stored - mBytes.constData();
+        p.stored = stored - block.constData();
         p.storedSize = w - stored;
-        p.term = start - mBytes.constData();
-        mUsed = w - mBytes.constData();
+        p.term = start - block.constData();
+        p.block = int(mBlocks.size()) - 1;
+        mUsed = w - block.constData();
         mPlaced.push_back(p);
         return true;
     }
 
-    // The rows added get their texts, in the buffer now that it no longer moves.
+    // The rows added get their texts, in the blocks now that they are written.
     void finish(QVector<ImportRow>& rows) {
         if (mPlaced.empty()) return;
-        mBytes.resize(mUsed);
-        mBytes.squeeze();
-        const GlossaryText::Buffer buffer = std::make_shared<const QByteArray>(std::move(mBytes));
+        mBlocks.back().resize(mUsed);
+        mBlocks.back().squeeze();
+        std::vector<GlossaryText::Buffer> buffers;
+        buffers.reserve(mBlocks.size());
+        for (QByteArray& b : mBlocks) buffers.push_back(std::make_shared<const QByteArray>(std::move(b)));
         for (const Placed& p : mPlaced) {
+            const GlossaryText::Buffer& buffer = buffers[std::size_t(p.block)];
             ImportRow::Ready& r = rows[p.row].ready.emplace();
             r.term = GlossaryText(buffer, p.term, p.termSize);
             if (p.capitals) r.capitals = GlossaryText(buffer, p.term + p.termSize, p.termSize);
@@ -153,8 +161,14 @@ public:
 private:
     enum class Kind { Term, Definition, Reference };
 
+    // The rows' bytes are written into blocks of this size (or a row's, when larger), never
+    // moved as they fill: the bytes of a large file are many megabytes, and blocks of the same
+    // moderate size are memory that the allocator hands out again once an earlier import's
+    // are freed, where one buffer of the file's size would be new memory every time.
+    static constexpr qsizetype kBlockBytes = 1 << 20;
+
     struct Placed {
-        int row = 0;
+        int row = 0, block = 0;
         qsizetype term = 0, termSize = 0, stored = 0, storedSize = 0;
         bool capitals = false;
         std::uint64_t refsLowered = 0;
@@ -283,8 +297,8 @@ private:
         return true;
     }
 
-    QByteArray mBytes;
-    qsizetype mUsed = 0;
+    std::vector<QByteArray> mBlocks;
+    qsizetype mUsed = 0;  // of the last block
     std::vector<Placed> mPlaced;
 };
 
@@ -372,7 +386,7 @@ struct TextPart {
 TextPart ReadCsv(QByteArrayView text, bool fileStart) {
     TextPart part;
     ImportFile& out = part.out;
-    ReadyRows ready(text.size());
+    ReadyRows ready;
     const char* const data = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -456,7 +470,7 @@ TextPart ReadCsv(QByteArrayView text, bool fileStart) {
 TextPart ReadTsv(QByteArrayView text, bool fileStart) {
     TextPart part;
     ImportFile& out = part.out;
-    ReadyRows ready(text.size());
+    ReadyRows ready;
     const qsizetype n = text.size();
     QVarLengthArray<QByteArrayView, 4> fields;
     int k = 0;  // the line's index
@@ -510,11 +524,7 @@ public:
           mEnd(file.data() + to),
           mLineFrom(mP),
           mPart(part),
-          mSeenRoot(part == Part::Later),
-          // The rows' bytes seldom come to more than the part's (each field's markup is
-          // longer than a term held twice), and room never written costs no memory: the
-          // buffer is not copied as it grows.
-          mReady(to - from) {}
+          mSeenRoot(part == Part::Later) {}
 
     bool read() {
         if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
@@ -1054,7 +1064,7 @@ private:
 // its first langSec and the term of the first termSec that is not an acronym.
 ImportFile ReadTbx(QByteArrayView bytes) {
     ImportFile out;
-    ReadyRows ready(bytes.size() / 2);
+    ReadyRows ready;
     // The reader decodes the bytes where they are, without a copy of the file.
     QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     bool seenRoot = false;
@@ -1364,12 +1374,9 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
             readers.push_back(std::make_unique<DirectTbx>(
                 bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
                 k ? Part::Later : Part::First));
-        std::vector<std::future<bool>> others;
-        for (std::size_t k = 1; k < readers.size(); ++k)
-            others.push_back(std::async(std::launch::async, [r = readers[k].get()] { return r->read(); }));
-        bool read = readers[0]->read();
-        for (std::future<bool>& f : others) read = f.get() && read;
-        if (read)
+        std::vector<char> read(readers.size());
+        ReadSideBySide(readers.size(), [&](std::size_t k) { read[k] = readers[k]->read(); });
+        if (std::find(read.begin(), read.end(), false) == read.end())
             if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
     }
     DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);

@@ -381,6 +381,24 @@ private Q_SLOTS:
             QCOMPARE(Described(ReadImportFile(ImportFormat(format), bytes, parts)), Described(whole));
     }
 
+    // The rows' bytes are kept in blocks of a megabyte: a row longer than a block, and rows on
+    // either side of it, keep every byte.
+    void aRowLongerThanABlock() {
+        const QByteArray longText = QByteArray("Long ") + QByteArray(3 << 19, 'x') + " end.";
+        QByteArray csv;
+        for (int k = 0; k < 3; ++k)
+            csv += "A" + QByteArray::number(k) + ",Short " + QByteArray::number(k) + ".,\r\n";
+        csv += "LONG," + longText + ",a1\r\n";
+        for (int k = 3; k < 6; ++k)
+            csv += "A" + QByteArray::number(k) + ",Short " + QByteArray::number(k) + ".,\r\n";
+        const ImportPlan plan = Import(Items(1), ImportFormat::Csv, csv);
+        QCOMPARE(Notes(plan), QStringList());
+        QCOMPARE(plan.items.size(), 8);
+        QCOMPARE(plan.items[4].term(), QStringLiteral(" LONG"));
+        QCOMPARE(plan.items[4].definition(), QString::fromLatin1(longText + " {a1}"));
+        QCOMPARE(plan.items[7].definition(), QStringLiteral("Short 5."));
+    }
+
     void existingTerms_data() {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QStringList>("items");

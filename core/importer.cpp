@@ -254,6 +254,29 @@ private:
                     p += 8;
                 }
                 if (p == end) break;
+            } else {
+                // A term or a cross-reference eight characters at a time while all are from a
+                // space to "z" (no brace, nothing beyond ASCII): a to z told of in a term, A to Z
+                // told of and put in lower case in a cross-reference.
+                while (end - p >= 8) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+                    const std::uint64_t above = ((x + kOnes * (127 - 'z')) | x) & kHighs;
+                    if (below | above) break;
+                    // Each byte is now 0x20 to 0x7A, so adding to it carries into no other.
+                    if (kind == Kind::Term) {
+                        if ((x + kOnes * (0x80 - 'a')) & kHighs) flag = true;
+                    } else if (const std::uint64_t capitals =
+                                   (x + kOnes * (0x80 - 'A')) & ~(x + kOnes * (0x80 - 'Z' - 1)) & kHighs) {
+                        flag = true;
+                        x += capitals >> 2;  // 0x20 in each capital's byte
+                    }
+                    std::memcpy(w, &x, 8);
+                    w += 8;
+                    p += 8;
+                }
+                if (p == end) break;
             }
             const unsigned char b = *p;
             if (b < 0x80) {

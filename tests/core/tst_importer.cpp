@@ -239,6 +239,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral(u"MOD\u00E9M - One {fax}{telex}")}
             << QStringList{QStringLiteral("line 1: term: put in capitals"),
                            QStringLiteral("line 1: cross-reference 2: put in lower case")};
+        // Terms and cross-references are read eight characters at a time: the characters
+        // beside the letters ("@", "[", "`", "{") must be taken as they are.
+        QTest::newRow("long lower-case terms and references in capitals")
+            << tsv
+            << QByteArray(
+                   "long lower-case term, and more\tA definition.\tABC@XYZ[ and ` MORE WORDS; "
+                   "already lower case words\nCAPITALS @[`] AND MORE\tTwo.\tzyx@[`] ONE TWO THREE\n")
+            << false
+            << QStringList{QStringLiteral("LONG LOWER-CASE TERM, AND MORE - A definition. {abc@xyz[ and ` "
+                                          "more words}{already lower case words}"),
+                           QStringLiteral("CAPITALS @[`] AND MORE - Two. {zyx@[`] one two three}")}
+            << QStringList{QStringLiteral("line 1: term: put in capitals"),
+                           QStringLiteral("line 1: cross-reference 1: put in lower case"),
+                           QStringLiteral("line 2: cross-reference 1: put in lower case")};
+        QTest::newRow("a long term in mixed case where lower case is permitted")
+            << tsv << QByteArray("Mixed Case Term Words\tOne.\tPlain words here\n") << true
+            << QStringList{QStringLiteral("Mixed Case Term Words - One. {plain words here}")}
+            << QStringList{QStringLiteral("line 1: cross-reference 1: put in lower case")};
+        QTest::newRow("a brace after eight characters of a term")
+            << csv << header + "ABCDEFGHIJ{K,One,\r\n"
+            << false << QStringList{QStringLiteral("ABCDEFGHIJK - One")}
+            << QStringList{QStringLiteral("line 2: term")};
         QTest::newRow("a term ending in a hyphen")
             << csv << header + "A -,One,\r\n"
             << false << QStringList{}

@@ -89,7 +89,7 @@ View TrimmedSpaces(View t) {
 // text.
 class ReadyRows {
 public:
-    explicit ReadyRows(qsizetype expected) { mBytes.resize(expected + 64); }
+    ReadyRows() = default;
 
     // The row of rows at index row from its fields as the file gives them (UTF-8 bytes or
     // UTF-16 text, of which refs holds the cross-references); false when the rules are needed.
@@ -100,8 +100,12 @@ public:
         if (term.isEmpty() || definition.isEmpty() || refs.size() > 64) return false;
         qsizetype room = 2 * term.size() + definition.size() + 1;
         for (const View& r : refs) room += r.size() + 2;
-        if (mUsed + room > mBytes.size()) mBytes.resize(qMax(2 * mBytes.size(), mUsed + room));
-        char* const start = mBytes.data() + mUsed;
+        if (mBlocks.empty() || mUsed + room > mBlocks.back().size()) {
+            mBlocks.emplace_back(qMax(kBlockBytes, room), Qt::Uninitialized);
+            mUsed = 0;
+        }
+        QByteArray& block = mBlocks.back();
+        char* const start = block.data() + mUsed;
         char* w = start;
         Placed p;
         p.row = row;
@@ -127,21 +131,25 @@ public:
             *w++ = '}';
             if (capitals) p.refsLowered |= std::uint64_t(1) << k;
         }
-        p.stored = stored - mBytes.constData();
+        p.stored = stored - block.constData();
         p.storedSize = w - stored;
-        p.term = start - mBytes.constData();
-        mUsed = w - mBytes.constData();
+        p.term = start - block.constData();
+        p.block = int(mBlocks.size()) - 1;
+        mUsed = w - block.constData();
         mPlaced.push_back(p);
         return true;
     }
 
-    // The rows added get their texts, in the buffer now that it no longer moves.
+    // The rows added get their texts, in the blocks now that they are written.
     void finish(QVector<ImportRow>& rows) {
         if (mPlaced.empty()) return;
-        mBytes.resize(mUsed);
-        mBytes.squeeze();
-        const GlossaryText::Buffer buffer = std::make_shared<const QByteArray>(std::move(mBytes));
+        mBlocks.back().resize(mUsed);
+        mBlocks.back().squeeze();
+        std::vector<GlossaryText::Buffer> buffers;
+        buffers.reserve(mBlocks.size());
+        for (QByteArray& b : mBlocks) buffers.push_back(std::make_shared<const QByteArray>(std::move(b)));
         for (const Placed& p : mPlaced) {
+            const GlossaryText::Buffer& buffer = buffers[std::size_t(p.block)];
             ImportRow::Ready& r = rows[p.row].ready.emplace();
             r.term = GlossaryText(buffer, p.term, p.termSize);
             if (p.capitals) r.capitals = GlossaryText(buffer, p.term + p.termSize, p.termSize);
@@ -153,8 +161,14 @@ public:
 private:
     enum class Kind { Term, Definition, Reference };
 
+    // The rows' bytes are written into blocks of this size (or a row's, when larger), never
+    // moved as they fill: the bytes of a large file are many megabytes, and blocks of the same
+    // moderate size are memory that the allocator hands out again once an earlier import's
+    // are freed, where one buffer of the file's size would be new memory every time.
+    static constexpr qsizetype kBlockBytes = 1 << 20;
+
     struct Placed {
-        int row = 0;
+        int row = 0, block = 0;
         qsizetype term = 0, termSize = 0, stored = 0, storedSize = 0;
         bool capitals = false;
         std::uint64_t refsLowered = 0;
@@ -240,6 +254,29 @@ private:
                     p += 8;
                 }
                 if (p == end) break;
+            } else {
+                // A term or a cross-reference eight characters at a time while all are from a
+                // space to "z" (no brace, nothing beyond ASCII): a to z told of in a term, A to Z
+                // told of and put in lower case in a cross-reference.
+                while (end - p >= 8) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p, 8);
+                    const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+                    const std::uint64_t above = ((x + kOnes * (127 - 'z')) | x) & kHighs;
+                    if (below | above) break;
+                    // Each byte is now 0x20 to 0x7A, so adding to it carries into no other.
+                    if (kind == Kind::Term) {
+                        if ((x + kOnes * (0x80 - 'a')) & kHighs) flag = true;
+                    } else if (const std::uint64_t capitals =
+                                   (x + kOnes * (0x80 - 'A')) & ~(x + kOnes * (0x80 - 'Z' - 1)) & kHighs) {
+                        flag = true;
+                        x += capitals >> 2;  // 0x20 in each capital's byte
+                    }
+                    std::memcpy(w, &x, 8);
+                    w += 8;
+                    p += 8;
+                }
+                if (p == end) break;
             }
             const unsigned char b = *p;
             if (b < 0x80) {
@@ -283,8 +320,8 @@ private:
         return true;
     }
 
-    QByteArray mBytes;
-    qsizetype mUsed = 0;
+    std::vector<QByteArray> mBlocks;
+    qsizetype mUsed = 0;  // of the last block
     std::vector<Placed> mPlaced;
 };
 
@@ -361,14 +398,23 @@ int newlinesIn(QByteArrayView b) {
     return n;
 }
 
-ImportFile ReadCsv(QByteArrayView text) {
+// A CSV or TSV file, or a part of one from a record's start to the next part's: its rows,
+// their lines counted from the part's first, and how many lines the part passes.
+struct TextPart {
     ImportFile out;
-    ReadyRows ready(text.size());
+    int lines = 0;
+};
+
+// fileStart: the text is the file's start, where a header row may be.
+TextPart ReadCsv(QByteArrayView text, bool fileStart) {
+    TextPart part;
+    ImportFile& out = part.out;
+    ReadyRows ready;
     const char* const data = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
     int line = 1;
-    bool first = true;
+    bool first = fileStart;
     QVarLengthArray<QByteArrayView, 4> fields;
     QVarLengthArray<QByteArray, 4> undoubled;  // the fields written with doubled quotes
     while (i < n) {
@@ -386,7 +432,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     if (!q) {
                         out.error = QStringLiteral("the quoted field that begins here is never closed");
                         out.errorLine = quoteLine;
-                        return out;
+                        return part;
                     }
                     const qsizetype quote = static_cast<const char*>(q) - data;
                     line += newlinesIn(text.sliced(i, quote - i));
@@ -409,7 +455,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     out.error = QStringLiteral(
                         "text follows a closing quote (a quote within a field is written twice)");
                     out.errorLine = line;
-                    return out;
+                    return part;
                 }
             } else {
                 const qsizetype from = i;
@@ -418,7 +464,7 @@ ImportFile ReadCsv(QByteArrayView text) {
                     if (data[i] == '"') {
                         out.error = QStringLiteral("a quote within a field that is not in quotes");
                         out.errorLine = line;
-                        return out;
+                        return part;
                     }
                     ++i;
                 }
@@ -440,12 +486,14 @@ ImportFile ReadCsv(QByteArrayView text) {
         AddRecord(out, ready, recordLine, fields, QStringLiteral("CSV"));
     }
     ready.finish(out.rows);
-    return out;
+    part.lines = line - 1;
+    return part;
 }
 
-ImportFile ReadTsv(QByteArrayView text) {
-    ImportFile out;
-    ReadyRows ready(text.size());
+TextPart ReadTsv(QByteArrayView text, bool fileStart) {
+    TextPart part;
+    ImportFile& out = part.out;
+    ReadyRows ready;
     const qsizetype n = text.size();
     QVarLengthArray<QByteArrayView, 4> fields;
     int k = 0;  // the line's index
@@ -460,11 +508,12 @@ ImportFile ReadTsv(QByteArrayView text) {
         for (qsizetype tab; (tab = l.indexOf('\t')) >= 0; l = l.sliced(tab + 1))
             fields.push_back(l.first(tab));
         fields.push_back(l);
-        if (k == 0 && IsHeader(TextOfFields(fields))) continue;
+        if (k == 0 && fileStart && IsHeader(TextOfFields(fields))) continue;
         AddRecord(out, ready, k + 1, fields, QStringLiteral("TSV"));
     }
     ready.finish(out.rows);
-    return out;
+    part.lines = k - 1;
+    return part;
 }
 
 // The form this program's own export writes, read straight from its bytes: a strict subset of
@@ -498,11 +547,7 @@ public:
           mEnd(file.data() + to),
           mLineFrom(mP),
           mPart(part),
-          mSeenRoot(part == Part::Later),
-          // The rows' bytes seldom come to more than the part's (each field's markup is
-          // longer than a term held twice), and room never written costs no memory: the
-          // buffer is not copied as it grows.
-          mReady(to - from) {}
+          mSeenRoot(part == Part::Later) {}
 
     bool read() {
         if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
@@ -1042,7 +1087,7 @@ private:
 // its first langSec and the term of the first termSec that is not an acronym.
 ImportFile ReadTbx(QByteArrayView bytes) {
     ImportFile out;
-    ReadyRows ready(bytes.size() / 2);
+    ReadyRows ready;
     // The reader decodes the bytes where they are, without a copy of the file.
     QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     bool seenRoot = false;
@@ -1183,9 +1228,124 @@ ImportFile ReadTbxWithXmlReader(QByteArrayView bytes) { return ReadTbx(bytes); }
 
 namespace {
 
-// A file of this size or more is read in parts side by side.
-constexpr qsizetype kTbxPartBytes = 1 << 20;
-constexpr int kMaxTbxParts = 4;
+// A file of this size or more is read in parts side by side, on as many threads as the
+// process may use, at most kMaxParts.
+constexpr qsizetype kPartBytes = 1 << 20;
+constexpr int kMaxParts = 4;
+
+int PartsFor(qsizetype size, int parts) {
+    if (parts > 0) return parts;
+    return size < kPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxParts);
+}
+
+// read(k) for every part k < count, the first on this thread, each other on one of its own.
+template <typename Read>
+void ReadSideBySide(std::size_t count, const Read& read) {
+    std::vector<std::future<void>> others;
+    for (std::size_t k = 1; k < count; ++k)
+        others.push_back(std::async(std::launch::async, [&read, k] { read(k); }));
+    read(0);
+    for (std::future<void>& f : others) f.get();
+}
+
+// The rows of a later part after those of the parts before, their lines counted on from
+// linesBefore. The list grows in place, as the rows are relocatable: the rows before are not
+// moved one by one, nor is a second list made.
+void AppendPart(QVector<ImportRow>& rows, QVector<ImportRow>& part, int linesBefore) {
+    static_assert(std::is_nothrow_move_constructible_v<ImportRow>, "the rows would be copied");
+    for (ImportRow& r : part) r.line += linesBefore;
+    rows.append(std::move(part));
+}
+
+// Whether bytes hold an odd number of quotes: sixteen bytes a step, each lane's parity kept.
+bool OddQuotes(QByteArrayView bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    unsigned odd = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    __m128i lanes = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16)
+        lanes =
+            _mm_xor_si128(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), quote));
+    odd = unsigned(std::popcount(unsigned(_mm_movemask_epi8(lanes))));
+#endif
+    for (; p < end; ++p) odd += *p == '"';
+    return odd % 2 != 0;
+}
+
+// Where the parts of a CSV file start: each just after a line end with an even number of
+// quotes before it. In a file that reads without a fault that is a record's end, since a quote
+// outside a quoted field is a fault and a quoted field's own quotes are doubled. Where the
+// file has a fault the guess may be wrong, but then the part before it does not read: its
+// quoted field is not closed within it, or the fault itself is in it.
+std::vector<qsizetype> CsvPartStarts(QByteArrayView text, int parts) {
+    std::vector<qsizetype> starts{0};
+    const qsizetype n = text.size();
+    qsizetype counted = 0;  // the quotes before it are odd or not
+    bool odd = false;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype at = qMax(n * k / parts, counted);
+        odd = odd != OddQuotes(text.sliced(counted, at - counted));
+        for (; at < n && (odd || text[at] != '\n'); ++at)
+            if (text[at] == '"') odd = !odd;
+        if (n - at < 2) break;
+        starts.push_back(++at);
+        counted = at;
+    }
+    return starts;
+}
+
+// Where the parts of a TSV file start: each just after a line end.
+std::vector<qsizetype> TsvPartStarts(QByteArrayView text, int parts) {
+    std::vector<qsizetype> starts{0};
+    for (int k = 1; k < parts; ++k) {
+        const qsizetype at = text.indexOf('\n', qMax(text.size() * k / parts, starts.back()));
+        if (at < 0 || text.size() - at < 2) break;
+        starts.push_back(at + 1);
+    }
+    return starts;
+}
+
+// A CSV or TSV file (valid UTF-8, without its byte-order mark) read in parts side by side when
+// it is large, with exactly the rows and the fault one reading of it gives. A part is read as
+// the file would be from there on; when every part reads without a fault, each one started
+// where a record starts (see CsvPartStarts) and the rows are the parts' with their lines
+// counted on. When any part does not, the file is read again whole, so that the fault and its
+// line are what they are without parts.
+ImportFile ReadText(ImportFormat format, QByteArrayView text, int parts) {
+    const auto read = format == ImportFormat::Csv ? ReadCsv : ReadTsv;
+    const auto whole = [&] {
+        if (text.isValidUtf8()) return read(text, true).out;
+        ImportFile out;
+        out.error = QStringLiteral("the file is not UTF-8 text");
+        out.errorLine = LineOfBadUtf8(text);
+        return out;
+    };
+    parts = PartsFor(text.size(), parts);
+    const std::vector<qsizetype> starts =
+        parts < 2 ? std::vector<qsizetype>{0}
+                  : (format == ImportFormat::Csv ? CsvPartStarts(text, parts) : TsvPartStarts(text, parts));
+    if (starts.size() < 2) return whole();
+    // Each part is split at a line end, so it is UTF-8 when the file is.
+    std::vector<TextPart> done(starts.size());
+    std::vector<char> utf8(starts.size());
+    ReadSideBySide(starts.size(), [&](std::size_t k) {
+        const QByteArrayView part =
+            text.sliced(starts[k], (k + 1 < starts.size() ? starts[k + 1] : text.size()) - starts[k]);
+        utf8[k] = part.isValidUtf8();
+        if (utf8[k]) done[k] = read(part, k == 0);
+    });
+    for (std::size_t k = 0; k < done.size(); ++k)
+        if (!utf8[k] || !done[k].out.error.isEmpty()) return whole();
+    ImportFile out = std::move(done[0].out);
+    int linesBefore = done[0].lines;
+    for (std::size_t k = 1; k < done.size(); ++k) {
+        AppendPart(out.rows, done[k].out.rows, linesBefore);
+        linesBefore += done[k].lines;
+    }
+    return out;
+}
 
 // The rows of the parts read, in order, when their elements nest as one reading of the whole
 // file would have found them: each part's closings match what the parts before left open, the
@@ -1194,9 +1354,7 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
                                       const std::vector<std::unique_ptr<DirectTbx>>& parts) {
     std::vector<QByteArrayView> open;
     const char* rootEnd = nullptr;
-    qsizetype rows = 0;
     for (const auto& part : parts) {
-        rows += part->out().rows.size();
         for (const DirectTbx::Closing& c : part->closings()) {
             if (rootEnd || open.empty() || open.back() != c.tag) return std::nullopt;
             open.pop_back();
@@ -1210,13 +1368,9 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
     }
     if (!rootEnd || !DirectTbx::onlyMiscFrom(bytes, rootEnd)) return std::nullopt;
     ImportFile out = std::move(parts[0]->out());
-    out.rows.reserve(rows);
     int linesBefore = parts[0]->newlines();
     for (std::size_t k = 1; k < parts.size(); ++k) {
-        for (ImportRow& r : parts[k]->out().rows) {
-            r.line += linesBefore;
-            out.rows.push_back(std::move(r));
-        }
+        AppendPart(out.rows, parts[k]->out().rows, linesBefore);
         linesBefore += parts[k]->newlines();
     }
     return out;
@@ -1225,8 +1379,7 @@ std::optional<ImportFile> JoinedParts(QByteArrayView bytes,
 }  // namespace
 
 std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
-    if (parts <= 0)
-        parts = bytes.size() < kTbxPartBytes ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxTbxParts);
+    parts = PartsFor(bytes.size(), parts);
     // Each part but the first starts at a conceptEntry; a start tag found in a comment or
     // within an entry makes the part before it fail, and the file is read whole.
     std::vector<qsizetype> starts{0};
@@ -1244,12 +1397,9 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
             readers.push_back(std::make_unique<DirectTbx>(
                 bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
                 k ? Part::Later : Part::First));
-        std::vector<std::future<bool>> others;
-        for (std::size_t k = 1; k < readers.size(); ++k)
-            others.push_back(std::async(std::launch::async, [r = readers[k].get()] { return r->read(); }));
-        bool read = readers[0]->read();
-        for (std::future<bool>& f : others) read = f.get() && read;
-        if (read)
+        std::vector<char> read(readers.size());
+        ReadSideBySide(readers.size(), [&](std::size_t k) { read[k] = readers[k]->read(); });
+        if (std::find(read.begin(), read.end(), false) == read.end())
             if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
     }
     DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);
@@ -1257,20 +1407,14 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
     return std::move(whole.out());
 }
 
-ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes) {
+ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes, int parts) {
     if (format == ImportFormat::Tbx) {
-        if (std::optional<ImportFile> direct = ReadTbxDirectly(bytes)) return std::move(*direct);
+        if (std::optional<ImportFile> direct = ReadTbxDirectly(bytes, parts)) return std::move(*direct);
         return ReadTbx(bytes);
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    ImportFile out;
-    if (!bytes.isValidUtf8()) {
-        out.error = QStringLiteral("the file is not UTF-8 text");
-        out.errorLine = LineOfBadUtf8(bytes);
-        return out;
-    }
-    if (bytes.isEmpty()) return out;
-    out = format == ImportFormat::Csv ? ReadCsv(bytes) : ReadTsv(bytes);
+    if (bytes.isEmpty()) return {};
+    ImportFile out = ReadText(format, bytes, parts);
     if (!out.error.isEmpty()) out.rows.clear();  // half a file imports nothing
     return out;
 }

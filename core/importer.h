@@ -44,13 +44,22 @@ struct ImportRow {
     std::optional<Ready> ready;
 };
 
+}  // namespace lexi
+
+// Nothing in a row points into the row itself: a list of rows grows without moving each one.
+Q_DECLARE_TYPEINFO(lexi::ImportRow, Q_RELOCATABLE_TYPE);
+
+namespace lexi {
+
 struct ImportFile {
     QVector<ImportRow> rows;
     QString error;  // the file cannot be read: nothing of it is imported
     int errorLine = 0;
 };
 
-ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes);
+// A large file is read in parts on threads (see ReadTbxDirectly), with the rows and the fault
+// one reading gives; parts 0 lets the file's size and the machine's cores say how many.
+ImportFile ReadImportFile(ImportFormat format, QByteArrayView bytes, int parts = 0);
 
 // The two readers of TBX that ReadImportFile uses, apart so that each can be held against the
 // other. The direct one reads the form this program's export writes, straight from the bytes,

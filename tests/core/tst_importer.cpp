@@ -8,6 +8,7 @@
 #include "core/journal.h"
 #include "core/recovery.h"
 #include "core/state.h"
+#include "support/importrows.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -238,6 +239,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral(u"MOD\u00E9M - One {fax}{telex}")}
             << QStringList{QStringLiteral("line 1: term: put in capitals"),
                            QStringLiteral("line 1: cross-reference 2: put in lower case")};
+        // Terms and cross-references are read eight characters at a time: the characters
+        // beside the letters ("@", "[", "`", "{") must be taken as they are.
+        QTest::newRow("long lower-case terms and references in capitals")
+            << tsv
+            << QByteArray(
+                   "long lower-case term, and more\tA definition.\tABC@XYZ[ and ` MORE WORDS; "
+                   "already lower case words\nCAPITALS @[`] AND MORE\tTwo.\tzyx@[`] ONE TWO THREE\n")
+            << false
+            << QStringList{QStringLiteral("LONG LOWER-CASE TERM, AND MORE - A definition. {abc@xyz[ and ` "
+                                          "more words}{already lower case words}"),
+                           QStringLiteral("CAPITALS @[`] AND MORE - Two. {zyx@[`] one two three}")}
+            << QStringList{QStringLiteral("line 1: term: put in capitals"),
+                           QStringLiteral("line 1: cross-reference 1: put in lower case"),
+                           QStringLiteral("line 2: cross-reference 1: put in lower case")};
+        QTest::newRow("a long term in mixed case where lower case is permitted")
+            << tsv << QByteArray("Mixed Case Term Words\tOne.\tPlain words here\n") << true
+            << QStringList{QStringLiteral("Mixed Case Term Words - One. {plain words here}")}
+            << QStringList{QStringLiteral("line 1: cross-reference 1: put in lower case")};
+        QTest::newRow("a brace after eight characters of a term")
+            << csv << header + "ABCDEFGHIJ{K,One,\r\n"
+            << false << QStringList{QStringLiteral("ABCDEFGHIJK - One")}
+            << QStringList{QStringLiteral("line 2: term")};
         QTest::newRow("a term ending in a hyphen")
             << csv << header + "A -,One,\r\n"
             << false << QStringList{}
@@ -327,6 +350,75 @@ private Q_SLOTS:
         QVERIFY(!file.error.isEmpty());
         QCOMPARE(file.errorLine, line);
         QVERIFY(file.rows.isEmpty());
+    }
+
+    // A file read in parts on threads gives what one reading gives: the same rows with the
+    // same lines and bytes, or the same fault at the same line. The parts are split at line
+    // ends; the rows put line ends where a split would be wrong.
+    void readInParts_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("errorLine");
+        const auto csv = [](const char* name, const QByteArray& bytes, int rows, int errorLine = 0) {
+            QTest::newRow(name) << int(ImportFormat::Csv) << bytes << rows << errorLine;
+        };
+        const auto tsv = [](const char* name, const QByteArray& bytes, int rows, int errorLine = 0) {
+            QTest::newRow(name) << int(ImportFormat::Tsv) << bytes << rows << errorLine;
+        };
+        const QByteArray plain = "A,One,\r\nB,Two,A\r\nC,Three,A; B\r\nD,Four,\r\n";
+        csv("plain rows and a header", "\xEF\xBB\xBFTerm,Definition,See also\r\n" + plain + plain, 8);
+        csv("quoted fields that hold lines like records",
+            "A,\"One\nB,two\r\nC,three\",\r\nD,\"Four \"\"quoted\"\"\nE,\"\"five\"\"\",\r\n"
+            "F,\"\n\n\n\",G\r\nH,Eight,\"G; A\"\n" +
+                plain,
+            8);
+        csv("a quote doubled at a line end", "A,\"One \"\"\nstill one\"\nB,\"\"\"\n\"\"\",\r\n" + plain, 6);
+        csv("a lone carriage return between records", "A,One\rB,Two\rC,Three\r\nD,Four\nE,Five\rF,Six\n", 6);
+        csv("a later row like the header, empty lines", plain + "\r\n\r\nTerm,Definition\r\n\n" + plain, 9);
+        csv("rows the rules change or refuse",
+            "a,lower case,\r\nB,{brace},\r\nC - D,dash,\r\nE,Four,fields,here\r\n\"F\nG\",Six,\n" + plain, 9);
+        csv("no line end at the end", plain + "E,Five", 5);
+        csv("a quote never closed near the end", plain + plain + "E,\"Five\nF,Six\n", 0, 9);
+        csv("a stray quote after several rows", plain + plain + "E,Fi\"ve\nF,Six\n", 0, 9);
+        csv("a stray quote that pairs line ends wrongly", plain + "E,Fi\"ve\nF,Six\nG,\"Seven\n" + plain, 0,
+            5);
+        csv("text after a closing quote late in the file", plain + plain + "E,\"Five\"x\nF,Six\n", 0, 9);
+        csv("not UTF-8 late in the file", plain + plain + "E,Caf\xE9\nF,Six\n", 0, 9);
+        const QByteArray lines = "A\tOne\r\nB\tTwo\tA\nC\tThree\tA; B\r\nD\tFour\n";
+        tsv("tab-separated rows and a header", "Term\tDefinition\tComment\n" + lines + lines, 8);
+        tsv("a later row like the header, empty lines",
+            lines + "\n\r\nTerm\tDefinition\n\n" + lines + "E\tFive\tA\tfour fields", 10);
+        tsv("not UTF-8 late in the file", lines + lines + "E\tCaf\xE9\n", 0, 9);
+    }
+    void readInParts() {
+        QFETCH(int, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rows);
+        QFETCH(int, errorLine);
+        const ImportFile whole = ReadImportFile(ImportFormat(format), bytes, 1);
+        QCOMPARE(whole.rows.size(), rows);
+        QCOMPARE(whole.errorLine, errorLine);
+        for (int parts = 2; parts <= 7; ++parts)
+            QCOMPARE(Described(ReadImportFile(ImportFormat(format), bytes, parts)), Described(whole));
+    }
+
+    // The rows' bytes are kept in blocks of a megabyte: a row longer than a block, and rows on
+    // either side of it, keep every byte.
+    void aRowLongerThanABlock() {
+        const QByteArray longText = QByteArray("Long ") + QByteArray(3 << 19, 'x') + " end.";
+        QByteArray csv;
+        for (int k = 0; k < 3; ++k)
+            csv += "A" + QByteArray::number(k) + ",Short " + QByteArray::number(k) + ".,\r\n";
+        csv += "LONG," + longText + ",a1\r\n";
+        for (int k = 3; k < 6; ++k)
+            csv += "A" + QByteArray::number(k) + ",Short " + QByteArray::number(k) + ".,\r\n";
+        const ImportPlan plan = Import(Items(1), ImportFormat::Csv, csv);
+        QCOMPARE(Notes(plan), QStringList());
+        QCOMPARE(plan.items.size(), 8);
+        QCOMPARE(plan.items[4].term(), QStringLiteral(" LONG"));
+        QCOMPARE(plan.items[4].definition(), QString::fromLatin1(longText + " {a1}"));
+        QCOMPARE(plan.items[7].definition(), QStringLiteral("Short 5."));
     }
 
     void existingTerms_data() {

@@ -11,6 +11,7 @@
 #include "core/loader.h"
 #include "core/model.h"
 #include "core/state.h"
+#include "support/importrows.h"
 #include "support/testenv.h"
 
 using namespace lexi;
@@ -34,24 +35,6 @@ QByteArray ShippedExported() {
     header.title = QStringLiteral("KORMATEX");
     if (!WriteExport(ExportFormat::Tbx, header, buffer)) return {};
     return buffer.data();
-}
-
-QString Shown(const GlossaryText& t) { return QString::fromLatin1(t.bytes().toByteArray().toHex()); }
-
-// Every field of a row, the bytes made ready included, as one line.
-QString Described(const ImportRow& r) {
-    QString s = QString::number(r.line) + u'|' + r.term + u'|' + r.definition + u'|' + r.refs.join(u'#') +
-                u'|' + r.problem;
-    if (r.ready)
-        s += QStringLiteral("|ready ") + Shown(r.ready->term) + u' ' + Shown(r.ready->capitals) + u' ' +
-             Shown(r.ready->stored) + u' ' + QString::number(r.ready->refsLowered);
-    return s;
-}
-
-QStringList Described(const ImportFile& f) {
-    QStringList out{f.error + u'@' + QString::number(f.errorLine)};
-    for (const ImportRow& r : f.rows) out << Described(r);
-    return out;
 }
 
 const QByteArray kHead =

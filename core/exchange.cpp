@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "collation.h"
 #include "files.h"
 #include "gathered.h"
@@ -238,12 +242,29 @@ void Prefetch(const QVector<int>& order, qsizetype i) {
 
 // What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
 // at most eight bytes (so that a byte is written with one copy of eight).
+//
+// Most text goes out as it is: the bytes from 0x20 to 0x7F other than a few the format escapes.
+// Those are found sixteen at a time and the runs between them copied whole; a byte below 0x20
+// or from 0x80 on, or one of the escaped ones, goes through the table.
 struct ByteMap {
     std::array<std::array<char, 8>, 256> out{};
     std::array<std::uint8_t, 256> size{};
+    // The bytes from 0x20 to 0x7F that do not go out as they are (at most kMarked).
+    static constexpr int kMarked = 6;
+    std::array<char, kMarked> marked{};
+    int markedCount = 0;
     void set(int b, QByteArrayView s) {
         std::copy(s.begin(), s.end(), out[b].begin());
         size[b] = std::uint8_t(s.size());
+    }
+    // After the last set().
+    void findMarked() {
+        markedCount = 0;
+        for (int b = 0x20; b < 0x80; ++b)
+            if (size[b] != 1 || out[b][0] != char(b)) {
+                Q_ASSERT(markedCount < kMarked);
+                marked[markedCount++] = char(b);
+            }
     }
 };
 
@@ -279,6 +300,7 @@ ByteMap MakeByteMap(Escape escape, bool fromUtf8) {
         for (const char c : {'\t', '\r', '\n'}) m.set(c, " ");
         if (escape == Escape::QuotedField) m.set('"', "\"\"");
     }
+    m.findMarked();
     return m;
 }
 
@@ -401,12 +423,43 @@ private:
                 d += map.size[c];
             }
         else
-            for (; s != end; ++s) {
-                std::memcpy(d, map.out[*s].data(), 8);
-                d += map.size[*s];
-            }
+            d = Translate(s, end, d, map);
         mUsed += d - start;
         if (mOut && mUsed >= kPiece) flush();
+    }
+    // The bytes from s to end through map into d; returns the end of what was written.
+    static char* Translate(const std::uint8_t* s, const std::uint8_t* end, char* d, const ByteMap& map) {
+#ifdef __SSE2__
+        __m128i marks[ByteMap::kMarked];
+        for (int k = 0; k < map.markedCount; ++k) marks[k] = _mm_set1_epi8(map.marked[k]);
+        const __m128i below = _mm_set1_epi8(0x20);
+        while (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            // Signed, the bytes from 0x80 on are below 0x20 too.
+            __m128i hit = _mm_cmplt_epi8(v, below);
+            for (int k = 0; k < map.markedCount; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, marks[k]));
+            const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+            if (mask == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+                s += 16;
+                d += 16;
+                continue;
+            }
+            // The plain bytes before the first one the table must give, then that one.
+            const int plain = __builtin_ctz(mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+            s += plain;
+            d += plain;
+            std::memcpy(d, map.out[*s].data(), 8);
+            d += map.size[*s];
+            ++s;
+        }
+#endif
+        for (; s != end; ++s) {
+            std::memcpy(d, map.out[*s].data(), 8);
+            d += map.size[*s];
+        }
+        return d;
     }
     bool flush() {
         if (!mOut) return true;

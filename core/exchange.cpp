@@ -498,9 +498,14 @@ public:
         for (int i = 1; i < gItems.size(); ++i) termBytes += Items()[i].termText().bytes().size();
         mText.resize(5 * termBytes + gItems.size() + 8);
         char* d = mText.data();
-        QHash<QByteArrayView, int> count;
-        count.reserve(gItems.size());
         const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
+        // Each id once in a table open at twice the items, by a hash of its bytes: the items
+        // whose id another item has too are marked, which is seldom.
+        int slots = 16;
+        while (slots < 2 * gItems.size()) slots *= 2;
+        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, 0});  // hash, item
+        std::vector<bool> shared(std::size_t(gItems.size()), false);
+        bool anyShared = false;
         for (int item = 1; item < gItems.size(); ++item) {
             char* const start = d;
             *d++ = 'c';
@@ -521,13 +526,27 @@ public:
                     d += spelledSize[b];
                 }
             }
-            mIds[item] = QByteArrayView(start, d - start);
-            ++count[mIds[item]];
+            const QByteArrayView id(start, d - start);
+            mIds[item] = id;
+            const auto hash = std::uint32_t(qHashBits(id.data(), std::size_t(id.size())));
+            for (int at = int(hash) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                auto& [h, other] = table[std::size_t(at)];
+                if (other == 0) {
+                    table[std::size_t(at)] = {hash, item};
+                    break;
+                }
+                if (h == hash && mIds[other] == id) {
+                    shared[std::size_t(other)] = shared[std::size_t(item)] = true;
+                    anyShared = true;
+                    break;
+                }
+            }
         }
+        if (!anyShared) return;
         // A term that several items share: the second and later in list order numbered.
         QHash<QByteArrayView, int> seen;
         for (const int item : order) {
-            if (count.value(mIds[item]) < 2) continue;
+            if (!shared[std::size_t(item)]) continue;
             const int n = ++seen[mIds[item]];
             if (n == 1) continue;
             mNumbered.push_back(mIds[item].toByteArray() + '.' + QByteArray::number(n));

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -582,33 +583,78 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
-// The items' part of a large export is built in two halves at once, each into memory of its
-// own (the second on another thread), and each written out with one write as soon as it is
-// built and what comes before it is out. Both only read the items, the ids and the targets.
-// write(w, from, to) writes the items order[from] to order[to - 1].
+// The items' part of a large export is built in pieces on two threads at once, each piece
+// into memory of its own, and written out in order by this thread as soon as it is built and
+// what comes before it is out: the writes go on while the later pieces are built, and only the
+// last piece is left to write at the end. Both threads only read the items, the ids and the
+// targets. write(w, from, to) writes the items order[from] to order[to - 1].
 template <typename WriteItems>
-void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItems write) {
+void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems write) {
     const qsizetype count = order.size();
     if (count < 2048 || QThread::idealThreadCount() < 2) {
         write(w, 0, count);
         return;
     }
-    // Room for what a half will likely take, so that its memory seldom grows; the pages it
-    // does not reach are never touched.
-    auto keptHalf = [&order, &write](qsizetype from, qsizetype to) {
+    constexpr int kPieces = 16;
+    struct Piece {
+        std::optional<ExportWriter> built;
+        std::atomic<int> state{0};  // 0 waiting, 1 built, 2 never to be built (a failure)
+    };
+    std::array<Piece, kPieces> pieces;
+    std::atomic<int> next{0};
+    auto from = [count](int p) { return count * p / kPieces; };
+    // Builds the next piece no thread has taken; false when none is left.
+    auto buildNext = [&]() {
+        const int p = next.fetch_add(1);
+        if (p >= kPieces) return false;
+        // Room for what the piece will likely take, so that its memory seldom grows; the pages
+        // it does not reach are never touched.
         qsizetype bytes = 0;
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = from(p); i < from(p + 1); ++i) {
             const GlossaryItem& item = Items()[order[i]];
             bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
         }
-        ExportWriter part(3 * bytes + 1024 * (to - from));
-        write(part, from, to);
-        return part;
+        ExportWriter part(3 * bytes + 1024 * (from(p + 1) - from(p)));
+        write(part, from(p), from(p + 1));
+        pieces[p].built.emplace(std::move(part));
+        pieces[p].state.store(1, std::memory_order_release);
+        pieces[p].state.notify_one();
+        return true;
     };
-    const qsizetype half = count / 2;
-    std::future<ExportWriter> secondLater = std::async(std::launch::async, keptHalf, half, count);
-    w.append(keptHalf(0, half));
-    w.append(secondLater.get());
+    std::future<void> helper = std::async(std::launch::async, [&] {
+        try {
+            while (buildNext()) {
+            }
+        } catch (...) {
+            // The pieces this thread had yet to build will never come: the writer stops there.
+            for (Piece& piece : pieces) {
+                int waiting = 0;
+                if (piece.state.compare_exchange_strong(waiting, 2)) piece.state.notify_one();
+            }
+            throw;
+        }
+    });
+    int written = 0;
+    auto writeBuilt = [&](bool wait) {
+        while (written < kPieces) {
+            std::atomic<int>& state = pieces[written].state;
+            if (wait) state.wait(0, std::memory_order_acquire);
+            if (state.load(std::memory_order_acquire) != 1) return;
+            w.append(*pieces[written].built);
+            pieces[written].built.reset();
+            ++written;
+        }
+    };
+    try {
+        do writeBuilt(false);
+        while (buildNext());
+    } catch (...) {
+        next.store(kPieces);
+        helper.wait();
+        throw;
+    }
+    writeBuilt(true);
+    helper.get();
 }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
@@ -625,7 +671,7 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     w.raw(sep);
     w.raw(QLatin1StringView("See also\r\n"));
     const QVector<int> order = ItemsInListOrder();
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
@@ -715,7 +761,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         w.raw(type);
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
@@ -745,7 +791,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
             termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
             for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
                 // Read where it is: a copy of the text would count a use of the data file's
-                // buffer, which both halves would take turns to own.
+                // buffer, which both threads would take turns to own.
                 const GlossaryText& a = std::as_const(gTermAcronyms)[k].text;
                 termSec(w, TrimmedBytes(a.bytes()), a.upper(), QLatin1StringView("acronym"));
             }
@@ -1029,7 +1075,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
         "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         QByteArray shown;
         for (qsizetype i = from; i < to; ++i) {

@@ -205,27 +205,59 @@ void ShownText(QByteArrayView all, QByteArray& out) {
 class Targets {
 public:
     Targets() : mFirst(gItems.size() + 1, 0) {
-        QVector<QByteArrayView> raws;
+        // Many references repeat (the first words of a term are often referred to): each
+        // different text is looked up once, found again through a table of hashes open at
+        // twice the references.
+        QVector<QByteArrayView> texts;
         ItemFields x;
+        int slots = 1 << 12;
+        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, -1});  // hash, text
         for (int item = 1; item < gItems.size(); ++item) {
-            mFirst[item] = int(raws.size());
+            mFirst[item] = int(mText.size());
             SplitItem(Items()[item].definitionText().bytes(), x, false);
-            for (const ItemFields::Ref& r : x.refs) raws.push_back(r.raw);
+            for (const ItemFields::Ref& r : x.refs) {
+                if (2 * texts.size() >= slots) {
+                    slots *= 2;
+                    table.assign(std::size_t(slots), {0, -1});
+                    for (int t = 0; t < texts.size(); ++t) insert(table, Hash(texts[t]), t);
+                }
+                const std::uint32_t hash = Hash(r.raw);
+                int at = int(hash) & (slots - 1);
+                for (; table[std::size_t(at)].second >= 0; at = (at + 1) & (slots - 1))
+                    if (table[std::size_t(at)].first == hash && texts[table[std::size_t(at)].second] == r.raw)
+                        break;
+                if (table[std::size_t(at)].second < 0) {
+                    table[std::size_t(at)] = {hash, int(texts.size())};
+                    texts.push_back(r.raw);
+                }
+                mText.push_back(table[std::size_t(at)].second);
+            }
         }
-        mFirst[gItems.size()] = int(raws.size());
+        mFirst[gItems.size()] = int(mText.size());
         const SortedList& xref = Lists().listXRef;
-        mTargets = CrossReferenceRows(raws);
+        mTargets = CrossReferenceRows(texts);
         for (int& t : mTargets) t = t < 0 ? 0 : xref.itemData(t);
     }
     // The target of reference k of item (0 when there is none).
     int of(int item, qsizetype k) const {
         const qsizetype at = mFirst[item] + k;
-        return at < mFirst[item + 1] ? mTargets[at] : 0;
+        return at < mFirst[item + 1] ? mTargets[mText[at]] : 0;
     }
 
 private:
-    QVector<int> mFirst;
-    QVector<int> mTargets;
+    static std::uint32_t Hash(QByteArrayView b) {
+        return std::uint32_t(qHashBits(b.data(), std::size_t(b.size())));
+    }
+    static void insert(std::vector<std::pair<std::uint32_t, int>>& table, std::uint32_t hash, int text) {
+        const int mask = int(table.size()) - 1;
+        int at = int(hash) & mask;
+        while (table[std::size_t(at)].second >= 0) at = (at + 1) & mask;
+        table[std::size_t(at)] = {hash, text};
+    }
+
+    QVector<int> mFirst;    // of each item's references in mText
+    QVector<int> mText;     // each reference's text, in texts
+    QVector<int> mTargets;  // each text's target
 };
 
 // Reads an item's bytes into the cache while earlier items are written: in the order of the

@@ -1049,18 +1049,42 @@ QVector<Acronym> AcronymsInOrder() {
     return acronyms;
 }
 
+// The items of the page's acronym list, each linking to its item.
+void WriteAcronymList(ExportWriter& w, const QVector<Acronym>& acronyms, const IdTable& ids) {
+    for (qsizetype i = 0; i < acronyms.size(); ++i) {
+        // The acronyms' texts and their items' terms lie all over the data file.
+        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+        if (i + 8 < acronyms.size()) {
+            __builtin_prefetch(acronyms[i + 8].text.data());
+            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
+        }
+        const Acronym& a = acronyms[i];
+        const QByteArrayView id = ids.of(a.item);
+        if (id.isEmpty()) continue;
+        w.raw(QLatin1StringView("<li><a href=\"#"));
+        w.raw(id);
+        w.raw(QLatin1StringView("\">"));
+        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
+        w.raw(QLatin1StringView("</a> "));
+        w.text(TermBytes(a.item), Escape::Markup);
+        w.raw(QLatin1StringView("</li>\n"));
+    }
+}
+
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    // The ids and the acronyms in order are made while the references are looked up.
-    QVector<Acronym> acronyms;
-    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &acronyms] {
-        IdTable ids(order);
-        acronyms = AcronymsInOrder();
-        return ids;
-    });
+    // The ids are made while the references are looked up.
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
     const Targets targets;
     const IdTable ids = idsLater.get();
+    // The acronym list, in order, is built while the items are: it needs only the ids.
+    std::future<ExportWriter> acronymsLater = std::async(std::launch::async, [&ids] {
+        const QVector<Acronym> acronyms = AcronymsInOrder();
+        ExportWriter w(256 * acronyms.size());
+        WriteAcronymList(w, acronyms, ids);
+        return w;
+    });
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
     QVector<char32_t> letters;
@@ -1154,24 +1178,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     });
     if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
-    for (qsizetype i = 0; i < acronyms.size(); ++i) {
-        // The acronyms' texts and their items' terms lie all over the data file.
-        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
-        if (i + 8 < acronyms.size()) {
-            __builtin_prefetch(acronyms[i + 8].text.data());
-            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
-        }
-        const Acronym& a = acronyms[i];
-        const QByteArrayView id = ids.of(a.item);
-        if (id.isEmpty()) continue;
-        w.raw(QLatin1StringView("<li><a href=\"#"));
-        w.raw(id);
-        w.raw(QLatin1StringView("\">"));
-        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
-        w.raw(QLatin1StringView("</a> "));
-        w.text(TermBytes(a.item), Escape::Markup);
-        w.raw(QLatin1StringView("</li>\n"));
-    }
+    w.append(acronymsLater.get());
     w.raw(QLatin1StringView("</ul>\n</section>\n<script>"));
     w.raw(QLatin1StringView(kPageScript));
     w.raw(QLatin1StringView("</script>\n</body>\n</html>\n"));

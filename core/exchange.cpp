@@ -260,17 +260,27 @@ private:
     QVector<int> mTargets;  // each text's target
 };
 
+// Fetches every cache line of size bytes from data (the last one too, wherever they begin).
+void PrefetchBytes(const char* data, qsizetype size) {
+    if (size <= 0) return;
+    const auto first = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t(63);
+    const auto last = reinterpret_cast<std::uintptr_t>(data + size - 1);
+    for (std::uintptr_t at = first; at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+}
+
 // Reads an item's bytes into the cache while earlier items are written: in the order of the
 // list the items lie all over the data file, and waiting for each one's bytes in turn took a
 // good part of an export's time.
 void Prefetch(const QVector<int>& order, qsizetype i) {
     constexpr qsizetype kItemAhead = 32, kBytesAhead = 8;
-    if (i + kItemAhead < order.size()) __builtin_prefetch(&Items()[order[i + kItemAhead]]);
+    if (i + kItemAhead < order.size())
+        PrefetchBytes(reinterpret_cast<const char*>(&Items()[order[i + kItemAhead]]), sizeof(GlossaryItem));
     if (i + kBytesAhead >= order.size()) return;
     const GlossaryItem& item = Items()[order[i + kBytesAhead]];
-    __builtin_prefetch(item.termText().bytes().data());
-    const QByteArrayView d = item.definitionText().bytes();
-    for (qsizetype at = 0; at < d.size(); at += 64) __builtin_prefetch(d.data() + at);
+    const QByteArrayView t = item.termText().bytes(), d = item.definitionText().bytes();
+    PrefetchBytes(t.data(), t.size());
+    PrefetchBytes(d.data(), d.size());
 }
 
 // What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
@@ -542,6 +552,11 @@ public:
         for (int item = 1; item < gItems.size(); ++item) {
             char* const start = d;
             *d++ = 'c';
+            // The terms lie a line apart, too far for the processor to see the next coming.
+            if (item + 8 < gItems.size()) {
+                const QByteArrayView ahead = Items()[item + 8].termText().bytes();
+                PrefetchBytes(ahead.data(), ahead.size());
+            }
             const QByteArrayView term = TrimmedBytes(Items()[item].termText().bytes());
             if (utf8) {
                 // Each character by its code, as a Windows-1252 term's are, so that a glossary

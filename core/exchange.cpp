@@ -16,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <list>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -414,6 +415,15 @@ public:
     explicit ExportWriter(QIODevice& out) : mOut(&out), mMemory(kPiece + 8 * 1024) {}
     // A writer that keeps all it is given; expected is the size it will likely reach.
     explicit ExportWriter(qsizetype expected) : mOut(nullptr), mMemory(expected + 8 * 1024) {}
+    // The same in memory that held an earlier part, so that its pages are not faulted in anew.
+    ExportWriter(PartMemory memory, qsizetype expected) : mOut(nullptr), mMemory(std::move(memory)) {
+        mMemory.grow(expected + 8 * 1024);
+    }
+    // The memory of a keeping writer, once what it holds is out.
+    PartMemory takeMemory() {
+        mUsed = 0;
+        return std::move(mMemory);
+    }
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
@@ -649,6 +659,10 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
     };
     std::array<Piece, kPieces> pieces;
     std::atomic<int> next{0};
+    // The memory of the pieces written out, for those still to build: new memory is faulted
+    // in and cleared page by page, which cost as much as building a piece's text.
+    std::vector<PartMemory> spare;
+    std::mutex spareMutex;
     auto from = [count](int p) { return count * p / kPieces; };
     // Builds the next piece no thread has taken; false when none is left.
     auto buildNext = [&]() {
@@ -661,7 +675,16 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
             const GlossaryItem& item = Items()[order[i]];
             bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
         }
-        ExportWriter part(3 * bytes + 1024 * (from(p + 1) - from(p)));
+        const qsizetype expected = 3 * bytes + 1024 * (from(p + 1) - from(p));
+        std::optional<PartMemory> reused;
+        {
+            const std::lock_guard<std::mutex> lock(spareMutex);
+            if (!spare.empty()) {
+                reused.emplace(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+        ExportWriter part = reused ? ExportWriter(std::move(*reused), expected) : ExportWriter(expected);
         write(part, from(p), from(p + 1));
         pieces[p].built.emplace(std::move(part));
         pieces[p].state.store(1, std::memory_order_release);
@@ -688,7 +711,10 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
             if (wait) state.wait(0, std::memory_order_acquire);
             if (state.load(std::memory_order_acquire) != 1) return;
             w.append(*pieces[written].built);
+            PartMemory memory = pieces[written].built->takeMemory();
             pieces[written].built.reset();
+            const std::lock_guard<std::mutex> lock(spareMutex);
+            spare.push_back(std::move(memory));
             ++written;
         }
     };

@@ -165,7 +165,7 @@ void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
 // The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
 // into out: the same pass as there, on the bytes.
 void ShownText(QByteArrayView all, QByteArray& out) {
-    out.clear();
+    out.resize(0);  // keeps the memory for the next item (clear() would give it back)
     qsizetype restBegin = 0, restEnd = all.size();
     for (;;) {
         const QByteArrayView rest = all.sliced(restBegin, restEnd - restBegin);
@@ -196,7 +196,10 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     }
     out.truncate(w);
     const QByteArrayView trimmed = TrimmedBytes(out);
-    if (trimmed.size() != out.size()) out = trimmed.toByteArray();
+    if (trimmed.size() == out.size()) return;
+    const qsizetype front = trimmed.data() - out.constData(), size = trimmed.size();
+    out.remove(0, front);
+    out.truncate(size);
 }
 
 // Where each cross-reference of the items lands, looked up before the items are written: the

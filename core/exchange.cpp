@@ -1118,8 +1118,14 @@ void WriteAcronymList(ExportWriter& w, const QVector<Acronym>& acronyms, const I
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    // The ids are made while the references are looked up.
-    std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
+    // The ids and each item's letter are made while the references are looked up, the
+    // letters in the order of the items, in which their terms lie in a row.
+    QVector<char32_t> letterOf(gItems.size(), 0);
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &letterOf] {
+        IdTable ids(order);
+        for (int item = 1; item < gItems.size(); ++item) letterOf[item] = LetterOf(TermBytes(item));
+        return ids;
+    });
     const Targets targets;
     const IdTable ids = idsLater.get();
     // The acronym list, in order, is built while the items are: it needs only the ids.
@@ -1134,7 +1140,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     QVector<char32_t> letters;
     QVector<char32_t> headingBefore(gItems.size(), 0);
     for (const int item : order) {
-        const char32_t l = LetterOf(TermBytes(item));
+        const char32_t l = letterOf[item];
         if (letters.contains(l)) continue;
         letters << l;
         headingBefore[item] = l;

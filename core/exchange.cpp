@@ -11,13 +11,19 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <future>
 #include <list>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "collation.h"
 #include "files.h"
@@ -159,7 +165,7 @@ void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
 // The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
 // into out: the same pass as there, on the bytes.
 void ShownText(QByteArrayView all, QByteArray& out) {
-    out.clear();
+    out.resize(0);  // keeps the memory for the next item (clear() would give it back)
     qsizetype restBegin = 0, restEnd = all.size();
     for (;;) {
         const QByteArrayView rest = all.sliced(restBegin, restEnd - restBegin);
@@ -190,7 +196,10 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     }
     out.truncate(w);
     const QByteArrayView trimmed = TrimmedBytes(out);
-    if (trimmed.size() != out.size()) out = trimmed.toByteArray();
+    if (trimmed.size() == out.size()) return;
+    const qsizetype front = trimmed.data() - out.constData(), size = trimmed.size();
+    out.remove(0, front);
+    out.truncate(size);
 }
 
 // Where each cross-reference of the items lands, looked up before the items are written: the
@@ -200,50 +209,109 @@ void ShownText(QByteArrayView all, QByteArray& out) {
 class Targets {
 public:
     Targets() : mFirst(gItems.size() + 1, 0) {
-        QVector<QByteArrayView> raws;
+        // Many references repeat (the first words of a term are often referred to): each
+        // different text is looked up once, found again through a table of hashes open at
+        // twice the references.
+        QVector<QByteArrayView> texts;
         ItemFields x;
+        int slots = 1 << 12;
+        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, -1});  // hash, text
         for (int item = 1; item < gItems.size(); ++item) {
-            mFirst[item] = int(raws.size());
+            mFirst[item] = int(mText.size());
             SplitItem(Items()[item].definitionText().bytes(), x, false);
-            for (const ItemFields::Ref& r : x.refs) raws.push_back(r.raw);
+            for (const ItemFields::Ref& r : x.refs) {
+                if (2 * texts.size() >= slots) {
+                    slots *= 2;
+                    table.assign(std::size_t(slots), {0, -1});
+                    for (int t = 0; t < texts.size(); ++t) insert(table, Hash(texts[t]), t);
+                }
+                const std::uint32_t hash = Hash(r.raw);
+                int at = int(hash) & (slots - 1);
+                for (; table[std::size_t(at)].second >= 0; at = (at + 1) & (slots - 1))
+                    if (table[std::size_t(at)].first == hash && texts[table[std::size_t(at)].second] == r.raw)
+                        break;
+                if (table[std::size_t(at)].second < 0) {
+                    table[std::size_t(at)] = {hash, int(texts.size())};
+                    texts.push_back(r.raw);
+                }
+                mText.push_back(table[std::size_t(at)].second);
+            }
         }
-        mFirst[gItems.size()] = int(raws.size());
+        mFirst[gItems.size()] = int(mText.size());
         const SortedList& xref = Lists().listXRef;
-        mTargets = CrossReferenceRows(raws);
+        mTargets = CrossReferenceRows(texts);
         for (int& t : mTargets) t = t < 0 ? 0 : xref.itemData(t);
     }
     // The target of reference k of item (0 when there is none).
     int of(int item, qsizetype k) const {
         const qsizetype at = mFirst[item] + k;
-        return at < mFirst[item + 1] ? mTargets[at] : 0;
+        return at < mFirst[item + 1] ? mTargets[mText[at]] : 0;
     }
 
 private:
-    QVector<int> mFirst;
-    QVector<int> mTargets;
+    static std::uint32_t Hash(QByteArrayView b) {
+        return std::uint32_t(qHashBits(b.data(), std::size_t(b.size())));
+    }
+    static void insert(std::vector<std::pair<std::uint32_t, int>>& table, std::uint32_t hash, int text) {
+        const int mask = int(table.size()) - 1;
+        int at = int(hash) & mask;
+        while (table[std::size_t(at)].second >= 0) at = (at + 1) & mask;
+        table[std::size_t(at)] = {hash, text};
+    }
+
+    QVector<int> mFirst;    // of each item's references in mText
+    QVector<int> mText;     // each reference's text, in texts
+    QVector<int> mTargets;  // each text's target
 };
+
+// Fetches every cache line of size bytes from data (the last one too, wherever they begin).
+void PrefetchBytes(const char* data, qsizetype size) {
+    if (size <= 0) return;
+    const auto first = reinterpret_cast<std::uintptr_t>(data) & ~std::uintptr_t(63);
+    const auto last = reinterpret_cast<std::uintptr_t>(data + size - 1);
+    for (std::uintptr_t at = first; at <= last; at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(at));
+}
 
 // Reads an item's bytes into the cache while earlier items are written: in the order of the
 // list the items lie all over the data file, and waiting for each one's bytes in turn took a
 // good part of an export's time.
 void Prefetch(const QVector<int>& order, qsizetype i) {
     constexpr qsizetype kItemAhead = 32, kBytesAhead = 8;
-    if (i + kItemAhead < order.size()) __builtin_prefetch(&Items()[order[i + kItemAhead]]);
+    if (i + kItemAhead < order.size())
+        PrefetchBytes(reinterpret_cast<const char*>(&Items()[order[i + kItemAhead]]), sizeof(GlossaryItem));
     if (i + kBytesAhead >= order.size()) return;
     const GlossaryItem& item = Items()[order[i + kBytesAhead]];
-    __builtin_prefetch(item.termText().bytes().data());
-    const QByteArrayView d = item.definitionText().bytes();
-    for (qsizetype at = 0; at < d.size(); at += 64) __builtin_prefetch(d.data() + at);
+    const QByteArrayView t = item.termText().bytes(), d = item.definitionText().bytes();
+    PrefetchBytes(t.data(), t.size());
+    PrefetchBytes(d.data(), d.size());
 }
 
 // What each input byte becomes in an export: its UTF-8 bytes, or the escape a format needs,
 // at most eight bytes (so that a byte is written with one copy of eight).
+//
+// Most text goes out as it is: the bytes from 0x20 to 0x7F other than a few the format escapes.
+// Those are found sixteen at a time and the runs between them copied whole; a byte below 0x20
+// or from 0x80 on, or one of the escaped ones, goes through the table.
 struct ByteMap {
     std::array<std::array<char, 8>, 256> out{};
     std::array<std::uint8_t, 256> size{};
+    // The bytes from 0x20 to 0x7F that do not go out as they are (at most kMarked).
+    static constexpr int kMarked = 6;
+    std::array<char, kMarked> marked{};
+    int markedCount = 0;
     void set(int b, QByteArrayView s) {
         std::copy(s.begin(), s.end(), out[b].begin());
         size[b] = std::uint8_t(s.size());
+    }
+    // After the last set().
+    void findMarked() {
+        markedCount = 0;
+        for (int b = 0x20; b < 0x80; ++b)
+            if (size[b] != 1 || out[b][0] != char(b)) {
+                Q_ASSERT(markedCount < kMarked);
+                marked[markedCount++] = char(b);
+            }
     }
 };
 
@@ -279,6 +347,7 @@ ByteMap MakeByteMap(Escape escape, bool fromUtf8) {
         for (const char c : {'\t', '\r', '\n'}) m.set(c, " ");
         if (escape == Escape::QuotedField) m.set('"', "\"\"");
     }
+    m.findMarked();
     return m;
 }
 
@@ -349,6 +418,15 @@ public:
     explicit ExportWriter(QIODevice& out) : mOut(&out), mMemory(kPiece + 8 * 1024) {}
     // A writer that keeps all it is given; expected is the size it will likely reach.
     explicit ExportWriter(qsizetype expected) : mOut(nullptr), mMemory(expected + 8 * 1024) {}
+    // The same in memory that held an earlier part, so that its pages are not faulted in anew.
+    ExportWriter(PartMemory memory, qsizetype expected) : mOut(nullptr), mMemory(std::move(memory)) {
+        mMemory.grow(expected + 8 * 1024);
+    }
+    // The memory of a keeping writer, once what it holds is out.
+    PartMemory takeMemory() {
+        mUsed = 0;
+        return std::move(mMemory);
+    }
 
     // The format's own markup, UTF-8 as it is.
     void raw(QByteArrayView s) {
@@ -401,12 +479,43 @@ private:
                 d += map.size[c];
             }
         else
-            for (; s != end; ++s) {
-                std::memcpy(d, map.out[*s].data(), 8);
-                d += map.size[*s];
-            }
+            d = Translate(s, end, d, map);
         mUsed += d - start;
         if (mOut && mUsed >= kPiece) flush();
+    }
+    // The bytes from s to end through map into d; returns the end of what was written.
+    static char* Translate(const std::uint8_t* s, const std::uint8_t* end, char* d, const ByteMap& map) {
+#ifdef __SSE2__
+        __m128i marks[ByteMap::kMarked];
+        for (int k = 0; k < map.markedCount; ++k) marks[k] = _mm_set1_epi8(map.marked[k]);
+        const __m128i below = _mm_set1_epi8(0x20);
+        while (end - s >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            // Signed, the bytes from 0x80 on are below 0x20 too.
+            __m128i hit = _mm_cmplt_epi8(v, below);
+            for (int k = 0; k < map.markedCount; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, marks[k]));
+            const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+            if (mask == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+                s += 16;
+                d += 16;
+                continue;
+            }
+            // The plain bytes before the first one the table must give, then that one.
+            const int plain = __builtin_ctz(mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+            s += plain;
+            d += plain;
+            std::memcpy(d, map.out[*s].data(), 8);
+            d += map.size[*s];
+            ++s;
+        }
+#endif
+        for (; s != end; ++s) {
+            std::memcpy(d, map.out[*s].data(), 8);
+            d += map.size[*s];
+        }
+        return d;
     }
     bool flush() {
         if (!mOut) return true;
@@ -445,12 +554,22 @@ public:
         for (int i = 1; i < gItems.size(); ++i) termBytes += Items()[i].termText().bytes().size();
         mText.resize(5 * termBytes + gItems.size() + 8);
         char* d = mText.data();
-        QHash<QByteArrayView, int> count;
-        count.reserve(gItems.size());
         const bool utf8 = GlossaryEncoding() == TextEncoding::Utf8;
+        // Each id once in a table open at twice the items, by a hash of its bytes: the items
+        // whose id another item has too are marked, which is seldom.
+        int slots = 16;
+        while (slots < 2 * gItems.size()) slots *= 2;
+        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, 0});  // hash, item
+        std::vector<bool> shared(std::size_t(gItems.size()), false);
+        bool anyShared = false;
         for (int item = 1; item < gItems.size(); ++item) {
             char* const start = d;
             *d++ = 'c';
+            // The terms lie a line apart, too far for the processor to see the next coming.
+            if (item + 8 < gItems.size()) {
+                const QByteArrayView ahead = Items()[item + 8].termText().bytes();
+                PrefetchBytes(ahead.data(), ahead.size());
+            }
             const QByteArrayView term = TrimmedBytes(Items()[item].termText().bytes());
             if (utf8) {
                 // Each character by its code, as a Windows-1252 term's are, so that a glossary
@@ -468,13 +587,27 @@ public:
                     d += spelledSize[b];
                 }
             }
-            mIds[item] = QByteArrayView(start, d - start);
-            ++count[mIds[item]];
+            const QByteArrayView id(start, d - start);
+            mIds[item] = id;
+            const auto hash = std::uint32_t(qHashBits(id.data(), std::size_t(id.size())));
+            for (int at = int(hash) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                auto& [h, other] = table[std::size_t(at)];
+                if (other == 0) {
+                    table[std::size_t(at)] = {hash, item};
+                    break;
+                }
+                if (h == hash && mIds[other] == id) {
+                    shared[std::size_t(other)] = shared[std::size_t(item)] = true;
+                    anyShared = true;
+                    break;
+                }
+            }
         }
+        if (!anyShared) return;
         // A term that several items share: the second and later in list order numbered.
         QHash<QByteArrayView, int> seen;
         for (const int item : order) {
-            if (count.value(mIds[item]) < 2) continue;
+            if (!shared[std::size_t(item)]) continue;
             const int n = ++seen[mIds[item]];
             if (n == 1) continue;
             mNumbered.push_back(mIds[item].toByteArray() + '.' + QByteArray::number(n));
@@ -510,33 +643,94 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
-// The items' part of a large export is built in two halves at once, each into memory of its
-// own (the second on another thread), and each written out with one write as soon as it is
-// built and what comes before it is out. Both only read the items, the ids and the targets.
-// write(w, from, to) writes the items order[from] to order[to - 1].
+// The items' part of a large export is built in pieces on two threads at once, each piece
+// into memory of its own, and written out in order by this thread as soon as it is built and
+// what comes before it is out: the writes go on while the later pieces are built, and only the
+// last piece is left to write at the end. Both threads only read the items, the ids and the
+// targets. write(w, from, to) writes the items order[from] to order[to - 1].
 template <typename WriteItems>
-void WriteItemsInTwoHalves(ExportWriter& w, const QVector<int>& order, WriteItems write) {
+void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems write) {
     const qsizetype count = order.size();
     if (count < 2048 || QThread::idealThreadCount() < 2) {
         write(w, 0, count);
         return;
     }
-    // Room for what a half will likely take, so that its memory seldom grows; the pages it
-    // does not reach are never touched.
-    auto keptHalf = [&order, &write](qsizetype from, qsizetype to) {
+    constexpr int kPieces = 16;
+    struct Piece {
+        std::optional<ExportWriter> built;
+        std::atomic<int> state{0};  // 0 waiting, 1 built, 2 never to be built (a failure)
+    };
+    std::array<Piece, kPieces> pieces;
+    std::atomic<int> next{0};
+    // The memory of the pieces written out, for those still to build: new memory is faulted
+    // in and cleared page by page, which cost as much as building a piece's text.
+    std::vector<PartMemory> spare;
+    std::mutex spareMutex;
+    auto from = [count](int p) { return count * p / kPieces; };
+    // Builds the next piece no thread has taken; false when none is left.
+    auto buildNext = [&]() {
+        const int p = next.fetch_add(1);
+        if (p >= kPieces) return false;
+        // Room for what the piece will likely take, so that its memory seldom grows; the pages
+        // it does not reach are never touched.
         qsizetype bytes = 0;
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = from(p); i < from(p + 1); ++i) {
             const GlossaryItem& item = Items()[order[i]];
             bytes += item.termText().bytes().size() + item.definitionText().bytes().size();
         }
-        ExportWriter part(3 * bytes + 1024 * (to - from));
-        write(part, from, to);
-        return part;
+        const qsizetype expected = 3 * bytes + 1024 * (from(p + 1) - from(p));
+        std::optional<PartMemory> reused;
+        {
+            const std::lock_guard<std::mutex> lock(spareMutex);
+            if (!spare.empty()) {
+                reused.emplace(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+        ExportWriter part = reused ? ExportWriter(std::move(*reused), expected) : ExportWriter(expected);
+        write(part, from(p), from(p + 1));
+        pieces[p].built.emplace(std::move(part));
+        pieces[p].state.store(1, std::memory_order_release);
+        pieces[p].state.notify_one();
+        return true;
     };
-    const qsizetype half = count / 2;
-    std::future<ExportWriter> secondLater = std::async(std::launch::async, keptHalf, half, count);
-    w.append(keptHalf(0, half));
-    w.append(secondLater.get());
+    std::future<void> helper = std::async(std::launch::async, [&] {
+        try {
+            while (buildNext()) {
+            }
+        } catch (...) {
+            // The pieces this thread had yet to build will never come: the writer stops there.
+            for (Piece& piece : pieces) {
+                int waiting = 0;
+                if (piece.state.compare_exchange_strong(waiting, 2)) piece.state.notify_one();
+            }
+            throw;
+        }
+    });
+    int written = 0;
+    auto writeBuilt = [&](bool wait) {
+        while (written < kPieces) {
+            std::atomic<int>& state = pieces[written].state;
+            if (wait) state.wait(0, std::memory_order_acquire);
+            if (state.load(std::memory_order_acquire) != 1) return;
+            w.append(*pieces[written].built);
+            PartMemory memory = pieces[written].built->takeMemory();
+            pieces[written].built.reset();
+            const std::lock_guard<std::mutex> lock(spareMutex);
+            spare.push_back(std::move(memory));
+            ++written;
+        }
+    };
+    try {
+        do writeBuilt(false);
+        while (buildNext());
+    } catch (...) {
+        next.store(kPieces);
+        helper.wait();
+        throw;
+    }
+    writeBuilt(true);
+    helper.get();
 }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
@@ -553,7 +747,7 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     w.raw(sep);
     w.raw(QLatin1StringView("See also\r\n"));
     const QVector<int> order = ItemsInListOrder();
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
@@ -643,7 +837,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         w.raw(type);
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
@@ -673,7 +867,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
             termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
             for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
                 // Read where it is: a copy of the text would count a use of the data file's
-                // buffer, which both halves would take turns to own.
+                // buffer, which both threads would take turns to own.
                 const GlossaryText& a = std::as_const(gTermAcronyms)[k].text;
                 termSec(w, TrimmedBytes(a.bytes()), a.upper(), QLatin1StringView("acronym"));
             }
@@ -899,24 +1093,54 @@ QVector<Acronym> AcronymsInOrder() {
     return acronyms;
 }
 
+// The items of the page's acronym list, each linking to its item.
+void WriteAcronymList(ExportWriter& w, const QVector<Acronym>& acronyms, const IdTable& ids) {
+    for (qsizetype i = 0; i < acronyms.size(); ++i) {
+        // The acronyms' texts and their items' terms lie all over the data file.
+        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+        if (i + 8 < acronyms.size()) {
+            __builtin_prefetch(acronyms[i + 8].text.data());
+            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
+        }
+        const Acronym& a = acronyms[i];
+        const QByteArrayView id = ids.of(a.item);
+        if (id.isEmpty()) continue;
+        w.raw(QLatin1StringView("<li><a href=\"#"));
+        w.raw(id);
+        w.raw(QLatin1StringView("\">"));
+        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
+        w.raw(QLatin1StringView("</a> "));
+        w.text(TermBytes(a.item), Escape::Markup);
+        w.raw(QLatin1StringView("</li>\n"));
+    }
+}
+
 bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
-    // The ids and the acronyms in order are made while the references are looked up.
-    QVector<Acronym> acronyms;
-    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &acronyms] {
+    // The ids and each item's letter are made while the references are looked up, the
+    // letters in the order of the items, in which their terms lie in a row.
+    QVector<char32_t> letterOf(gItems.size(), 0);
+    std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &letterOf] {
         IdTable ids(order);
-        acronyms = AcronymsInOrder();
+        for (int item = 1; item < gItems.size(); ++item) letterOf[item] = LetterOf(TermBytes(item));
         return ids;
     });
     const Targets targets;
     const IdTable ids = idsLater.get();
+    // The acronym list, in order, is built while the items are: it needs only the ids.
+    std::future<ExportWriter> acronymsLater = std::async(std::launch::async, [&ids] {
+        const QVector<Acronym> acronyms = AcronymsInOrder();
+        ExportWriter w(256 * acronyms.size());
+        WriteAcronymList(w, acronyms, ids);
+        return w;
+    });
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
     QVector<char32_t> letters;
     QVector<char32_t> headingBefore(gItems.size(), 0);
     for (const int item : order) {
-        const char32_t l = LetterOf(TermBytes(item));
+        const char32_t l = letterOf[item];
         if (letters.contains(l)) continue;
         letters << l;
         headingBefore[item] = l;
@@ -957,7 +1181,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "</header>\n<div id=\"results\" hidden role=\"region\" aria-label=\"Search results\">"
         "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
-    WriteItemsInTwoHalves(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+    WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
         ItemFields x;
         QByteArray shown;
         for (qsizetype i = from; i < to; ++i) {
@@ -1004,24 +1228,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     });
     if (!order.isEmpty()) w.raw(QLatin1StringView("</div>\n"));
     w.raw(QLatin1StringView("</main>\n<section id=\"acronyms\">\n<h2>Acronyms</h2>\n<ul>\n"));
-    for (qsizetype i = 0; i < acronyms.size(); ++i) {
-        // The acronyms' texts and their items' terms lie all over the data file.
-        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
-        if (i + 8 < acronyms.size()) {
-            __builtin_prefetch(acronyms[i + 8].text.data());
-            __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
-        }
-        const Acronym& a = acronyms[i];
-        const QByteArrayView id = ids.of(a.item);
-        if (id.isEmpty()) continue;
-        w.raw(QLatin1StringView("<li><a href=\"#"));
-        w.raw(id);
-        w.raw(QLatin1StringView("\">"));
-        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
-        w.raw(QLatin1StringView("</a> "));
-        w.text(TermBytes(a.item), Escape::Markup);
-        w.raw(QLatin1StringView("</li>\n"));
-    }
+    w.append(acronymsLater.get());
     w.raw(QLatin1StringView("</ul>\n</section>\n<script>"));
     w.raw(QLatin1StringView(kPageScript));
     w.raw(QLatin1StringView("</script>\n</body>\n</html>\n"));

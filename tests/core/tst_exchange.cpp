@@ -78,6 +78,8 @@ private Q_SLOTS:
     void utf8CharactersKept();
     void definitionsAsEditorAndDisplay_data();
     void definitionsAsEditorAndDisplay();
+    void escapedAnywhereInText_data();
+    void escapedAnywhereInText();
     void tbxStructure();
     void tbxWellFormed();
     void idsStableAndUnique();
@@ -219,6 +221,57 @@ void TestExchange::definitionsAsEditorAndDisplay() {
          {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
         shown.replace(QLatin1String(entity), QLatin1String(c));
     QCOMPARE(shown, TrimSpaces(UndoubleBraces(RemoveCrossReferences(stored).text)));
+}
+
+// Plain text is copied in runs, so a byte that is escaped or encoded is checked at every place
+// of a text longer than a run: first, last, either side of a run's end.
+void TestExchange::escapedAnywhereInText_data() {
+    QTest::addColumn<QByteArray>("byte");    // in the data file (Windows-1252)
+    QTest::addColumn<QByteArray>("markup");  // in the page and TBX
+    QTest::addColumn<QByteArray>("field");   // in TSV and CSV
+    QTest::addColumn<bool>("quoted");        // the CSV field quoted, its quotes doubled
+    QTest::newRow("ampersand") << QByteArray("&") << QByteArray("&amp;") << QByteArray("&") << false;
+    QTest::newRow("less than") << QByteArray("<") << QByteArray("&lt;") << QByteArray("<") << false;
+    QTest::newRow("quote") << QByteArray("\"") << QByteArray("&quot;") << QByteArray("\"") << true;
+    QTest::newRow("apostrophe") << QByteArray("'") << QByteArray("&#39;") << QByteArray("'") << false;
+    QTest::newRow("comma") << QByteArray(",") << QByteArray(",") << QByteArray(",") << true;
+    QTest::newRow("accent") << QByteArray("\xE9") << QByteArray("\xC3\xA9") << QByteArray("\xC3\xA9")
+                            << false;
+    QTest::newRow("euro") << QByteArray("\x80") << QByteArray("\xE2\x82\xAC") << QByteArray("\xE2\x82\xAC")
+                          << false;
+    QTest::newRow("tab") << QByteArray("\t") << QByteArray("\t") << QByteArray(" ") << false;
+    QTest::newRow("control") << QByteArray("\x01") << QByteArray(" ") << QByteArray("\x01") << false;
+    QTest::newRow("two together") << QByteArray("&\xB5>") << QByteArray("&amp;\xC2\xB5&gt;")
+                                  << QByteArray("&\xC2\xB5>") << false;
+}
+
+void TestExchange::escapedAnywhereInText() {
+    QFETCH(QByteArray, byte);
+    QFETCH(QByteArray, markup);
+    QFETCH(QByteArray, field);
+    QFETCH(bool, quoted);
+    constexpr int kLength = 40;
+    for (int at = 0; at <= kLength; ++at) {
+        const QByteArray before(at, 'a'), after(kLength - at, 'b');
+        gItems = ParseGlossary("TERM - " + before + byte + after + "\r\n").items;
+        gTermAcronyms.resize(1);
+        gDefAcronyms.resize(1);
+        ExtractAllAcronyms();
+        FillLists(false);
+        const QByteArray where = "at " + QByteArray::number(at);
+
+        const QByteArray html = Exported(ExportFormat::Html);
+        const qsizetype from = html.indexOf("<p class=\"d\">") + 13;
+        QVERIFY2(html.mid(from, html.indexOf("</p>", from) - from) == before + markup + after, where);
+        QVERIFY2(Exported(ExportFormat::Tbx)
+                     .contains("<descrip type=\"definition\">" + before + markup + after + "</descrip>"),
+                 where);
+        QVERIFY2(Exported(ExportFormat::Tsv).contains("\r\nTERM\t" + before + field + after + "\t\r\n"),
+                 where);
+        QByteArray csv = before + field + after;
+        if (quoted) csv = '"' + csv.replace('"', "\"\"") + '"';
+        QVERIFY2(Exported(ExportFormat::Csv).contains("\r\nTERM," + csv + ",\r\n"), where);
+    }
 }
 
 // The structure terminology tools rely on: the root and its namespace, the header naming

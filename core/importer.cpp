@@ -11,6 +11,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -926,6 +927,7 @@ private:
                 if (mP < mEnd && *mP != '<' && !text(false)) return false;
                 continue;
             }
+            if (mSeenRoot && !mInEntry && entryAsWritten()) continue;
             ++mP;
             if (mP == mEnd) return false;
             if (*mP == '/') {
@@ -997,6 +999,131 @@ private:
         return !mFailed && at("<");
     }
 
+    // The first byte from c on that a text or a value in double quotes needs to look at: the
+    // bytes a, b and c given, a control character (tab and line feed too) or 0xEF (the first
+    // byte of U+FFFE and U+FFFF). Other bytes beyond ASCII are valid UTF-8 and taken as they are.
+    template <char A, char B, char C>
+    const char* skipTo(const char* c) const {
+#ifdef __SSE2__
+        const __m128i a = _mm_set1_epi8(A), b = _mm_set1_epi8(B), cc = _mm_set1_epi8(C),
+                      ef = _mm_set1_epi8(char(0xEF)), control = _mm_set1_epi8(0x1F);
+        for (; mEnd - c >= 16; c += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            const __m128i stop =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cc), _mm_cmpeq_epi8(x, ef)),
+                                          _mm_cmpeq_epi8(_mm_min_epu8(x, control), x)));
+            if (const int m = _mm_movemask_epi8(stop)) return c + std::countr_zero(unsigned(m));
+        }
+#endif
+        for (; c < mEnd; ++c) {
+            const unsigned char u = uchar(*c);
+            if (u == uchar(A) || u == uchar(B) || u == uchar(C) || u == 0xEF || u < 0x20) return c;
+        }
+        return c;
+    }
+
+    // The fixed bytes expected at p, passed with the line ends among them.
+    template <qsizetype N>
+    bool expect(const char*& p, const char (&literal)[N]) {
+        if (mEnd - p < N - 1 || std::memcmp(p, literal, N - 1) != 0) return false;
+        p += N - 1;
+        mEntryNewlines += int(std::count(literal, literal + N - 1, '\n'));
+        return true;
+    }
+
+    // A value in double quotes from p, up to and with its quote, as startTag takes it.
+    bool valueAsWritten(const char*& p) {
+        for (;;) {
+            p = skipTo<'"', '<', '&'>(p);
+            if (p == mEnd || uchar(*p) < 0x20 || *p == '<' || *p == '&') return false;
+            if (uchar(*p) == 0xEF && !character(p)) return false;
+            if (*p++ == '"') return true;
+        }
+    }
+
+    // An element's text from p, up to and with end, which must follow it: the file's bytes
+    // where nothing in it needs decoding, else decoded into mScratch a run at a time.
+    template <qsizetype N>
+    bool textAsWritten(const char*& p, Field& f, const char (&end)[N]) {
+        const char* run = p;
+        f = Field{false, p - mStart, 0};
+        for (;;) {
+            p = skipTo<'<', '&', ']'>(p);
+            if (p == mEnd) return false;
+            const unsigned char c = uchar(*p);
+            if (c == '<') break;
+            if (c == '&') {
+                if (!f.scratch) f = Field{true, mScratch.size(), 0};
+                mScratch.append(run, p - run);
+                const char* const at = std::exchange(mP, p);
+                const bool read = reference(true);
+                p = run = std::exchange(mP, at);
+                if (!read) return false;
+                continue;
+            }
+            if (c == '\n')
+                ++mEntryNewlines;
+            else if (c == ']'    ? mEnd - p >= 3 && p[1] == ']' && p[2] == '>'
+                     : c == 0xEF ? !character(p)
+                                 : c != '\t')
+                return false;
+            ++p;
+        }
+        if (f.scratch) {
+            mScratch.append(run, p - run);
+            f.size = mScratch.size() - f.start;
+        } else {
+            f.size = p - run;
+        }
+        return expect(p, end);
+    }
+
+    // An entry as this program's export writes it, mP on its "<": its tags matched as whole
+    // byte strings at the places the export puts them, the texts scanned sixteen bytes a step,
+    // the line ends counted on the way. It makes the row the reading tag by tag makes; on
+    // anything else (another indentation or attribute, a comment, an element the export does
+    // not write) it leaves mP where it was, and the entry is read tag by tag. Most of a large
+    // file is such entries, and most of its reading their markup.
+    bool entryAsWritten() {
+        const char* p = mP;
+        mEntryNewlines = 0;
+        if (!expect(p, "<conceptEntry id=\"") || !valueAsWritten(p) || !expect(p, ">\n        <"))
+            return false;
+        mScratch.resize(0);
+        mTerm = mDefinition = Field{};
+        mRefs.clear();
+        while (expect(p, "ref type=\"crossReference\" target=\"")) {
+            Field f;
+            if (!valueAsWritten(p) || !expect(p, ">") || !textAsWritten(p, f, "</ref>\n        <"))
+                return false;
+            mRefs.push_back(f);
+        }
+        if (!expect(p, "langSec xml:lang=\"") || !valueAsWritten(p) || !expect(p, ">\n          <"))
+            return false;
+        if (expect(p, "descrip type=\"definition\">")) {
+            if (!textAsWritten(p, mDefinition, "</descrip>\n          <")) return false;
+        }
+        do {
+            Field note;
+            if (!expect(p, "termSec>\n            <term>") ||
+                !textAsWritten(p, mTermOfSec, "</term>\n            <termNote type=\"termType\">") ||
+                !textAsWritten(p, note, "</termNote>\n          </termSec>\n        "))
+                return false;
+            mInAcronymTermSec = is(view(note), "acronym");
+            if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
+        } while (expect(p, "  <"));
+        if (!expect(p, "</langSec>\n      </conceptEntry>")) return false;
+        expect(p, "\n      ");  // before the next entry
+        // The entry's line is that of its start tag, which holds no line end.
+        mLine += newlinesIn(mLineFrom, mP);
+        mEntryLine = mLine;
+        mLine += mEntryNewlines;
+        mP = mLineFrom = p;
+        addEntry();
+        return true;
+    }
+
     // As ReadTbx takes the start of an element; consumed when its text has been read with its end.
     bool startElement(QByteArrayView tag, QByteArrayView type, bool empty, bool& consumed) {
         if (!mSeenRoot) {
@@ -1045,21 +1172,26 @@ private:
             if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
         } else if (is(tag, "conceptEntry")) {
             mInEntry = false;
-            QVarLengthArray<QByteArrayView, 8> refs;
-            for (const Field& r : mRefs) refs.push_back(view(r));
-            const int index = int(mOut.rows.size());
-            if (mReady.add(index, view(mTerm), view(mDefinition), refs)) {
-                ImportRow row;
-                row.line = mEntryLine;
-                mOut.rows.push_back(std::move(row));
-            } else {
-                ImportRow row;
-                row.line = mEntryLine;
-                row.term = QString::fromUtf8(view(mTerm));
-                row.definition = QString::fromUtf8(view(mDefinition));
-                for (const QByteArrayView r : refs) row.refs << QString::fromUtf8(r);
-                mOut.rows.push_back(std::move(row));
-            }
+            addEntry();
+        }
+    }
+
+    // The row of the entry just read.
+    void addEntry() {
+        QVarLengthArray<QByteArrayView, 8> refs;
+        for (const Field& r : mRefs) refs.push_back(view(r));
+        const int index = int(mOut.rows.size());
+        if (mReady.add(index, view(mTerm), view(mDefinition), refs)) {
+            ImportRow row;
+            row.line = mEntryLine;
+            mOut.rows.push_back(std::move(row));
+        } else {
+            ImportRow row;
+            row.line = mEntryLine;
+            row.term = QString::fromUtf8(view(mTerm));
+            row.definition = QString::fromUtf8(view(mDefinition));
+            for (const QByteArrayView r : refs) row.refs << QString::fromUtf8(r);
+            mOut.rows.push_back(std::move(row));
         }
     }
 
@@ -1078,6 +1210,7 @@ private:
     int mEntryLine = 0;
     Field mTerm, mDefinition, mTermOfSec;
     std::vector<Field> mRefs;
+    int mEntryNewlines = 0;  // in the entry read as written, so far
     QByteArray mScratch;
     ReadyRows mReady;
     ImportFile mOut;

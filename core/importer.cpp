@@ -517,6 +517,15 @@ TextPart ReadTsv(QByteArrayView text, bool fileStart) {
     return part;
 }
 
+// Fixed bytes of markup, their line ends counted when compiled.
+template <std::size_t N>
+struct Fixed {
+    consteval Fixed(const char (&literal)[N]) { std::copy_n(literal, N, bytes); }
+    static constexpr qsizetype size = qsizetype(N) - 1;
+    char bytes[N]{};
+    consteval int newlines() const { return int(std::count(bytes, bytes + size, '\n')); }
+};
+
 // The form this program's own export writes, read straight from its bytes: a strict subset of
 // XML (elements and attributes without a namespace prefix but xml:lang and the default
 // namespace, the five predefined entities and character references, comments, the XML
@@ -1023,12 +1032,12 @@ private:
         return c;
     }
 
-    // The fixed bytes expected at p, passed with the line ends among them.
-    template <qsizetype N>
-    bool expect(const char*& p, const char (&literal)[N]) {
-        if (mEnd - p < N - 1 || std::memcmp(p, literal, N - 1) != 0) return false;
-        p += N - 1;
-        mEntryNewlines += int(std::count(literal, literal + N - 1, '\n'));
+    // The fixed bytes F expected at p, passed with the line ends among them.
+    template <Fixed F>
+    bool expect(const char*& p) {
+        if (mEnd - p < F.size || std::memcmp(p, F.bytes, F.size) != 0) return false;
+        p += F.size;
+        mEntryNewlines += std::integral_constant<int, F.newlines()>::value;
         return true;
     }
 
@@ -1044,8 +1053,8 @@ private:
 
     // An element's text from p, up to and with end, which must follow it: the file's bytes
     // where nothing in it needs decoding, else decoded into mScratch a run at a time.
-    template <qsizetype N>
-    bool textAsWritten(const char*& p, Field& f, const char (&end)[N]) {
+    template <Fixed End>
+    bool textAsWritten(const char*& p, Field& f) {
         const char* run = p;
         f = Field{false, p - mStart, 0};
         for (;;) {
@@ -1076,7 +1085,7 @@ private:
         } else {
             f.size = p - run;
         }
-        return expect(p, end);
+        return expect<End>(p);
     }
 
     // An entry as this program's export writes it, mP on its "<": its tags matched as whole
@@ -1088,33 +1097,33 @@ private:
     bool entryAsWritten() {
         const char* p = mP;
         mEntryNewlines = 0;
-        if (!expect(p, "<conceptEntry id=\"") || !valueAsWritten(p) || !expect(p, ">\n        <"))
+        if (!expect<"<conceptEntry id=\"">(p) || !valueAsWritten(p) || !expect<">\n        <">(p))
             return false;
         mScratch.resize(0);
         mTerm = mDefinition = Field{};
         mRefs.clear();
-        while (expect(p, "ref type=\"crossReference\" target=\"")) {
+        while (expect<"ref type=\"crossReference\" target=\"">(p)) {
             Field f;
-            if (!valueAsWritten(p) || !expect(p, ">") || !textAsWritten(p, f, "</ref>\n        <"))
+            if (!valueAsWritten(p) || !expect<">">(p) || !textAsWritten<"</ref>\n        <">(p, f))
                 return false;
             mRefs.push_back(f);
         }
-        if (!expect(p, "langSec xml:lang=\"") || !valueAsWritten(p) || !expect(p, ">\n          <"))
+        if (!expect<"langSec xml:lang=\"">(p) || !valueAsWritten(p) || !expect<">\n          <">(p))
             return false;
-        if (expect(p, "descrip type=\"definition\">")) {
-            if (!textAsWritten(p, mDefinition, "</descrip>\n          <")) return false;
+        if (expect<"descrip type=\"definition\">">(p)) {
+            if (!textAsWritten<"</descrip>\n          <">(p, mDefinition)) return false;
         }
         do {
             Field note;
-            if (!expect(p, "termSec>\n            <term>") ||
-                !textAsWritten(p, mTermOfSec, "</term>\n            <termNote type=\"termType\">") ||
-                !textAsWritten(p, note, "</termNote>\n          </termSec>\n        "))
+            if (!expect<"termSec>\n            <term>">(p) ||
+                !textAsWritten<"</term>\n            <termNote type=\"termType\">">(p, mTermOfSec) ||
+                !textAsWritten<"</termNote>\n          </termSec>\n        ">(p, note))
                 return false;
             mInAcronymTermSec = is(view(note), "acronym");
             if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
-        } while (expect(p, "  <"));
-        if (!expect(p, "</langSec>\n      </conceptEntry>")) return false;
-        expect(p, "\n      ");  // before the next entry
+        } while (expect<"  <">(p));
+        if (!expect<"</langSec>\n      </conceptEntry>">(p)) return false;
+        expect<"\n      ">(p);  // before the next entry
         // The entry's line is that of its start tag, which holds no line end.
         mLine += newlinesIn(mLineFrom, mP);
         mEntryLine = mLine;

@@ -559,7 +559,11 @@ public:
           mPart(part),
           mSeenRoot(part == Part::Later) {}
 
-    bool read() {
+    // Room for the rows of rowsBytes of the file as the export writes it, whose entries take
+    // kLeastEntryBytes or more: the list grown a row at a time would be copied again and again.
+    // Rows beyond a glossary's items are refused, so no more are reserved.
+    bool read(qsizetype rowsBytes) {
+        mOut.rows.reserve(qMin<qsizetype>(rowsBytes / kLeastEntryBytes + 1, kMaxItems + 1));
         if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
         mReady.finish(mOut.rows);
         mLine += newlinesIn(mLineFrom, mEnd);
@@ -579,6 +583,9 @@ public:
     }
 
 private:
+    // An entry with one letter for its id and its term, and no definition.
+    static constexpr qsizetype kLeastEntryBytes = 220;
+
     // A text as the reader gives it: bytes of the file where nothing needed decoding, else of
     // mScratch (which moves as it grows, hence the offsets).
     struct Field {
@@ -1540,12 +1547,16 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
                 bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
                 k ? Part::Later : Part::First));
         std::vector<char> read(readers.size());
-        ReadSideBySide(readers.size(), [&](std::size_t k) { read[k] = readers[k]->read(); });
+        // The first part's list takes the other parts' rows.
+        ReadSideBySide(readers.size(), [&](std::size_t k) {
+            read[k] = readers[k]->read(k ? (k + 1 < starts.size() ? starts[k + 1] : bytes.size()) - starts[k]
+                                         : bytes.size());
+        });
         if (std::find(read.begin(), read.end(), false) == read.end())
             if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
     }
     DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);
-    if (!whole.read()) return std::nullopt;
+    if (!whole.read(bytes.size())) return std::nullopt;
     return std::move(whole.out());
 }
 

@@ -1039,10 +1039,37 @@ private:
         return c;
     }
 
+    // Whether the F.size bytes at p are those of F: sixteen bytes a step, the last step
+    // overlapping the one before, where a call to memcmp would cost more than the comparing.
+    template <Fixed F>
+    static bool same(const char* p) {
+#ifdef __SSE2__
+        if constexpr (F.size >= 16) {
+            const auto differ = [p](qsizetype at) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(F.bytes + at));
+                return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+            };
+            for (qsizetype at = 0; at + 16 < F.size; at += 16)
+                if (differ(at)) return false;
+            return !differ(F.size - 16);
+        }
+#endif
+        if constexpr (F.size >= 8 && F.size <= 16) {
+            std::uint64_t x, y, u, v;
+            std::memcpy(&x, p, 8);
+            std::memcpy(&y, F.bytes, 8);
+            std::memcpy(&u, p + F.size - 8, 8);
+            std::memcpy(&v, F.bytes + F.size - 8, 8);
+            return ((x ^ y) | (u ^ v)) == 0;
+        }
+        return std::memcmp(p, F.bytes, std::size_t(F.size)) == 0;
+    }
+
     // The fixed bytes F expected at p, passed with the line ends among them.
     template <Fixed F>
     bool expect(const char*& p) {
-        if (mEnd - p < F.size || std::memcmp(p, F.bytes, F.size) != 0) return false;
+        if (mEnd - p < F.size || !same<F>(p)) return false;
         p += F.size;
         mEntryNewlines += std::integral_constant<int, F.newlines()>::value;
         return true;

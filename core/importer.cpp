@@ -11,6 +11,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -516,6 +517,15 @@ TextPart ReadTsv(QByteArrayView text, bool fileStart) {
     return part;
 }
 
+// Fixed bytes of markup, their line ends counted when compiled.
+template <std::size_t N>
+struct Fixed {
+    consteval Fixed(const char (&literal)[N]) { std::copy_n(literal, N, bytes); }
+    static constexpr qsizetype size = qsizetype(N) - 1;
+    char bytes[N]{};
+    consteval int newlines() const { return int(std::count(bytes, bytes + size, '\n')); }
+};
+
 // The form this program's own export writes, read straight from its bytes: a strict subset of
 // XML (elements and attributes without a namespace prefix but xml:lang and the default
 // namespace, the five predefined entities and character references, comments, the XML
@@ -549,7 +559,11 @@ public:
           mPart(part),
           mSeenRoot(part == Part::Later) {}
 
-    bool read() {
+    // Room for the rows of rowsBytes of the file as the export writes it, whose entries take
+    // kLeastEntryBytes or more: the list grown a row at a time would be copied again and again.
+    // Rows beyond a glossary's items are refused, so no more are reserved.
+    bool read(qsizetype rowsBytes) {
+        mOut.rows.reserve(qMin<qsizetype>(rowsBytes / kLeastEntryBytes + 1, kMaxItems + 1));
         if (!QByteArrayView(mP, mEnd - mP).isValidUtf8() || !document()) return false;
         mReady.finish(mOut.rows);
         mLine += newlinesIn(mLineFrom, mEnd);
@@ -569,6 +583,9 @@ public:
     }
 
 private:
+    // An entry with one letter for its id and its term, and no definition.
+    static constexpr qsizetype kLeastEntryBytes = 220;
+
     // A text as the reader gives it: bytes of the file where nothing needed decoding, else of
     // mScratch (which moves as it grows, hence the offsets).
     struct Field {
@@ -926,6 +943,7 @@ private:
                 if (mP < mEnd && *mP != '<' && !text(false)) return false;
                 continue;
             }
+            if (mSeenRoot && !mInEntry && entryAsWritten()) continue;
             ++mP;
             if (mP == mEnd) return false;
             if (*mP == '/') {
@@ -997,6 +1015,158 @@ private:
         return !mFailed && at("<");
     }
 
+    // The first byte from c on that a text or a value in double quotes needs to look at: the
+    // bytes a, b and c given, a control character (tab and line feed too) or 0xEF (the first
+    // byte of U+FFFE and U+FFFF). Other bytes beyond ASCII are valid UTF-8 and taken as they are.
+    template <char A, char B, char C>
+    const char* skipTo(const char* c) const {
+#ifdef __SSE2__
+        const __m128i a = _mm_set1_epi8(A), b = _mm_set1_epi8(B), cc = _mm_set1_epi8(C),
+                      ef = _mm_set1_epi8(char(0xEF)), control = _mm_set1_epi8(0x1F);
+        for (; mEnd - c >= 16; c += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+            const __m128i stop =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cc), _mm_cmpeq_epi8(x, ef)),
+                                          _mm_cmpeq_epi8(_mm_min_epu8(x, control), x)));
+            if (const int m = _mm_movemask_epi8(stop)) return c + std::countr_zero(unsigned(m));
+        }
+#endif
+        for (; c < mEnd; ++c) {
+            const unsigned char u = uchar(*c);
+            if (u == uchar(A) || u == uchar(B) || u == uchar(C) || u == 0xEF || u < 0x20) return c;
+        }
+        return c;
+    }
+
+    // Whether the F.size bytes at p are those of F: sixteen bytes a step, the last step
+    // overlapping the one before, where a call to memcmp would cost more than the comparing.
+    template <Fixed F>
+    static bool same(const char* p) {
+#ifdef __SSE2__
+        if constexpr (F.size >= 16) {
+            const auto differ = [p](qsizetype at) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(F.bytes + at));
+                return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF;
+            };
+            for (qsizetype at = 0; at + 16 < F.size; at += 16)
+                if (differ(at)) return false;
+            return !differ(F.size - 16);
+        }
+#endif
+        if constexpr (F.size >= 8 && F.size <= 16) {
+            std::uint64_t x, y, u, v;
+            std::memcpy(&x, p, 8);
+            std::memcpy(&y, F.bytes, 8);
+            std::memcpy(&u, p + F.size - 8, 8);
+            std::memcpy(&v, F.bytes + F.size - 8, 8);
+            return ((x ^ y) | (u ^ v)) == 0;
+        }
+        return std::memcmp(p, F.bytes, std::size_t(F.size)) == 0;
+    }
+
+    // The fixed bytes F expected at p, passed with the line ends among them.
+    template <Fixed F>
+    bool expect(const char*& p) {
+        if (mEnd - p < F.size || !same<F>(p)) return false;
+        p += F.size;
+        mEntryNewlines += std::integral_constant<int, F.newlines()>::value;
+        return true;
+    }
+
+    // A value in double quotes from p, up to and with its quote, as startTag takes it.
+    bool valueAsWritten(const char*& p) {
+        for (;;) {
+            p = skipTo<'"', '<', '&'>(p);
+            if (p == mEnd || uchar(*p) < 0x20 || *p == '<' || *p == '&') return false;
+            if (uchar(*p) == 0xEF && !character(p)) return false;
+            if (*p++ == '"') return true;
+        }
+    }
+
+    // An element's text from p, up to and with end, which must follow it: the file's bytes
+    // where nothing in it needs decoding, else decoded into mScratch a run at a time.
+    template <Fixed End>
+    bool textAsWritten(const char*& p, Field& f) {
+        const char* run = p;
+        f = Field{false, p - mStart, 0};
+        for (;;) {
+            p = skipTo<'<', '&', ']'>(p);
+            if (p == mEnd) return false;
+            const unsigned char c = uchar(*p);
+            if (c == '<') break;
+            if (c == '&') {
+                if (!f.scratch) f = Field{true, mScratch.size(), 0};
+                mScratch.append(run, p - run);
+                const char* const at = std::exchange(mP, p);
+                const bool read = reference(true);
+                p = run = std::exchange(mP, at);
+                if (!read) return false;
+                continue;
+            }
+            if (c == '\n')
+                ++mEntryNewlines;
+            else if (c == ']'    ? mEnd - p >= 3 && p[1] == ']' && p[2] == '>'
+                     : c == 0xEF ? !character(p)
+                                 : c != '\t')
+                return false;
+            ++p;
+        }
+        if (f.scratch) {
+            mScratch.append(run, p - run);
+            f.size = mScratch.size() - f.start;
+        } else {
+            f.size = p - run;
+        }
+        return expect<End>(p);
+    }
+
+    // An entry as this program's export writes it, mP on its "<": its tags matched as whole
+    // byte strings at the places the export puts them, the texts scanned sixteen bytes a step,
+    // the line ends counted on the way. It makes the row the reading tag by tag makes; on
+    // anything else (another indentation or attribute, a comment, an element the export does
+    // not write) it leaves mP where it was, and the entry is read tag by tag. Most of a large
+    // file is such entries, and most of its reading their markup.
+    bool entryAsWritten() {
+        const char* p = mP;
+        mEntryNewlines = 0;
+        if (!expect<"<conceptEntry id=\"">(p) || !valueAsWritten(p) || !expect<">\n        <">(p))
+            return false;
+        mScratch.resize(0);
+        mTerm = mDefinition = Field{};
+        mRefs.clear();
+        while (expect<"ref type=\"crossReference\" target=\"">(p)) {
+            Field f;
+            if (!valueAsWritten(p) || !expect<">">(p) || !textAsWritten<"</ref>\n        <">(p, f))
+                return false;
+            mRefs.push_back(f);
+        }
+        if (!expect<"langSec xml:lang=\"">(p) || !valueAsWritten(p) || !expect<">\n          <">(p))
+            return false;
+        if (expect<"descrip type=\"definition\">">(p)) {
+            if (!textAsWritten<"</descrip>\n          <">(p, mDefinition)) return false;
+        }
+        do {
+            Field note;
+            if (!expect<"termSec>\n            <term>">(p) ||
+                !textAsWritten<"</term>\n            <termNote type=\"termType\">">(p, mTermOfSec) ||
+                !textAsWritten<"</termNote>\n          </termSec>\n        ">(p, note))
+                return false;
+            mInAcronymTermSec = is(view(note), "acronym");
+            if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
+        } while (expect<"  <">(p));
+        if (!expect<"</langSec>\n      </conceptEntry>">(p)) return false;
+        expect<"\n      ">(p);  // before the next entry
+        // The entry's line is that of its start tag, which holds no line end.
+        mLine += newlinesIn(mLineFrom, mP);
+        mEntryLine = mLine;
+        mLine += mEntryNewlines;
+        mP = mLineFrom = p;
+        addEntry();
+        return true;
+    }
+
     // As ReadTbx takes the start of an element; consumed when its text has been read with its end.
     bool startElement(QByteArrayView tag, QByteArrayView type, bool empty, bool& consumed) {
         if (!mSeenRoot) {
@@ -1045,21 +1215,26 @@ private:
             if (!mInAcronymTermSec && mTerm.size == 0) mTerm = mTermOfSec;
         } else if (is(tag, "conceptEntry")) {
             mInEntry = false;
-            QVarLengthArray<QByteArrayView, 8> refs;
-            for (const Field& r : mRefs) refs.push_back(view(r));
-            const int index = int(mOut.rows.size());
-            if (mReady.add(index, view(mTerm), view(mDefinition), refs)) {
-                ImportRow row;
-                row.line = mEntryLine;
-                mOut.rows.push_back(std::move(row));
-            } else {
-                ImportRow row;
-                row.line = mEntryLine;
-                row.term = QString::fromUtf8(view(mTerm));
-                row.definition = QString::fromUtf8(view(mDefinition));
-                for (const QByteArrayView r : refs) row.refs << QString::fromUtf8(r);
-                mOut.rows.push_back(std::move(row));
-            }
+            addEntry();
+        }
+    }
+
+    // The row of the entry just read.
+    void addEntry() {
+        QVarLengthArray<QByteArrayView, 8> refs;
+        for (const Field& r : mRefs) refs.push_back(view(r));
+        const int index = int(mOut.rows.size());
+        if (mReady.add(index, view(mTerm), view(mDefinition), refs)) {
+            ImportRow row;
+            row.line = mEntryLine;
+            mOut.rows.push_back(std::move(row));
+        } else {
+            ImportRow row;
+            row.line = mEntryLine;
+            row.term = QString::fromUtf8(view(mTerm));
+            row.definition = QString::fromUtf8(view(mDefinition));
+            for (const QByteArrayView r : refs) row.refs << QString::fromUtf8(r);
+            mOut.rows.push_back(std::move(row));
         }
     }
 
@@ -1078,6 +1253,7 @@ private:
     int mEntryLine = 0;
     Field mTerm, mDefinition, mTermOfSec;
     std::vector<Field> mRefs;
+    int mEntryNewlines = 0;  // in the entry read as written, so far
     QByteArray mScratch;
     ReadyRows mReady;
     ImportFile mOut;
@@ -1398,12 +1574,16 @@ std::optional<ImportFile> ReadTbxDirectly(QByteArrayView bytes, int parts) {
                 bytes, starts[k], k + 1 < starts.size() ? starts[k + 1] : bytes.size(),
                 k ? Part::Later : Part::First));
         std::vector<char> read(readers.size());
-        ReadSideBySide(readers.size(), [&](std::size_t k) { read[k] = readers[k]->read(); });
+        // The first part's list takes the other parts' rows.
+        ReadSideBySide(readers.size(), [&](std::size_t k) {
+            read[k] = readers[k]->read(k ? (k + 1 < starts.size() ? starts[k + 1] : bytes.size()) - starts[k]
+                                         : bytes.size());
+        });
         if (std::find(read.begin(), read.end(), false) == read.end())
             if (std::optional<ImportFile> joined = JoinedParts(bytes, readers)) return joined;
     }
     DirectTbx whole(bytes, 0, bytes.size(), DirectTbx::Part::Whole);
-    if (!whole.read()) return std::nullopt;
+    if (!whole.read(bytes.size())) return std::nullopt;
     return std::move(whole.out());
 }
 

@@ -50,6 +50,30 @@ QByteArray Entry(const QByteArray& term, const QByteArray& definition, const QBy
            "type=\"termType\">fullForm</termNote>\n</termSec>\n</langSec>\n</conceptEntry>\n";
 }
 
+// The same as the export writes it: its indentation, its attributes, the acronym after the term.
+const QByteArray kWrittenHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<tbx type=\"TBX-Basic\" style=\"dca\" xml:lang=\"en\" xmlns=\"urn:iso:std:iso:30042:ed-2\">\n"
+    "  <text>\n    <body>\n";
+const QByteArray kWrittenTail = "    </body>\n  </text>\n</tbx>\n";
+
+QByteArray Written(const QByteArray& term, const QByteArray& definition, const QByteArrayList& refs = {},
+                   const QByteArray& acronym = {}) {
+    QByteArray e = "      <conceptEntry id=\"c1\">\n";
+    for (const QByteArray& r : refs)
+        e += "        <ref type=\"crossReference\" target=\"c2\">" + r + "</ref>\n";
+    e += "        <langSec xml:lang=\"en\">\n";
+    if (!definition.isEmpty()) e += "          <descrip type=\"definition\">" + definition + "</descrip>\n";
+    const auto termSec = [&e](const QByteArray& t, const QByteArray& type) {
+        e += "          <termSec>\n            <term>" + t +
+             "</term>\n            <termNote type=\"termType\">" + type +
+             "</termNote>\n          </termSec>\n";
+    };
+    termSec(term, "fullForm");
+    if (!acronym.isEmpty()) termSec(acronym, "acronym");
+    return e + "        </langSec>\n      </conceptEntry>\n";
+}
+
 }  // namespace
 
 class TestTbxDirect : public QObject {
@@ -114,6 +138,34 @@ private Q_SLOTS:
         Row("a byte-order mark, no declaration", "\xEF\xBB\xBF<tbx><text><body>" + Entry("T", "D") + kTail,
             true);
         Row("empty elements and no entry", QByteArray("<tbx><text><body/></text></tbx>"), true);
+        // Entries as the export writes them, and such entries changed in one place each, among
+        // others: the ones changed are read tag by tag, the lines counted on across all.
+        const QByteArray written =
+            Written("R&amp;D", "a ] b ]] c &lt;x&gt;\n\tnext &#x20AC; caf\xC3\xA9 \xEF\xBB\xBF",
+                    {"Big", "two &amp; three"}, "RD") +
+            Written("B", "") + Written("C", "c\n\nc", {"R&amp;D"}) + Written("D", "d&#10;d", {}, "DEE");
+        Row("entries as written", kWrittenHead + written + written + kWrittenTail, true);
+        Row("entries as written but for one place",
+            kWrittenHead + written + Written("E", "De<!-- b -->fi") + written +
+                Written("F", "f").replace("id=\"c1\"", "id=\"c1\" status=\"x\"") + written +
+                Written("G", "g").replace("</term>", "</term >") +
+                Written("H", "h", {"x"}).replace("\n        <", "\n<") +
+                Written("I", "i\n", {}, "II").replace("acronym", "fullForm") +
+                Written("J", "j").replace("<descrip type=\"definition\">j</descrip>",
+                                          "<descrip type=\"definition\"/>") +
+                written + kWrittenTail,
+            true);
+        Row("as written, \"]]>\" in a definition",
+            kWrittenHead + written + Written("T", "a]]>b") + kWrittenTail, false);
+        Row("as written, U+FFFE in a definition", kWrittenHead + Written("T", "a\xEF\xBF\xBE") + kWrittenTail,
+            false);
+        Row("as written, U+FFFF in an id",
+            kWrittenHead + Written("T", "d").replace("\"c1\"", "\"c\xEF\xBF\xBF\"") + kWrittenTail, false);
+        Row("as written, a carriage return", kWrittenHead + written + Written("T", "a\rb") + kWrittenTail,
+            false);
+        Row("as written, cut in an entry", (kWrittenHead + written + written).chopped(40), false);
+        Row("as written, an unknown entity",
+            kWrittenHead + written + Written("T", "caf&eacute;") + kWrittenTail, false);
         // Outside the form: the XML reader reads these, or says why it cannot.
         Row("a document type",
             "<?xml version=\"1.0\"?>\n<!DOCTYPE tbx [<!ENTITY x \"y\">]>\n<tbx>" + Entry("T", "&x;") +

@@ -80,13 +80,9 @@ void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item)
     ExtractAcronyms(GlossaryText::fromText(text), target, item);
 }
 
-void ExtractAllAcronyms() { ExtractAllAcronyms(gItems, gTermAcronyms, gDefAcronyms, gMaxAcronymLen); }
-
-void ExtractAllAcronyms(const QVector<GlossaryItem>& items, QVector<AcronymRef>& termAcronyms,
-                        QVector<AcronymRef>& defAcronyms, int maxLength) {
-    for (int i = 0; i < items.size(); ++i) ExtractAcronyms(items[i].termText(), termAcronyms, i, maxLength);
-    for (int i = 0; i < items.size(); ++i)
-        ExtractAcronyms(items[i].definitionText(), defAcronyms, i, maxLength);
+void ExtractAllAcronyms() {
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].termText(), gTermAcronyms, i);
+    for (int i = 0; i < gItems.size(); ++i) ExtractAcronyms(gItems[i].definitionText(), gDefAcronyms, i);
 }
 
 int CountCrossReferences(QByteArrayView definition) {
@@ -246,12 +242,14 @@ void JoinRows(PreparedLists& lists, const AcronymRows& acronyms) {
     lists.acronyms = acronyms.listed;
 }
 
+namespace {
 PreparedLists PrepareLists(const QVector<GlossaryItem>& items, const QVector<AcronymRef>& termAcronyms,
                            const QVector<AcronymRef>& defAcronyms, unsigned listBits) {
     PreparedLists out = PrepareTermRows(items);
     JoinRows(out, PrepareAcronymRows(termAcronyms, defAcronyms, listBits));
     return out;
 }
+}  // namespace
 
 void InstallLists(const PreparedLists& prepared, bool markBookmarks) {
     GlossaryLists& L = Lists();

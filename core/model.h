@@ -25,23 +25,18 @@ void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int 
 void ExtractAcronyms(const QString& text, QVector<AcronymRef>& target, int item);
 void ExtractAcronyms(const GlossaryText& text, QVector<AcronymRef>& target, int item, int maxLength);
 void ExtractAllAcronyms();
-// The acronyms of every item, appended to those of terms and of definitions, with acronyms of
-// at most maxLength characters: it reads nothing else, so that it can run on any thread.
-void ExtractAllAcronyms(const QVector<GlossaryItem>& items, QVector<AcronymRef>& termAcronyms,
-                        QVector<AcronymRef>& defAcronyms, int maxLength);
 
 // The rows of the lists for items and their acronyms, in order, made for the preference bits
 // listBits (gPrefs[0][0]: which acronyms are listed and which melded), and the statistics'
-// count of cross-references. Made from its arguments alone, so that it can run on any thread;
-// InstallLists puts them in the lists. FillLists does both.
+// count of cross-references, made from the items and their acronyms alone so that the parts
+// can run on any thread, side by side; InstallLists puts them in the lists. FillLists does
+// all of it for gItems.
 struct PreparedLists {
     QVector<SortedList::Entry> xRef, terms, acronyms;
     int crossReferences = 0;
 };
-PreparedLists PrepareLists(const QVector<GlossaryItem>& items, const QVector<AcronymRef>& termAcronyms,
-                           const QVector<AcronymRef>& defAcronyms, unsigned listBits);
-// PrepareLists in parts that can run side by side: the terms in order (with the count of
-// cross-references), the acronyms in order, then the lists joined from the two.
+// The parts: the terms in order (with the count of cross-references), the acronyms in order,
+// then the lists joined from the two.
 struct AcronymRows {
     QVector<SortedList::Entry> melded, listed;
 };

@@ -265,12 +265,16 @@ std::optional<FileToRead> chooseFileToRead() {
     EndProgram();
 }
 
+// Preference byte k as stored for the glossary; a missing byte is a space.
+std::uint8_t StoredPreference(const GlossaryEntry& entry, int k) {
+    return k < entry.prefs.size() ? static_cast<std::uint8_t>(entry.prefs[k]) : 32;
+}
+
 // The glossary's stored preference bytes become the ones in force (a missing byte is a
 // space), with the curly-brace mode and the edit switches they hold; row 1 keeps them as
 // loaded.
 void takeOverPreferences(const GlossaryEntry& entry) {
-    for (int k = 0; k < 8; ++k)
-        gPrefs[0][k] = k < entry.prefs.size() ? static_cast<std::uint8_t>(entry.prefs[k]) : 32;
+    for (int k = 0; k < 8; ++k) gPrefs[0][k] = StoredPreference(entry, k);
     gCurlyMode = CurlyModeFromPrefs();
     for (int k = 0; k < 3; ++k) gEditSwitches[k] = (gPrefs[0][2] >> k) & 1;
     CopyPrefRow(1, 0);
@@ -423,7 +427,7 @@ void PrepareStartGlossary() {
     const GlossaryEntry& entry = gGlossaries[gCurGlos];
     const QString path = AppPath(entry.dataFile);
     // The list bits the load will take over from the glossary's stored preferences.
-    const unsigned listBits = entry.prefs.isEmpty() ? 32 : static_cast<std::uint8_t>(entry.prefs[0]);
+    const unsigned listBits = StoredPreference(entry, 0);
     Pending& pending = PendingPreparation();
     // Started already for this very file and preferences, before the settings were read for
     // good (ProbeStartGlossary): it goes on.

@@ -26,10 +26,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of its own: the server picks a free one and writes it down.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+# A display number of its own, away from the low numbers that other servers on a shared
+# machine take first: a free one is tried until a server starts on it and writes it down.
+for _ in $(seq 10); do
+  n=$((100 + RANDOM % 800))
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+  [ -s "$work/display" ] && break
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; xvfb=
+done
 if [ ! -s "$work/display" ]; then
   echo "the X server did not start:"; cat "$work/xvfb.log"; exit 1
 fi
@@ -56,5 +63,6 @@ timeout -k 5 45 dbus-run-session -- bash -c '
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- the program's output:"; cat "$work/program.log" 2>/dev/null
+  echo "--- the X server's output ($display):"; cat "$work/xvfb.log" 2>/dev/null
 fi
 exit "$status"

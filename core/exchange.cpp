@@ -1061,35 +1061,34 @@ QByteArray LetterId(char32_t letter) {
     return "L-_" + QByteArray::number(letter, 16).toUpper();
 }
 
-// An acronym of the page's list: its text trimmed (its bytes kept by the acronym lists).
+// An acronym of the page's list: its text and its item.
 struct Acronym {
     TextView text;
     int item;
-    std::uint64_t head, head2;  // the first bytes of the text's primary key
-    bool headed;                // false: the text needs ICU, and the heads say nothing
 };
 
-// Every acronym the terms list or the acronym list shows, in their order.
+// Every acronym the terms list or the acronym list shows, in their order. Both lists hold
+// them in order already: the acronym list those it lists, the terms list those melded among
+// the terms (by the negative of their item), so the two are merged. Among tying texts the
+// acronyms of terms come before those of definitions, as in either list.
 QVector<Acronym> AcronymsInOrder() {
-    QVector<Acronym> acronyms;
-    const int b0 = gPrefs[0][0];
-    auto add = [&acronyms](const QVector<AcronymRef>& from) {
-        for (int k = 1; k < from.size(); ++k) {
-            const TextView& t = from[k].text.view();
-            const QByteArrayView b = TrimmedBytes(t.bytes());
-            acronyms.push_back(
-                {TextView(b.data(), b.size(), false, t.upper(), t.utf8()), from[k].item, 0, 0, false});
-        }
-    };
-    if (b0 & 1) add(std::as_const(gTermAcronyms));
-    if (b0 & 4) add(std::as_const(gDefAcronyms));
-    for (Acronym& a : acronyms) a.headed = PrimaryHeads(a.text, a.head, a.head2);
-    // Heads that differ order two texts as their whole comparison would: they settle most.
-    std::stable_sort(acronyms.begin(), acronyms.end(), [](const Acronym& a, const Acronym& b) {
-        if (a.headed && b.headed && (a.head != b.head || a.head2 != b.head2))
-            return a.head != b.head ? a.head < b.head : a.head2 < b.head2;
-        return CompareTexts(a.text, b.text) < 0;
-    });
+    const GlossaryLists& L = Lists();
+    const unsigned bits = gPrefs[0][0];
+    QVector<Acronym> melded, listed, acronyms;
+    for (int row = 0; row < L.listTerms.count(); ++row)
+        if (const int data = L.listTerms.itemData(row); data < 0)
+            melded.push_back({L.listTerms.entryText(row), -data});
+    listed.reserve(L.listAcronym.count());
+    for (int row = 0; row < L.listAcronym.count(); ++row)
+        listed.push_back({L.listAcronym.entryText(row), L.listAcronym.itemData(row)});
+    // The list holding the terms' acronyms goes first among ties (the other then holds only
+    // those of definitions).
+    const bool termsMelded = (bits & 1) && (bits & 2);
+    const QVector<Acronym>& first = termsMelded ? melded : listed;
+    const QVector<Acronym>& second = termsMelded ? listed : melded;
+    acronyms.reserve(first.size() + second.size());
+    std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(acronyms),
+               [](const Acronym& a, const Acronym& b) { return CompareTexts(a.text, b.text) < 0; });
     return acronyms;
 }
 
@@ -1108,7 +1107,7 @@ void WriteAcronymList(ExportWriter& w, const QVector<Acronym>& acronyms, const I
         w.raw(QLatin1StringView("<li><a href=\"#"));
         w.raw(id);
         w.raw(QLatin1StringView("\">"));
-        w.text(a.text.bytes(), Escape::Markup, a.text.upper());
+        w.text(TrimmedBytes(a.text.bytes()), Escape::Markup, a.text.upper());
         w.raw(QLatin1StringView("</a> "));
         w.text(TermBytes(a.item), Escape::Markup);
         w.raw(QLatin1StringView("</li>\n"));

@@ -202,7 +202,7 @@ PreparedLists PrepareTermRows(const QVector<GlossaryItem>& items, bool countCros
     PreparedLists out;
     out.xRef.reserve(n);
     for (int i = 1; i <= n; ++i) out.xRef.push_back(SortedList::makeEntry(items[i].termText(), i));
-    SortedList::sortEntries(out.xRef);
+    SortedList::sortEntries(out.xRef, &out.xRefHeads);
     if (countCrossReferences)
         for (int i = 1; i <= n; ++i)
             out.crossReferences += CountCrossReferences(items[i].definitionText().bytes());
@@ -255,7 +255,7 @@ void InstallLists(const PreparedLists& prepared, bool markBookmarks) {
     GlossaryLists& L = Lists();
     // The rows point into the items' buffers: each list keeps them.
     const QVector<GlossaryText::Buffer> owners = ItemBuffers();
-    L.listXRef.mergeSorted(prepared.xRef, owners);
+    L.listXRef.mergeSorted(prepared.xRef, owners, &prepared.xRefHeads);
     L.listTerms.mergeSorted(prepared.terms, owners);
     L.listAcronym.mergeSorted(prepared.acronyms, owners);
 

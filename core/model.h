@@ -33,6 +33,7 @@ void ExtractAllAcronyms();
 // all of it for gItems.
 struct PreparedLists {
     QVector<SortedList::Entry> xRef, terms, acronyms;
+    std::vector<SortedList::KeyHeads> xRefHeads;  // of xRef's rows, for the batch lookups
     int crossReferences = 0;
 };
 // The parts: the terms in order (with the count of cross-references), the acronyms in order,

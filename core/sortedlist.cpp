@@ -14,12 +14,18 @@ namespace {
 bool KeyLess(const SortedList::Entry& a, const SortedList::Entry& b) {
     return CompareTexts(a.text(), b.text()) < 0;
 }
+
+void PackHeads(const CollationKey& key, SortedList::KeyHeads& h) {
+    for (qsizetype k = 0; k < 8; ++k) h.head = (h.head << 8) | (k < key.size() ? key[k] : 0);
+    for (qsizetype k = 8; k < 16; ++k) h.head2 = (h.head2 << 8) | (k < key.size() ? key[k] : 0);
+}
 }  // namespace
 
 SortedList::SortedList(QObject* parent) : QAbstractListModel(parent) {}
 
 void SortedList::clear() {
     mKept.clear();
+    mHeads.clear();
     if (mEntries.isEmpty()) return;
     beginResetModel();
     mEntries.clear();
@@ -37,7 +43,48 @@ QString SortedList::key(int row) const {
     return TextView(t.data(), t.bytes().size(), t.spaced(), true, t.utf8()).toString();
 }
 
-void SortedList::sortEntries(QVector<Entry>& entries) {
+SortedList::KeyHeads SortedList::headsOf(const TextView& text) {
+    KeyHeads h;
+    if (PrimaryHeads(text, h.head, h.head2)) return h;
+    h = {};
+    CollationKey key;
+    AppendPrimaryKey(text, key);
+    PackHeads(key, h);
+    return h;
+}
+
+void SortedList::PrefixKey::set(const std::uint8_t* bytes, qsizetype size) {
+    key.resize(size);
+    if (size) std::memcpy(key.data(), bytes, std::size_t(size));
+    heads = {};
+    PackHeads(key, heads);
+}
+
+int SortedList::comparePrefix(int row, const PrefixKey& prefix, bool exact) const {
+    if (hasHeads()) {
+        // Only the prefix's own bytes of the row's heads count; the prefix's heads hold zeros
+        // after its end, and no key holds a zero byte, so a row whose key ends first compares
+        // lower there, as it does in the whole comparison.
+        const KeyHeads& r = mHeads[std::size_t(row)];
+        const qsizetype n = prefix.key.size();
+        const std::uint64_t all = ~std::uint64_t(0);
+        const std::uint64_t mask = n >= 8 ? all : n == 0 ? 0 : all << (64 - 8 * n);
+        const std::uint64_t mask2 = n >= 16 ? all : n <= 8 ? 0 : all << (64 - 8 * (n - 8));
+        const std::uint64_t head = r.head & mask, head2 = r.head2 & mask2;
+        if (head != prefix.heads.head) return head < prefix.heads.head ? -1 : 1;
+        if (head2 != prefix.heads.head2) return head2 < prefix.heads.head2 ? -1 : 1;
+        // The row's key begins with the prefix; when exact, it must end there too.
+        if (n < 16) {
+            if (!exact) return 0;
+            const std::uint64_t next = n < 8 ? r.head >> (56 - 8 * n) : r.head2 >> (56 - 8 * (n - 8));
+            return (next & 0xFF) == 0 ? 0 : 1;
+        }
+        if (n == 16 && !exact) return 0;
+    }
+    return ComparePrimaryPrefix(mEntries[row].text(), prefix.key, exact);
+}
+
+void SortedList::sortEntries(QVector<Entry>& entries, std::vector<KeyHeads>* heads) {
     // The first sixteen bytes of each entry's primary key, packed into two numbers, settle most
     // comparisons; the rest of the key is read again only on a tie, except for a text that
     // needs ICU, whose whole key is kept for the sort. The sort moves small slots and each entry
@@ -63,8 +110,10 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
         if (!PrimaryHeads(slot.text, slot.head, slot.head2)) {
             key.clear();
             AppendPrimaryKey(slot.text, key);
-            for (qsizetype k = 0; k < 8; ++k) slot.head = (slot.head << 8) | (k < key.size() ? key[k] : 0);
-            for (qsizetype k = 8; k < 16; ++k) slot.head2 = (slot.head2 << 8) | (k < key.size() ? key[k] : 0);
+            SortedList::KeyHeads h;
+            PackHeads(key, h);
+            slot.head = h.head;
+            slot.head2 = h.head2;
             slot.keyAt = std::uint32_t(keys.size());
             slot.keySize = std::uint32_t(key.size());
             keys.insert(keys.end(), key.begin(), key.end());
@@ -146,6 +195,11 @@ void SortedList::sortEntries(QVector<Entry>& entries) {
     sorted.reserve(entries.size());
     for (const Head& h : order) sorted.push_back(std::move(entries[h.index]));
     entries = std::move(sorted);
+    if (heads) {
+        heads->clear();
+        heads->reserve(order.size());
+        for (const Head& h : order) heads->push_back({slots[h.index].head, slots[h.index].head2});
+    }
 }
 
 QVector<SortedList::Entry> SortedList::mergeEntries(const QVector<Entry>& first,
@@ -158,8 +212,13 @@ QVector<SortedList::Entry> SortedList::mergeEntries(const QVector<Entry>& first,
     return out;
 }
 
-void SortedList::mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners) {
+void SortedList::mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners,
+                             const std::vector<KeyHeads>* heads) {
     for (const GlossaryText::Buffer& b : owners) keep(b);
+    if (mEntries.isEmpty() && heads && heads->size() == std::size_t(sorted.size()))
+        mHeads = *heads;
+    else if (!sorted.isEmpty())
+        mHeads.clear();
     beginResetModel();
     mEntries = mergeEntries(mEntries, sorted);
     endResetModel();
@@ -177,12 +236,21 @@ int SortedList::add(const GlossaryText& text, std::int32_t data) {
 
 void SortedList::insertAt(int row, const GlossaryText& text, std::int32_t data) {
     keep(text.buffer());
+    const Entry entry(text, data);
+    if (hasHeads())
+        mHeads.insert(mHeads.begin() + row, headsOf(entry.text()));
+    else
+        mHeads.clear();
     beginInsertRows(QModelIndex(), row, row);
-    mEntries.insert(row, Entry(text, data));
+    mEntries.insert(row, entry);
     endInsertRows();
 }
 
 void SortedList::removeAt(int row) {
+    if (hasHeads())
+        mHeads.erase(mHeads.begin() + row);
+    else
+        mHeads.clear();
     beginRemoveRows(QModelIndex(), row, row);
     mEntries.remove(row);
     endRemoveRows();
@@ -199,6 +267,7 @@ void SortedList::setText(int row, const QString& text) {
     const GlossaryText t = GlossaryText::fromText(text);
     keep(t.buffer());
     mEntries[row] = Entry(t, mEntries[row].data());
+    if (hasHeads()) mHeads[std::size_t(row)] = headsOf(mEntries[row].text());
     const QModelIndex i = index(row);
     Q_EMIT dataChanged(i, i);
 }
@@ -209,11 +278,12 @@ void SortedList::append(const QString& text, std::int32_t data) {
     const GlossaryText t = GlossaryText::fromText(text);
     keep(t.buffer());
     mEntries.push_back(Entry(t, data));
+    mHeads.clear();
 }
 
 void SortedList::endFill() {
     // Entries already present come first among equals, and appended ones keep their order.
-    sortEntries(mEntries);
+    sortEntries(mEntries, &mHeads);
     endResetModel();
 }
 

@@ -10,7 +10,9 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "collation.h"
 #include "glossarytext.h"
 
 namespace lexi {
@@ -81,9 +83,37 @@ public:
     // entries already in the list stay first and the merged ones keep their order. The
     // entries' bytes must lie in owners (or in buffers the list keeps already).
     static Entry makeEntry(const TextView& text, std::int32_t data) { return Entry(text, data); }
-    static void sortEntries(QVector<Entry>& entries);
+    // The first sixteen bytes of a text's primary key, packed as PrimaryHeads packs them (the
+    // first byte highest, 0 after the end of the key), whether or not the text needs ICU.
+    struct KeyHeads {
+        std::uint64_t head = 0, head2 = 0;
+        bool operator==(const KeyHeads&) const = default;
+    };
+    static KeyHeads headsOf(const TextView& text);
+    // heads, when given, receives the heads of the sorted entries in their new order: the sort
+    // computes them anyway.
+    static void sortEntries(QVector<Entry>& entries, std::vector<KeyHeads>* heads = nullptr);
     static QVector<Entry> mergeEntries(const QVector<Entry>& first, const QVector<Entry>& second);
-    void mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners);
+    // heads (of sorted, in its order) are kept when the list was empty, for keyHeads().
+    void mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners,
+                     const std::vector<KeyHeads>* heads = nullptr);
+    // The heads of every row, in the rows' order, or null. A list filled with its rows' heads
+    // keeps them through the inserts and removals of edits; any other change drops them. They
+    // let a walk through the list settle most comparisons without reading the rows' texts,
+    // which lie all over the data file.
+    const KeyHeads* keyHeads() const {
+        return !mEntries.isEmpty() && mHeads.size() == std::size_t(mEntries.size()) ? mHeads.data() : nullptr;
+    }
+    // A key that rows are compared with in a prefix search, with its first sixteen bytes packed
+    // as the rows' heads are.
+    struct PrefixKey {
+        CollationKey key;
+        KeyHeads heads;
+        void set(const std::uint8_t* bytes, qsizetype size);
+    };
+    // ComparePrimaryPrefix(entryText(row), prefix.key, exact), from the row's heads alone
+    // whenever they settle it.
+    int comparePrefix(int row, const PrefixKey& prefix, bool exact) const;
 
     // QAbstractListModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -95,7 +125,11 @@ private:
     // The buffer stays alive as long as the list, or until the list is cleared.
     void keep(const GlossaryText::Buffer& buffer);
 
+    // Whether mHeads holds the heads of every row (an empty list counts as having them).
+    bool hasHeads() const { return mHeads.size() == std::size_t(mEntries.size()); }
+
     QVector<Entry> mEntries;
+    std::vector<KeyHeads> mHeads;
     QVector<GlossaryText::Buffer> mKept;
     std::function<QString(int row)> mDescribe;
 };

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "core/collation.h"
 #include "core/glossarytext.h"
 #include "core/loader.h"
 #include "core/model.h"
@@ -131,6 +132,72 @@ private Q_SLOTS:
         CompareWithEachAlone(ReferencesOf(references));
     }
 
+    // The heads the all-terms list keeps of its rows settle a comparison with a key only where
+    // the key's and the row's first sixteen bytes do: every row against keys of every length
+    // around the heads' eight and sixteen bytes (cut from the terms themselves, so that many
+    // begin a row or equal one), whole or as a prefix, must compare as the texts compare.
+    void headsCompareAsTheTexts_data() {
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("Windows-1252") << false;
+        QTest::newRow("UTF-8") << true;
+    }
+
+    void headsCompareAsTheTexts() {
+        QFETCH(bool, utf8);
+        const QStringList terms{QStringLiteral("ABCDEFG"),
+                                QStringLiteral("ABCDEFGH"),
+                                QStringLiteral("ABCDEFGHI"),
+                                QStringLiteral("ABCDEFGHIJKLMNO"),
+                                QStringLiteral("ABCDEFGHIJKLMNOP"),
+                                QStringLiteral("ABCDEFGHIJKLMNOPQ"),
+                                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"),
+                                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWY"),
+                                QStringLiteral("ABCDEFGH JKLMNOP"),
+                                QStringLiteral("ÉCOLE NORMALE SUPÉRIEURE"),
+                                QStringLiteral("ECOLE NORMALE SUPERIEUR"),
+                                QStringLiteral("STRAßE UND STRASSEN"),
+                                QStringLiteral("ÆSTHETICS AND ÆONS OF"),
+                                QStringLiteral("A"),
+                                QStringLiteral("B")};
+        QStringList lines;
+        for (const QString& t : terms) lines << t + QStringLiteral(" - Item.");
+        UseGlossary(lines, utf8);
+        const SortedList& list = Lists().listXRef;
+        QVERIFY(list.keyHeads());
+        QList<CollationKey> keys{CollationKey()};
+        for (const QString& t : terms) {
+            CollationKey whole;
+            AppendPrimaryKey(t, whole);
+            for (qsizetype n = 1; n <= whole.size(); ++n) {
+                CollationKey cut(whole.begin(), whole.begin() + n);
+                keys << cut;
+                // One byte more or less at the end: keys that fall between the rows.
+                cut.back() = std::uint8_t(cut.back() + 1);
+                keys << cut;
+                cut.back() = std::uint8_t(cut.back() - 2);
+                if (cut.back() != 0) keys << cut;
+            }
+        }
+        SortedList::PrefixKey prefix;
+        for (const CollationKey& key : keys) {
+            prefix.set(key.data(), key.size());
+            for (int row = 0; row < list.count(); ++row)
+                for (const bool exact : {false, true}) {
+                    const int byText = ComparePrimaryPrefix(list.entryText(row), key, exact);
+                    const int byHeads = list.comparePrefix(row, prefix, exact);
+                    if ((byText > 0) - (byText < 0) != (byHeads > 0) - (byHeads < 0))
+                        QFAIL(qPrintable(QStringLiteral("row %1 (%2) against a key of %3 bytes%4: %5 by the "
+                                                        "text, %6 by the heads")
+                                             .arg(row)
+                                             .arg(list.text(row))
+                                             .arg(key.size())
+                                             .arg(exact ? QStringLiteral(", whole") : QString())
+                                             .arg(byText)
+                                             .arg(byHeads)));
+                }
+        }
+    }
+
     // Lists of every size up to a few hundred, terms and references of a few letters that tie,
     // begin one another and fall between the terms: wherever a reference that matches nothing
     // falls, it lands on the row the display's bisection stops at.
@@ -139,18 +206,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("terms");
         QTest::addColumn<int>("references");
         QTest::addColumn<bool>("utf8");
+        QTest::addColumn<int>("longest");  // letters in a term
         for (const int n : {1, 2, 3, 4, 5, 8, 13, 31, 64, 100, 257})
             for (const bool utf8 : {false, true})
                 QTest::newRow(qPrintable(QStringLiteral("%1 terms%2").arg(n).arg(utf8 ? ", UTF-8" : "")))
-                    << n << 400 << utf8;
-        QTest::newRow("2000 terms, 20000 references") << 2000 << 20000 << false;
-        QTest::newRow("2000 terms, 20000 references, UTF-8") << 2000 << 20000 << true;
+                    << n << 400 << utf8 << 4;
+        QTest::newRow("2000 terms, 20000 references") << 2000 << 20000 << false << 4;
+        QTest::newRow("2000 terms, 20000 references, UTF-8") << 2000 << 20000 << true << 4;
+        // Terms that share far more than the sixteen bytes of a key the list keeps of each row.
+        QTest::newRow("terms of up to 24 letters") << 300 << 3000 << false << 24;
+        QTest::newRow("terms of up to 24 letters, UTF-8") << 300 << 3000 << true << 24;
     }
 
     void listsOfEverySize() {
         QFETCH(int, terms);
         QFETCH(int, references);
         QFETCH(bool, utf8);
+        QFETCH(int, longest);
         static const QString kLetters[] = {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("d"),
                                            QStringLiteral("é"), QStringLiteral("E"), QStringLiteral(" ")};
         QRandomGenerator random(quint32(terms * 2 + utf8));
@@ -162,14 +234,14 @@ private Q_SLOTS:
         };
         QStringList lines;
         for (int i = 0; i < terms; ++i) {
-            QString term = word(4).trimmed();
+            QString term = word(longest).trimmed();
             if (term.isEmpty()) term = QStringLiteral("b");
             lines << term.toUpper() + QStringLiteral(" - Item.");
         }
         UseGlossary(lines, utf8);
         QStringList raws;
         for (const QString& a : {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("f")}) raws << a;
-        for (int i = 0; i < references; ++i) raws << word(5);
+        for (int i = 0; i < references; ++i) raws << word(longest + 1);
         CompareWithEachAlone(raws);
     }
 };

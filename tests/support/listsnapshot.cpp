@@ -26,6 +26,9 @@ ListSnapshot TakeListSnapshot() {
     s.terms = RowsOf(Lists().listTerms);
     s.acronyms = RowsOf(Lists().listAcronym);
     s.xrefs = RowsOf(Lists().listXRef);
+    if (const SortedList::KeyHeads* heads = Lists().listXRef.keyHeads())
+        for (int r = 0; r < Lists().listXRef.count(); ++r)
+            s.xrefHeads.push_back({heads[r].head, heads[r].head2});
     for (const RowInfo& r : gTermRows) s.termRows.push_back({r.marked, r.item});
     s.termAcronyms = AcronymsOf(gTermAcronyms);
     s.defAcronyms = AcronymsOf(gDefAcronyms);
@@ -53,6 +56,12 @@ QString FirstDifference(const ListSnapshot& a, const ListSnapshot& b, const QStr
           rows("listXRef", a.xrefs, b.xrefs), rows("term acronyms", a.termAcronyms, b.termAcronyms),
           rows("definition acronyms", a.defAcronyms, b.defAcronyms)})
         if (!d.isEmpty()) return d;
+    if (a.xrefHeads != b.xrefHeads)
+        return QStringLiteral("listXRef's key heads differ (%1 %2 rows, %3 %4)")
+            .arg(first)
+            .arg(a.xrefHeads.size())
+            .arg(second)
+            .arg(b.xrefHeads.size());
     if (a.termRows != b.termRows) return QStringLiteral("gTermRows differ");
     if (a.itemRows != b.itemRows) return QStringLiteral("the items' rows differ");
     return QStringLiteral("the statistics differ: %1/%2/%3 against %4/%5/%6")

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the lists hold after a load or a change, taken at once, to compare the lists two
 // ways of making them give: the rows of each list with their numbers, the rows of the terms,
-// the acronyms, the items' rows and the statistics.
+// the acronyms, the items' rows and the statistics, and the key heads the all-terms list keeps.
 
 #include <QString>
 #include <QVector>
@@ -11,6 +11,8 @@ namespace lexitest {
 
 struct ListSnapshot {
     QVector<std::pair<QString, int>> terms, acronyms, xrefs;
+    // The heads the all-terms list keeps of its rows (none when it keeps none).
+    QVector<std::pair<quint64, quint64>> xrefHeads;
     QVector<std::pair<bool, int>> termRows;
     QVector<std::pair<QString, int>> termAcronyms, defAcronyms;
     QVector<int> itemRows;

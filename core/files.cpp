@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "state.h"
@@ -254,6 +256,16 @@ struct Fd {
     int release() { return std::exchange(fd, -1); }
 };
 
+// Closes fd on a thread of its own: the last close of a file without a name frees it. Should
+// the program end first, the system closes it all the same.
+void CloseLater(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);  // no thread to be had: closed here, only slower
+    }
+}
+
 bool WriteAll(int fd, const char* data, qint64 size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size_t(qMin<qint64>(size, qint64(1) << 30)));
@@ -464,6 +476,11 @@ bool WriteTargetWith(const WriteTarget& where, const QString& name,
             return false;
         }
     }
+    // Held open so that dropping the old file takes only its name at once: freeing a large
+    // file's pages and blocks (milliseconds for tens of megabytes) happens at the last close,
+    // which is left to a thread of its own once the new file is in place.
+    Fd keptOpen;
+    if (!kept.isEmpty()) keptOpen.fd = ::open(kept.constData(), O_RDONLY | O_CLOEXEC);
     auto dropKept = [&kept] {
         if (!kept.isEmpty()) ::unlink(kept.constData());
     };
@@ -488,6 +505,7 @@ bool WriteTargetWith(const WriteTarget& where, const QString& name,
         return false;
     }
     dropKept();
+    if (keptOpen.fd >= 0) CloseLater(keptOpen.release());
     return true;
 }
 }  // namespace

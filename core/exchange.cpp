@@ -188,13 +188,16 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     out += all.sliced(restBegin, restEnd - restBegin);
     // A join always puts a blank between two pieces, so no pair of braces spans one and the
     // pairs can be reduced afterwards, taken from the left.
-    qsizetype w = 0;
-    char* b = out.data();
-    for (qsizetype r = 0; r < out.size(); ++r) {
-        b[w++] = b[r];
-        if ((b[r] == '{' || b[r] == '}') && r + 1 < out.size() && b[r + 1] == b[r]) ++r;
+    // Most texts hold no brace once their references are out.
+    if (out.contains('{') || out.contains('}')) {
+        qsizetype w = 0;
+        char* b = out.data();
+        for (qsizetype r = 0; r < out.size(); ++r) {
+            b[w++] = b[r];
+            if ((b[r] == '{' || b[r] == '}') && r + 1 < out.size() && b[r + 1] == b[r]) ++r;
+        }
+        out.truncate(w);
     }
-    out.truncate(w);
     const QByteArrayView trimmed = TrimmedBytes(out);
     if (trimmed.size() == out.size()) return;
     const qsizetype front = trimmed.data() - out.constData(), size = trimmed.size();
@@ -242,6 +245,10 @@ public:
         mTargets = CrossReferenceRows(texts);
         for (int& t : mTargets) t = t < 0 ? 0 : xref.itemData(t);
     }
+    // The number of references item has.
+    qsizetype count(int item) const { return mFirst[item + 1] - mFirst[item]; }
+    // Reads where item's references are kept into the cache.
+    void prefetch(int item) const { __builtin_prefetch(&mFirst[item]); }
     // The target of reference k of item (0 when there is none).
     int of(int item, qsizetype k) const {
         const qsizetype at = mFirst[item] + k;
@@ -618,11 +625,59 @@ public:
     QByteArrayView of(int item) const {
         return item > 0 && item < mIds.size() ? mIds[item] : QByteArrayView();
     }
+    void prefetch(int item) const {
+        if (item > 0 && item < mIds.size()) __builtin_prefetch(mIds.constData() + item);
+    }
 
 private:
     QByteArray mText;
     std::list<QByteArray> mNumbered;  // never moved
     QVector<QByteArrayView> mIds;
+};
+
+// The ids a piece of the items writes, gathered for the whole piece before its first item: its
+// items' own ids and those their references land on, in the order they are written. The
+// tables they come from are in the order of the data file, so that looked up item by item in
+// the order of the list every lookup waited for memory in turn (a chain of four for a
+// reference); gathered in one tight loop, the reads overlap.
+class PieceLinks {
+public:
+    PieceLinks(const QVector<int>& order, qsizetype from, qsizetype to, const IdTable& ids,
+               const Targets& targets)
+        : mFrom(from), mFirst(to - from + 1, 0) {
+        mIds.reserve(to - from);
+        mTargets.reserve(2 * (to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            if (i + 16 < to) {
+                targets.prefetch(order[i + 16]);
+                ids.prefetch(order[i + 16]);
+            }
+            const int item = order[i];
+            mIds.push_back(ids.of(item));
+            for (qsizetype k = 0, n = targets.count(item); k < n; ++k)
+                mTargets.push_back(ids.of(targets.of(item, k)));
+            mFirst[i - from + 1] = int(mTargets.size());
+        }
+    }
+    // The id of the item at position i of the order.
+    QByteArrayView id(qsizetype i) const { return mIds[i - mFrom]; }
+    // Where reference k of the item at i lands (empty when it lands on no item).
+    QByteArrayView target(qsizetype i, qsizetype k) const {
+        const qsizetype at = mFirst[i - mFrom] + k;
+        return at < mFirst[i - mFrom + 1] ? mTargets[at] : QByteArrayView();
+    }
+    // Reads the ids of the item at i into the cache (they lie all over the ids' buffer).
+    void prefetch(qsizetype i) const {
+        if (i - mFrom >= mIds.size()) return;
+        __builtin_prefetch(mIds[i - mFrom].data());
+        for (int at = mFirst[i - mFrom]; at < mFirst[i - mFrom + 1]; ++at)
+            __builtin_prefetch(mTargets[at].data());
+    }
+
+private:
+    qsizetype mFrom;
+    QVector<int> mFirst;
+    QVector<QByteArrayView> mIds, mTargets;
 };
 
 }  // namespace
@@ -838,17 +893,19 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
     WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        const PieceLinks links(order, from, to, ids, targets);
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
             Prefetch(order, i);
+            links.prefetch(i + 8);
             SplitItem(Items()[item].definitionText().bytes(), x);
             w.raw(QLatin1StringView("      <conceptEntry id=\""));
-            w.raw(ids.of(item));
+            w.raw(links.id(i));
             w.raw(QLatin1StringView("\">\n"));
             for (qsizetype k = 0; k < x.refs.size(); ++k) {
                 const ItemFields::Ref& r = x.refs[k];
-                const QByteArrayView target = ids.of(targets.of(item, k));
+                const QByteArrayView target = links.target(i, k);
                 if (target.isEmpty()) continue;
                 w.raw(QLatin1StringView("        <ref type=\"crossReference\" target=\""));
                 w.raw(target);
@@ -1137,12 +1194,12 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
     QVector<char32_t> letters;
-    QVector<char32_t> headingBefore(gItems.size(), 0);
-    for (const int item : order) {
-        const char32_t l = letterOf[item];
+    QVector<char32_t> headingAt(order.size(), 0);  // by position in the order
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const char32_t l = letterOf[order[i]];
         if (letters.contains(l)) continue;
         letters << l;
-        headingBefore[item] = l;
+        headingAt[i] = l;
     }
     const QByteArray title = Escaped(header.title);
     w.raw(QLatin1StringView("<!DOCTYPE html>\n<html lang=\""));
@@ -1181,14 +1238,16 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         "<div id=\"found\"></div></div>\n"
         "<main id=\"items\">\n"));
     WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
+        const PieceLinks links(order, from, to, ids, targets);
         ItemFields x;
         QByteArray shown;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
             Prefetch(order, i);
+            links.prefetch(i + 8);
             if (i % kGroupItems == 0)
                 w.raw(QLatin1StringView(i ? "</div>\n<div class=\"g\">\n" : "<div class=\"g\">\n"));
-            if (const char32_t l = headingBefore[item]) {
+            if (const char32_t l = headingAt[i]) {
                 w.raw(QLatin1StringView("<h2 class=\"letter\" id=\""));
                 w.raw(LetterId(l));
                 w.raw(QLatin1StringView("\">"));
@@ -1199,7 +1258,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
             SplitItem(definition, x, false);
             ShownText(definition, shown);
             w.raw(QLatin1StringView("<div class=\"e\" id=\""));
-            w.raw(ids.of(item));
+            w.raw(links.id(i));
             w.raw(QLatin1StringView("\"><p class=\"t\">"));
             w.text(TermBytes(item), Escape::Markup);
             w.raw(QLatin1StringView("</p><p class=\"d\">"));
@@ -1209,7 +1268,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
                 w.raw(QLatin1StringView("<p class=\"see\">See also: "));
                 for (qsizetype k = 0; k < x.refs.size(); ++k) {
                     if (k) w.raw(QLatin1StringView("; "));
-                    const QByteArrayView target = ids.of(targets.of(item, k));
+                    const QByteArrayView target = links.target(i, k);
                     if (target.isEmpty()) {
                         w.text(x.refs[k].shown, Escape::Markup);
                         continue;

@@ -80,8 +80,10 @@ int CrossReferenceRow(const QString& raw) {
 
 namespace {
 
-// From this many references on, a batch is resolved in two parts at once.
+// From this many references on, a batch is resolved in parts side by side, one for each thread
+// the process may use (at most kMaxParts), none smaller than half this.
 constexpr qsizetype kTwoPartsFrom = 8192;
+constexpr int kMaxParts = 4;
 
 // One text to look up: its key (in RowBatch's buffer), whether it asks for a whole term, and
 // the row it lands on.
@@ -252,7 +254,7 @@ private:
 };
 
 // The rows of the n texts given by add(batch, k), in their order. A large batch is resolved
-// in two parts at once, each keyed, put in order and walked on its own: they only read the
+// in parts side by side, each keyed, put in order and walked on its own: they only read the
 // list.
 template <typename Add>
 QVector<int> RowsOf(qsizetype n, Add add) {
@@ -264,13 +266,17 @@ QVector<int> RowsOf(qsizetype n, Add add) {
         batch.resolve();
         for (qsizetype k = from; k < to; ++k) out[k] = batch.row(k - from);
     };
-    if (n < kTwoPartsFrom || QThread::idealThreadCount() < 2) {
+    const qsizetype parts = std::min<qsizetype>(
+        {std::clamp(QThread::idealThreadCount(), 1, kMaxParts), 2 * n / kTwoPartsFrom, n});
+    if (parts < 2) {
         part(0, n);
         return rows;
     }
-    std::future<void> second = std::async(std::launch::async, part, n / 2, n);
-    part(0, n / 2);
-    second.get();
+    std::vector<std::future<void>> others;
+    for (qsizetype k = 1; k < parts; ++k)
+        others.push_back(std::async(std::launch::async, part, n * k / parts, n * (k + 1) / parts));
+    part(0, n / parts);
+    for (std::future<void>& f : others) f.get();
     return rows;
 }
 

@@ -436,13 +436,15 @@ public:
     }
 
     // The format's own markup, UTF-8 as it is.
-    void raw(QByteArrayView s) {
+    // Inline, so that the format's fixed strings, whose sizes the compiler knows, are copied
+    // without a call: an item takes a dozen of them.
+    Q_ALWAYS_INLINE void raw(QByteArrayView s) {
         if (s.isEmpty()) return;  // an empty view may have no data at all, even for memcpy
         char* d = room(s.size());
         std::memcpy(d, s.data(), size_t(s.size()));
         mUsed += s.size();
     }
-    void raw(QLatin1StringView s) { raw(QByteArrayView(s.data(), s.size())); }
+    Q_ALWAYS_INLINE void raw(QLatin1StringView s) { raw(QByteArrayView(s.data(), s.size())); }
     // Glossary text (the data file's bytes, upper-cased first when upper) escaped for the
     // format. A UTF-8 glossary's bytes are already what the file holds; only the escapes apply.
     void text(QByteArrayView bytes, Escape escape, bool upper = false) {
@@ -461,16 +463,18 @@ public:
 private:
     static constexpr qsizetype kPiece = 1024 * 1024;
 
-    char* room(qsizetype n) {
-        if (mUsed + n > mMemory.size()) {
-            if (!mOut) {
-                mMemory.grow(std::max(2 * mMemory.size(), mUsed + n));
-                return mMemory.data() + mUsed;
-            }
-            flush();
-            mMemory.grow(n);
-        }
+    Q_ALWAYS_INLINE char* room(qsizetype n) {
+        if (mUsed + n > mMemory.size()) [[unlikely]]
+            makeRoom(n);
         return mMemory.data() + mUsed;
+    }
+    Q_NEVER_INLINE void makeRoom(qsizetype n) {
+        if (!mOut) {
+            mMemory.grow(std::max(2 * mMemory.size(), mUsed + n));
+            return;
+        }
+        flush();
+        mMemory.grow(n);
     }
     void put(QByteArrayView bytes, const ByteMap& map, bool upper) {
         // Eight bytes are copied for each input byte, the size decides how many count.
@@ -1152,11 +1156,16 @@ QVector<Acronym> AcronymsInOrder() {
 // The items of the page's acronym list, each linking to its item.
 void WriteAcronymList(ExportWriter& w, const QVector<Acronym>& acronyms, const IdTable& ids) {
     for (qsizetype i = 0; i < acronyms.size(); ++i) {
-        // The acronyms' texts and their items' terms lie all over the data file.
-        if (i + 16 < acronyms.size()) __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+        // The acronyms' texts, their items' terms and their ids lie all over the data file and
+        // the ids' buffer.
+        if (i + 16 < acronyms.size()) {
+            __builtin_prefetch(&Items()[acronyms[i + 16].item]);
+            ids.prefetch(acronyms[i + 16].item);
+        }
         if (i + 8 < acronyms.size()) {
             __builtin_prefetch(acronyms[i + 8].text.data());
             __builtin_prefetch(Items()[acronyms[i + 8].item].termText().bytes().data());
+            __builtin_prefetch(ids.of(acronyms[i + 8].item).data());
         }
         const Acronym& a = acronyms[i];
         const QByteArrayView id = ids.of(a.item);

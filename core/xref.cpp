@@ -176,8 +176,10 @@ public:
             if (a.head2 != b.head2) return a.head2 < b.head2;
             return keyLess(a.lookup, b.lookup);
         });
-        CollationKey key;
-        auto compare = [&](int row) { return ComparePrimaryPrefix(list.entryText(row), key, false); };
+        SortedList::PrefixKey key;
+        auto compare = [&](int row) { return list.comparePrefix(row, key, false); };
+        // Without the rows' heads every comparison reads a row's text.
+        const bool readsTexts = !list.keyHeads();
         int low = 0;    // every row before it sorts before the key in hand
         int atLow = 0;  // compare(low), for the key in hand
         const RowLookup* previous = nullptr;
@@ -189,11 +191,10 @@ public:
                     continue;
                 }
             } else {
-                key.resize(l.keySize);
-                if (l.keySize) std::memcpy(key.data(), mKeys.data() + l.keyAt, size_t(l.keySize));
+                key.set(mKeys.data() + l.keyAt, l.keySize);
                 // The rows a few keys ahead will be read soon: their bytes lie all over the
                 // items, in the order of the data file, not of the list.
-                if (low + 8 < count) __builtin_prefetch(list.entryText(low + 8).data());
+                if (readsTexts && low + 8 < count) __builtin_prefetch(list.entryText(low + 8).data());
                 atLow = low < count ? compare(low) : 1;
                 if (atLow < 0) {
                     // The first row from low on that does not sort before the key, and its
@@ -222,8 +223,7 @@ public:
             }
             previous = &l;
             // A row whose key the text's key begins may still be longer than a whole term.
-            const bool matches =
-                atLow == 0 && (!l.exact || ComparePrimaryPrefix(list.entryText(low), key, true) == 0);
+            const bool matches = atLow == 0 && (!l.exact || list.comparePrefix(low, key, true) == 0);
             int high = count - 1;
             l.row = BisectRows(0, high, [low, matches](int row) {
                 return row < low ? -1 : matches && row == low ? 0 : 1;

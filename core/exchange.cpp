@@ -205,6 +205,28 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     out.truncate(size);
 }
 
+// A hash of a short text for the exports' open tables, which take tens of thousands of ids and
+// references of a few dozen bytes each: inline, where a general hash's call and set-up cost
+// more than the hashing itself.
+std::uint32_t QuickHash(QByteArrayView b) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ std::uint64_t(b.size());
+    const char* p = b.data();
+    qsizetype n = b.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, std::size_t(n));
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 29;
+    return std::uint32_t(h ^ (h >> 32));
+}
+
 // Where each cross-reference of the items lands, looked up before the items are written: the
 // references gathered in the order of the items (which is the order of their bytes in the
 // data file, so that they are read from memory in a row), then all looked up in one walk
@@ -256,9 +278,7 @@ public:
     }
 
 private:
-    static std::uint32_t Hash(QByteArrayView b) {
-        return std::uint32_t(qHashBits(b.data(), std::size_t(b.size())));
-    }
+    static std::uint32_t Hash(QByteArrayView b) { return QuickHash(b); }
     static void insert(std::vector<std::pair<std::uint32_t, int>>& table, std::uint32_t hash, int text) {
         const int mask = int(table.size()) - 1;
         int at = int(hash) & mask;
@@ -400,14 +420,17 @@ public:
     // At least size bytes of room, the bytes held kept.
     void grow(qsizetype size) {
         if (size <= mSize) return;
-        constexpr qsizetype kHuge = 2 * 1024 * 1024;
-        const qsizetype rounded = (size + kHuge - 1) / kHuge * kHuge;
+        // Memory smaller than a huge page stays in small pages: a huge page is cleared whole
+        // when first touched, which for a header of a few kilobytes cost more than it saved.
+        constexpr qsizetype kHuge = 2 * 1024 * 1024, kSmall = 4096;
+        const qsizetype unit = size >= kHuge ? kHuge : kSmall;
+        const qsizetype rounded = (size + unit - 1) / unit * unit;
         void* p = mData ? ::mremap(mData, std::size_t(mSize), std::size_t(rounded), MREMAP_MAYMOVE)
                         : ::mmap(nullptr, std::size_t(rounded), PROT_READ | PROT_WRITE,
                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         // Only advice: without huge pages the memory works the same, a little slower.
-        ::madvise(p, std::size_t(rounded), MADV_HUGEPAGE);
+        if (unit == kHuge) ::madvise(p, std::size_t(rounded), MADV_HUGEPAGE);
         mData = static_cast<char*>(p);
         mSize = rounded;
     }
@@ -600,7 +623,7 @@ public:
             }
             const QByteArrayView id(start, d - start);
             mIds[item] = id;
-            const auto hash = std::uint32_t(qHashBits(id.data(), std::size_t(id.size())));
+            const std::uint32_t hash = QuickHash(id);
             for (int at = int(hash) & (slots - 1);; at = (at + 1) & (slots - 1)) {
                 auto& [h, other] = table[std::size_t(at)];
                 if (other == 0) {

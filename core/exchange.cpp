@@ -205,6 +205,9 @@ void ShownText(QByteArrayView all, QByteArray& out) {
     out.truncate(size);
 }
 
+// The most threads an export builds its items (and gathers its references) on.
+constexpr int kMaxBuilders = 4;
+
 // A hash of a short text for the exports' open tables, which take tens of thousands of ids and
 // references of a few dozen bytes each: inline, where a general hash's call and set-up cost
 // more than the hashing itself.
@@ -233,34 +236,30 @@ std::uint32_t QuickHash(QByteArrayView b) {
 // through the list. of() gives the targets of an item's references, in their order.
 class Targets {
 public:
-    Targets() : mFirst(gItems.size() + 1, 0) {
-        // Many references repeat (the first words of a term are often referred to): each
-        // different text is looked up once, found again through a table of hashes open at
-        // twice the references.
+    // parts: how many threads gather the references, each from a run of the items.
+    explicit Targets(int parts = 1) : mFirst(gItems.size() + 1, 0) {
+        const int items = int(gItems.size()) - 1;
+        parts = items < 4096 ? 1 : std::max(parts, 1);
+        std::vector<Gathered> gathered(static_cast<std::size_t>(parts));
+        auto gather = [this, items, parts, &gathered](int k) {
+            gathered[std::size_t(k)] =
+                Gather(1 + qsizetype(items) * k / parts, 1 + qsizetype(items) * (k + 1) / parts);
+        };
+        {
+            std::vector<std::future<void>> others;
+            for (int k = 1; k < parts; ++k) others.push_back(std::async(std::launch::async, gather, k));
+            gather(0);
+            for (std::future<void>& f : others) f.get();
+        }
+        // The parts joined: their texts one after the other (a text two parts hold is looked
+        // up twice), each reference's text and each item's first reference moved along.
         QVector<QByteArrayView> texts;
-        ItemFields x;
-        int slots = 1 << 12;
-        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, -1});  // hash, text
-        for (int item = 1; item < gItems.size(); ++item) {
-            mFirst[item] = int(mText.size());
-            SplitItem(Items()[item].definitionText().bytes(), x, false);
-            for (const ItemFields::Ref& r : x.refs) {
-                if (2 * texts.size() >= slots) {
-                    slots *= 2;
-                    table.assign(std::size_t(slots), {0, -1});
-                    for (int t = 0; t < texts.size(); ++t) insert(table, Hash(texts[t]), t);
-                }
-                const std::uint32_t hash = Hash(r.raw);
-                int at = int(hash) & (slots - 1);
-                for (; table[std::size_t(at)].second >= 0; at = (at + 1) & (slots - 1))
-                    if (table[std::size_t(at)].first == hash && texts[table[std::size_t(at)].second] == r.raw)
-                        break;
-                if (table[std::size_t(at)].second < 0) {
-                    table[std::size_t(at)] = {hash, int(texts.size())};
-                    texts.push_back(r.raw);
-                }
-                mText.push_back(table[std::size_t(at)].second);
-            }
+        for (int k = 0; k < parts; ++k) {
+            const Gathered& g = gathered[std::size_t(k)];
+            const int textsBefore = int(texts.size()), refsBefore = int(mText.size());
+            texts += g.texts;
+            for (const int t : g.text) mText.push_back(textsBefore + t);
+            for (qsizetype i = 0; i < g.first.size(); ++i) mFirst[g.from + i] = refsBefore + g.first[i];
         }
         mFirst[gItems.size()] = int(mText.size());
         const SortedList& xref = Lists().listXRef;
@@ -278,6 +277,47 @@ public:
     }
 
 private:
+    // The references of the items from to end - 1, in their order.
+    struct Gathered {
+        qsizetype from = 0;
+        QVector<int> first;             // of each item, in text
+        QVector<int> text;              // each reference's text, in texts
+        QVector<QByteArrayView> texts;  // each different text once
+    };
+    static Gathered Gather(qsizetype from, qsizetype end) {
+        // Many references repeat (the first words of a term are often referred to): each
+        // different text is looked up once, found again through a table of hashes open at
+        // twice the references.
+        Gathered g;
+        g.from = from;
+        g.first.reserve(end - from);
+        ItemFields x;
+        int slots = 1 << 12;
+        std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, -1});  // hash, text
+        for (qsizetype item = from; item < end; ++item) {
+            g.first.push_back(int(g.text.size()));
+            SplitItem(Items()[item].definitionText().bytes(), x, false);
+            for (const ItemFields::Ref& r : x.refs) {
+                if (2 * g.texts.size() >= slots) {
+                    slots *= 2;
+                    table.assign(std::size_t(slots), {0, -1});
+                    for (int t = 0; t < g.texts.size(); ++t) insert(table, Hash(g.texts[t]), t);
+                }
+                const std::uint32_t hash = Hash(r.raw);
+                int at = int(hash) & (slots - 1);
+                for (; table[std::size_t(at)].second >= 0; at = (at + 1) & (slots - 1))
+                    if (table[std::size_t(at)].first == hash &&
+                        g.texts[table[std::size_t(at)].second] == r.raw)
+                        break;
+                if (table[std::size_t(at)].second < 0) {
+                    table[std::size_t(at)] = {hash, int(g.texts.size())};
+                    g.texts.push_back(r.raw);
+                }
+                g.text.push_back(table[std::size_t(at)].second);
+            }
+        }
+        return g;
+    }
     static std::uint32_t Hash(QByteArrayView b) { return QuickHash(b); }
     static void insert(std::vector<std::pair<std::uint32_t, int>>& table, std::uint32_t hash, int text) {
         const int mask = int(table.size()) - 1;
@@ -725,15 +765,17 @@ namespace {
 
 QByteArrayView TermBytes(int item) { return TrimmedBytes(Items()[item].termText().bytes()); }
 
-// The items' part of a large export is built in pieces on two threads at once, each piece
-// into memory of its own, and written out in order by this thread as soon as it is built and
-// what comes before it is out: the writes go on while the later pieces are built, and only the
-// last piece is left to write at the end. Both threads only read the items, the ids and the
-// targets. write(w, from, to) writes the items order[from] to order[to - 1].
+// The items' part of a large export is built in pieces on as many threads as the process may
+// use (at most kMaxBuilders), each piece into memory of its own, and written out in order by
+// this thread as soon as it is built and what comes before it is out: the writes go on while
+// the later pieces are built, and only the last piece is left to write at the end. The threads
+// only read the items, the ids and the targets. write(w, from, to) writes the items
+// order[from] to order[to - 1].
 template <typename WriteItems>
 void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems write) {
     const qsizetype count = order.size();
-    if (count < 2048 || QThread::idealThreadCount() < 2) {
+    const int builders = std::clamp(QThread::idealThreadCount(), 1, kMaxBuilders);
+    if (count < 2048 || builders < 2) {
         write(w, 0, count);
         return;
     }
@@ -776,7 +818,7 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
         pieces[p].state.notify_one();
         return true;
     };
-    std::future<void> helper = std::async(std::launch::async, [&] {
+    auto help = [&] {
         try {
             while (buildNext()) {
             }
@@ -788,7 +830,9 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
             }
             throw;
         }
-    });
+    };
+    std::vector<std::future<void>> helpers;
+    for (int k = 1; k < builders; ++k) helpers.push_back(std::async(std::launch::async, help));
     int written = 0;
     auto writeBuilt = [&](bool wait) {
         while (written < kPieces) {
@@ -808,11 +852,11 @@ void WriteItemsInPieces(ExportWriter& w, const QVector<int>& order, WriteItems w
         while (buildNext());
     } catch (...) {
         next.store(kPieces);
-        helper.wait();
+        for (std::future<void>& h : helpers) h.wait();
         throw;
     }
     writeBuilt(true);
-    helper.get();
+    for (std::future<void>& h : helpers) h.get();
 }
 
 // RFC 4180: a field holding a comma or a quote is quoted, its quotes doubled.
@@ -879,13 +923,16 @@ struct TermAcronyms {
     }
 };
 
+// The threads that gather the references while one more makes the ids.
+int GatheringParts() { return std::max(1, std::clamp(QThread::idealThreadCount(), 1, kMaxBuilders) - 1); }
+
 bool WriteTbx(const ExportHeader& header, QIODevice& out) {
     ExportWriter w(out);
     const QVector<int> order = ItemsInListOrder();
     // The ids are built while the references are looked up: both only read the items.
     std::future<IdTable> idsLater = std::async(std::launch::async, [&order] { return IdTable(order); });
     const TermAcronyms acronyms;
-    const Targets targets;
+    const Targets targets(GatheringParts());
     const IdTable ids = idsLater.get();
     const QByteArray lang = Escaped(header.language);
     w.raw(
@@ -1214,7 +1261,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
         for (int item = 1; item < gItems.size(); ++item) letterOf[item] = LetterOf(TermBytes(item));
         return ids;
     });
-    const Targets targets;
+    const Targets targets(GatheringParts());
     const IdTable ids = idsLater.get();
     // The acronym list, in order, is built while the items are: it needs only the ids.
     std::future<ExportWriter> acronymsLater = std::async(std::launch::async, [&ids] {

@@ -71,6 +71,8 @@ private Q_SLOTS:
     }
 
     void formats_data();
+    void pageAcronymsInListOrder_data();
+    void pageAcronymsInListOrder();
     void formats();
     void utf8GlossaryExportsTheSame_data();
     void utf8GlossaryExportsTheSame();
@@ -367,6 +369,58 @@ void TestExchange::idsStableAndUnique() {
     const QVector<QString> after = ItemIds();
     QCOMPARE(after[3], QStringLiteral("cHUB"));
     QCOMPARE(after[5], QStringLiteral("cSALT_2C_20PEPPER"));
+}
+
+// The page's acronym list holds every acronym the lists show, in the lists' order: whichever of
+// the term and definition acronyms are shown, listed apart or melded among the terms, the
+// same acronym in terms and in definitions and in several items putting terms' before
+// definitions', each in item order.
+void TestExchange::pageAcronymsInListOrder_data() {
+    QTest::addColumn<int>("bits");
+    const std::pair<const char*, int> plans[] = {{"both listed", 1 | 4},
+                                                 {"both melded", 1 | 2 | 4 | 16},
+                                                 {"term acronyms melded", 1 | 2 | 4},
+                                                 {"definition acronyms melded", 1 | 4 | 16},
+                                                 {"term acronyms only", 1},
+                                                 {"definition acronyms only", 4 | 16},
+                                                 {"none", 0}};
+    for (const auto& [name, bits] : plans) QTest::newRow(name) << (bits | 32 | 64 | 128);
+}
+
+void TestExchange::pageAcronymsInListOrder() {
+    QFETCH(int, bits);
+    gItems =
+        ParseGlossary(DataFile({QStringLiteral("ALPHA BETA (AB) - Uses (AB) and (XY), then (ab)."),
+                                QStringLiteral("ABSOLUTE (AB) - See (ab) and (ZZ)."),
+                                QStringLiteral("XYLO (XY) - Of (AB)."), QStringLiteral("AB (ab) - A term."),
+                                QStringLiteral("ZULU (ZZ) - Last (XY).")}))
+            .items;
+    gPrefs[0] = gDefaultPrefs;
+    gPrefs[0][0] = std::uint8_t(bits);
+    RebuildLists(OnRebuild::KeepEditor);
+
+    // What the lists show, put in order as the lists order it: one stable sort of the term
+    // acronyms followed by the definition acronyms.
+    QVector<AcronymRef> shown;
+    if (bits & 1) shown += gTermAcronyms.mid(1);
+    if (bits & 4) shown += gDefAcronyms.mid(1);
+    std::stable_sort(shown.begin(), shown.end(), [](const AcronymRef& a, const AcronymRef& b) {
+        return CompareTexts(a.text.view(), b.text.view()) < 0;
+    });
+    const QVector<QString> ids = ItemIds();
+    QStringList expected;
+    for (const AcronymRef& a : shown) expected << ids[a.item] + u' ' + a.text.toString().trimmed();
+
+    const QString page = QString::fromUtf8(Exported(ExportFormat::Html));
+    const qsizetype list = page.indexOf(QStringLiteral("<section id=\"acronyms\">"));
+    QVERIFY(list > 0);
+    QStringList listed;
+    static const QRegularExpression item(QStringLiteral("<li><a href=\"#([^\"]+)\">([^<]*)</a>"));
+    for (auto it = item.globalMatch(page, list); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        listed << m.captured(1) + u' ' + m.captured(2);
+    }
+    QCOMPARE(listed, expected);
 }
 
 // A large glossary is written in parts: every item once, in the order of the list, each

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <list>
 #include <mutex>
@@ -610,7 +611,11 @@ private:
 // ".2", ".3", ... after the first in list order.
 class IdTable {
 public:
-    explicit IdTable(const QVector<int>& order) : mIds(gItems.size()) {
+    // eachTerm, when given, is shown every item's trimmed term as its id is spelled (while its
+    // bytes are in the cache).
+    explicit IdTable(const QVector<int>& order,
+                     const std::function<void(int item, QByteArrayView term)>& eachTerm = {})
+        : mIds(gItems.size()) {
         std::array<std::array<char, 8>, 256> spelled{};
         std::array<std::uint8_t, 256> spelledSize{};
         for (int b = 0; b < 256; ++b) {
@@ -645,6 +650,7 @@ public:
                 PrefetchBytes(ahead.data(), ahead.size());
             }
             const QByteArrayView term = TrimmedBytes(Items()[item].termText().bytes());
+            if (eachTerm) eachTerm(item, term);
             if (utf8) {
                 // Each character by its code, as a Windows-1252 term's are, so that a glossary
                 // converted to UTF-8 keeps its ids.
@@ -1257,9 +1263,8 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     // letters in the order of the items, in which their terms lie in a row.
     QVector<char32_t> letterOf(gItems.size(), 0);
     std::future<IdTable> idsLater = std::async(std::launch::async, [&order, &letterOf] {
-        IdTable ids(order);
-        for (int item = 1; item < gItems.size(); ++item) letterOf[item] = LetterOf(TermBytes(item));
-        return ids;
+        return IdTable(order,
+                       [&letterOf](int item, QByteArrayView term) { letterOf[item] = LetterOf(term); });
     });
     const Targets targets(GatheringParts());
     const IdTable ids = idsLater.get();

@@ -19,6 +19,7 @@
 #include <list>
 #include <mutex>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -708,6 +709,20 @@ private:
     QVector<QByteArrayView> mIds;
 };
 
+// The acronyms of each item's term, in the order the term holds them: for each item the
+// first of them in gTermAcronyms, and for each of those the next one of the same item.
+struct TermAcronyms {
+    QVector<int> first, next;
+    TermAcronyms() : first(gItems.size(), 0), next(gTermAcronyms.size(), 0) {
+        for (int k = int(gTermAcronyms.size()) - 1; k >= 1; --k) {
+            const int item = std::as_const(gTermAcronyms)[k].item;
+            if (item <= 0 || item >= first.size()) continue;
+            next[k] = first[item];
+            first[item] = k;
+        }
+    }
+};
+
 // The ids a piece of the items writes, gathered for the whole piece before its first item: its
 // items' own ids and those their references land on, in the order they are written. The
 // tables they come from are in the order of the data file, so that looked up item by item in
@@ -715,22 +730,33 @@ private:
 // reference); gathered in one tight loop, the reads overlap.
 class PieceLinks {
 public:
+    // With acronyms, the acronyms of each item's term too (for TBX).
     PieceLinks(const QVector<int>& order, qsizetype from, qsizetype to, const IdTable& ids,
-               const Targets& targets)
-        : mFrom(from), mFirst(to - from + 1, 0) {
+               const Targets& targets, const TermAcronyms* acronyms = nullptr)
+        : mFrom(from), mFirst(to - from + 1, 0), mFirstAcronym(acronyms ? to - from + 1 : 0, 0) {
         mIds.reserve(to - from);
         mTargets.reserve(2 * (to - from));
         for (qsizetype i = from; i < to; ++i) {
             if (i + 16 < to) {
                 targets.prefetch(order[i + 16]);
                 ids.prefetch(order[i + 16]);
+                if (acronyms) __builtin_prefetch(acronyms->first.constData() + order[i + 16]);
             }
             const int item = order[i];
             mIds.push_back(ids.of(item));
             for (qsizetype k = 0, n = targets.count(item); k < n; ++k)
                 mTargets.push_back(ids.of(targets.of(item, k)));
             mFirst[i - from + 1] = int(mTargets.size());
+            if (!acronyms) continue;
+            for (int k = acronyms->first[item]; k > 0; k = acronyms->next[k])
+                mAcronyms.push_back(std::as_const(gTermAcronyms)[k].text.view());
+            mFirstAcronym[i - from + 1] = int(mAcronyms.size());
         }
+    }
+    // The acronyms of the term of the item at i (when gathered).
+    std::span<const TextView> acronyms(qsizetype i) const {
+        const int first = mFirstAcronym[i - mFrom];
+        return std::span<const TextView>(mAcronyms.constData() + first, mFirstAcronym[i - mFrom + 1] - first);
     }
     // The id of the item at position i of the order.
     QByteArrayView id(qsizetype i) const { return mIds[i - mFrom]; }
@@ -749,8 +775,9 @@ public:
 
 private:
     qsizetype mFrom;
-    QVector<int> mFirst;
+    QVector<int> mFirst, mFirstAcronym;
     QVector<QByteArrayView> mIds, mTargets;
+    QVector<TextView> mAcronyms;
 };
 
 }  // namespace
@@ -915,20 +942,6 @@ bool WriteDelimited(ExportFormat format, QIODevice& out) {
     return w.finish();
 }
 
-// The acronyms of each item's term, in the order the term holds them: for each item the
-// first of them in gTermAcronyms, and for each of those the next one of the same item.
-struct TermAcronyms {
-    QVector<int> first, next;
-    TermAcronyms() : first(gItems.size(), 0), next(gTermAcronyms.size(), 0) {
-        for (int k = int(gTermAcronyms.size()) - 1; k >= 1; --k) {
-            const int item = std::as_const(gTermAcronyms)[k].item;
-            if (item <= 0 || item >= first.size()) continue;
-            next[k] = first[item];
-            first[item] = k;
-        }
-    }
-};
-
 // The threads that gather the references while one more makes the ids.
 int GatheringParts() { return std::max(1, std::clamp(QThread::idealThreadCount(), 1, kMaxBuilders) - 1); }
 
@@ -973,7 +986,7 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
         w.raw(QLatin1StringView("</termNote>\n          </termSec>\n"));
     };
     WriteItemsInPieces(w, order, [&](ExportWriter& w, qsizetype from, qsizetype to) {
-        const PieceLinks links(order, from, to, ids, targets);
+        const PieceLinks links(order, from, to, ids, targets, &acronyms);
         ItemFields x;
         for (qsizetype i = from; i < to; ++i) {
             const int item = order[i];
@@ -1002,12 +1015,10 @@ bool WriteTbx(const ExportHeader& header, QIODevice& out) {
                 w.raw(QLatin1StringView("</descrip>\n"));
             }
             termSec(w, TermBytes(item), false, QLatin1StringView("fullForm"));
-            for (int k = acronyms.first[item]; k > 0; k = acronyms.next[k]) {
-                // Read where it is: a copy of the text would count a use of the data file's
-                // buffer, which both threads would take turns to own.
-                const GlossaryText& a = std::as_const(gTermAcronyms)[k].text;
+            // Read where they are (views): a copy of the text would count a use of the data
+            // file's buffer, which the threads would take turns to own.
+            for (const TextView& a : links.acronyms(i))
                 termSec(w, TrimmedBytes(a.bytes()), a.upper(), QLatin1StringView("acronym"));
-            }
             w.raw(QLatin1StringView("        </langSec>\n      </conceptEntry>\n"));
         }
     });

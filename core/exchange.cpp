@@ -166,8 +166,11 @@ void SplitItem(QByteArrayView stored, ItemFields& out, bool withText = true) {
 
 // The definition as the display shows it (RemoveCrossReferences, braces undoubled, trimmed),
 // into out: the same pass as there, on the bytes.
-void ShownText(QByteArrayView all, QByteArray& out) {
+// The pairs of braces it meets are those SplitItem meets (blanks, which it trims first, hold no
+// brace), so refs, when given, receives the same references.
+void ShownText(QByteArrayView all, QByteArray& out, QVarLengthArray<ItemFields::Ref, 8>* refs = nullptr) {
     out.resize(0);  // keeps the memory for the next item (clear() would give it back)
+    if (refs) refs->clear();
     qsizetype restBegin = 0, restEnd = all.size();
     for (;;) {
         const QByteArrayView rest = all.sliced(restBegin, restEnd - restBegin);
@@ -175,6 +178,11 @@ void ShownText(QByteArrayView all, QByteArray& out) {
         if (open < 0) break;
         const qsizetype close = FindSingleByte(rest, '}', open + 1);
         if (close < 0) break;
+        if (refs) {
+            const QByteArrayView raw = rest.sliced(open + 1, close - open - 1);
+            if (const QByteArrayView shown = TrimmedBytes(raw); !shown.isEmpty())
+                refs->push_back({raw, shown});
+        }
         if (out.isEmpty() && open == 0) {
             restBegin += close + 1;
             while (restBegin < restEnd && all[restBegin] == ' ') ++restBegin;
@@ -1350,8 +1358,7 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
                 w.raw(QLatin1StringView("</h2>\n"));
             }
             const QByteArrayView definition = Items()[item].definitionText().bytes();
-            SplitItem(definition, x, false);
-            ShownText(definition, shown);
+            ShownText(definition, shown, &x.refs);
             w.raw(QLatin1StringView("<div class=\"e\" id=\""));
             w.raw(links.id(i));
             w.raw(QLatin1StringView("\"><p class=\"t\">"));

@@ -242,8 +242,9 @@ std::uint32_t QuickHash(QByteArrayView b) {
 
 // Where each cross-reference of the items lands, looked up before the items are written: the
 // references gathered in the order of the items (which is the order of their bytes in the
-// data file, so that they are read from memory in a row), then all looked up in one walk
-// through the list. of() gives the targets of an item's references, in their order.
+// data file, so that they are read from memory in a row; in a large glossary, in runs of the
+// items side by side), then all looked up in one walk through the list. of() gives the
+// targets of an item's references, in their order.
 class Targets {
 public:
     // parts: how many threads gather the references, each from a run of the items.
@@ -251,7 +252,7 @@ public:
         const int items = int(gItems.size()) - 1;
         parts = items < 4096 ? 1 : std::max(parts, 1);
         std::vector<Gathered> gathered(static_cast<std::size_t>(parts));
-        auto gather = [this, items, parts, &gathered](int k) {
+        auto gather = [items, parts, &gathered](int k) {
             gathered[std::size_t(k)] =
                 Gather(1 + qsizetype(items) * k / parts, 1 + qsizetype(items) * (k + 1) / parts);
         };
@@ -763,8 +764,9 @@ public:
     }
     // The acronyms of the term of the item at i (when gathered).
     std::span<const TextView> acronyms(qsizetype i) const {
-        const int first = mFirstAcronym[i - mFrom];
-        return std::span<const TextView>(mAcronyms.constData() + first, mFirstAcronym[i - mFrom + 1] - first);
+        const int first = mFirstAcronym[i - mFrom], end = mFirstAcronym[i - mFrom + 1];
+        if (first == end) return {};
+        return std::span<const TextView>(mAcronyms.constData() + first, std::size_t(end - first));
     }
     // The id of the item at position i of the order.
     QByteArrayView id(qsizetype i) const { return mIds[i - mFrom]; }

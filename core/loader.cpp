@@ -355,7 +355,7 @@ void buildListsAndBookmarks(const GlossaryEntry& entry, std::optional<PreparedGl
     // built (it lets them go at its first activation otherwise).
     gListsBusy = false;
     if (usePrepared)
-        InstallLists(prepared->lists, true);
+        InstallLists(std::move(prepared->lists), true);
     else
         FillLists(true);
     prepared.reset();

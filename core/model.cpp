@@ -251,11 +251,11 @@ PreparedLists PrepareLists(const QVector<GlossaryItem>& items, const QVector<Acr
 }
 }  // namespace
 
-void InstallLists(const PreparedLists& prepared, bool markBookmarks) {
+void InstallLists(PreparedLists prepared, bool markBookmarks) {
     GlossaryLists& L = Lists();
     // The rows point into the items' buffers: each list keeps them.
     const QVector<GlossaryText::Buffer> owners = ItemBuffers();
-    L.listXRef.mergeSorted(prepared.xRef, owners, &prepared.xRefHeads);
+    L.listXRef.mergeSorted(prepared.xRef, owners, std::move(prepared.xRefHeads));
     L.listTerms.mergeSorted(prepared.terms, owners);
     L.listAcronym.mergeSorted(prepared.acronyms, owners);
 

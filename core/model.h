@@ -45,7 +45,8 @@ PreparedLists PrepareTermRows(const QVector<GlossaryItem>& items, bool countCros
 AcronymRows PrepareAcronymRows(const QVector<AcronymRef>& termAcronyms,
                                const QVector<AcronymRef>& defAcronyms, unsigned listBits);
 void JoinRows(PreparedLists& lists, const AcronymRows& acronyms);
-void InstallLists(const PreparedLists& prepared, bool markBookmarks);
+// The heads of the all-terms list's rows move into it.
+void InstallLists(PreparedLists prepared, bool markBookmarks);
 void FillLists(bool markBookmarks);
 
 // What rebuilding the lists does to an open term editor: an accepted change closes it, as its

@@ -25,7 +25,7 @@ SortedList::SortedList(QObject* parent) : QAbstractListModel(parent) {}
 
 void SortedList::clear() {
     mKept.clear();
-    mHeads.clear();
+    mHeads = {};  // its memory too, not only its rows
     if (mEntries.isEmpty()) return;
     beginResetModel();
     mEntries.clear();
@@ -213,12 +213,12 @@ QVector<SortedList::Entry> SortedList::mergeEntries(const QVector<Entry>& first,
 }
 
 void SortedList::mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners,
-                             const std::vector<KeyHeads>* heads) {
+                             std::vector<KeyHeads> heads) {
     for (const GlossaryText::Buffer& b : owners) keep(b);
-    if (mEntries.isEmpty() && heads && heads->size() == std::size_t(sorted.size()))
-        mHeads = *heads;
+    if (mEntries.isEmpty() && !sorted.isEmpty() && heads.size() == std::size_t(sorted.size()))
+        mHeads = std::move(heads);
     else if (!sorted.isEmpty())
-        mHeads.clear();
+        mHeads = {};
     beginResetModel();
     mEntries = mergeEntries(mEntries, sorted);
     endResetModel();
@@ -240,7 +240,7 @@ void SortedList::insertAt(int row, const GlossaryText& text, std::int32_t data) 
     if (hasHeads())
         mHeads.insert(mHeads.begin() + row, headsOf(entry.text()));
     else
-        mHeads.clear();
+        mHeads = {};
     beginInsertRows(QModelIndex(), row, row);
     mEntries.insert(row, entry);
     endInsertRows();
@@ -250,7 +250,7 @@ void SortedList::removeAt(int row) {
     if (hasHeads())
         mHeads.erase(mHeads.begin() + row);
     else
-        mHeads.clear();
+        mHeads = {};
     beginRemoveRows(QModelIndex(), row, row);
     mEntries.remove(row);
     endRemoveRows();
@@ -278,7 +278,7 @@ void SortedList::append(const QString& text, std::int32_t data) {
     const GlossaryText t = GlossaryText::fromText(text);
     keep(t.buffer());
     mEntries.push_back(Entry(t, data));
-    mHeads.clear();
+    mHeads = {};
 }
 
 void SortedList::endFill() {

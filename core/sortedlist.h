@@ -96,7 +96,7 @@ public:
     static QVector<Entry> mergeEntries(const QVector<Entry>& first, const QVector<Entry>& second);
     // heads (of sorted, in its order) are kept when the list was empty, for keyHeads().
     void mergeSorted(const QVector<Entry>& sorted, const QVector<GlossaryText::Buffer>& owners,
-                     const std::vector<KeyHeads>* heads = nullptr);
+                     std::vector<KeyHeads> heads = {});
     // The heads of every row, in the rows' order, or null. A list filled with its rows' heads
     // keeps them through the inserts and removals of edits; any other change drops them. They
     // let a walk through the list settle most comparisons without reading the rows' texts,

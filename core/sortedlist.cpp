@@ -197,7 +197,8 @@ void SortedList::sortEntries(QVector<Entry>& entries, std::vector<KeyHeads>* hea
     entries = std::move(sorted);
     if (heads) {
         heads->clear();
-        heads->reserve(order.size());
+        // Room for the rows of a session's edits, so that inserting one does not double it.
+        heads->reserve(order.size() + order.size() / 64 + 16);
         for (const Head& h : order) heads->push_back({slots[h.index].head, slots[h.index].head2});
     }
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -1299,10 +1300,16 @@ bool WriteHtml(const ExportHeader& header, QIODevice& out) {
     // The letter bar, in the order of the list: the first item of each letter gets the
     // letter's heading (a letter met again later, as digits and signs are, gets none).
     QVector<char32_t> letters;
+    QSet<char32_t> met;
     QVector<char32_t> headingAt(order.size(), 0);  // by position in the order
+    char32_t previous = 0;
     for (qsizetype i = 0; i < order.size(); ++i) {
         const char32_t l = letterOf[order[i]];
-        if (letters.contains(l)) continue;
+        // Most items have the letter of the one before them.
+        if (l == previous) continue;
+        previous = l;
+        if (met.contains(l)) continue;
+        met.insert(l);
         letters << l;
         headingAt[i] = l;
     }

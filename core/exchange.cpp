@@ -1245,6 +1245,9 @@ QVector<Acronym> AcronymsInOrder() {
     const bool termsMelded = (bits & 1) && (bits & 2);
     const QVector<Acronym>& first = termsMelded ? melded : listed;
     const QVector<Acronym>& second = termsMelded ? listed : melded;
+    // Mostly one of them holds them all (by default every acronym is listed apart).
+    if (second.isEmpty()) return first;
+    if (first.isEmpty()) return second;
     acronyms.reserve(first.size() + second.size());
     std::merge(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(acronyms),
                [](const Acronym& a, const Acronym& b) { return CompareTexts(a.text, b.text) < 0; });

@@ -294,7 +294,11 @@ private:
         qsizetype from = 0;
         QVector<int> first;             // of each item, in text
         QVector<int> text;              // each reference's text, in texts
-        QVector<QByteArrayView> texts;  // each different text once
+        QVector<QByteArrayView> texts;  // each different text once, in bytes
+        // The different texts copied one after the other as they are met, while their bytes
+        // are in the cache: keyed and compared later, they are read from here in a row instead
+        // of from all over the data file.
+        QByteArray bytes;
     };
     static Gathered Gather(qsizetype from, qsizetype end) {
         // Many references repeat (the first words of a term are often referred to): each
@@ -303,6 +307,12 @@ private:
         Gathered g;
         g.from = from;
         g.first.reserve(end - from);
+        g.bytes.reserve(32 * (end - from));
+        QVector<std::pair<qsizetype, qsizetype>> spans;  // of each different text in bytes
+        QVector<std::uint32_t> hashes;                   // of each different text
+        auto textAt = [&g, &spans](int t) {
+            return QByteArrayView(g.bytes.constData() + spans[t].first, spans[t].second);
+        };
         ItemFields x;
         int slots = 1 << 12;
         std::vector<std::pair<std::uint32_t, int>> table(std::size_t(slots), {0, -1});  // hash, text
@@ -310,24 +320,29 @@ private:
             g.first.push_back(int(g.text.size()));
             SplitItem(Items()[item].definitionText().bytes(), x, false);
             for (const ItemFields::Ref& r : x.refs) {
-                if (2 * g.texts.size() >= slots) {
+                if (2 * spans.size() >= slots) {
                     slots *= 2;
                     table.assign(std::size_t(slots), {0, -1});
-                    for (int t = 0; t < g.texts.size(); ++t) insert(table, Hash(g.texts[t]), t);
+                    for (int t = 0; t < spans.size(); ++t) insert(table, hashes[t], t);
                 }
                 const std::uint32_t hash = Hash(r.raw);
                 int at = int(hash) & (slots - 1);
                 for (; table[std::size_t(at)].second >= 0; at = (at + 1) & (slots - 1))
                     if (table[std::size_t(at)].first == hash &&
-                        g.texts[table[std::size_t(at)].second] == r.raw)
+                        textAt(table[std::size_t(at)].second) == r.raw)
                         break;
                 if (table[std::size_t(at)].second < 0) {
-                    table[std::size_t(at)] = {hash, int(g.texts.size())};
-                    g.texts.push_back(r.raw);
+                    table[std::size_t(at)] = {hash, int(spans.size())};
+                    spans.push_back({g.bytes.size(), r.raw.size()});
+                    hashes.push_back(hash);
+                    g.bytes.append(r.raw.data(), r.raw.size());
                 }
                 g.text.push_back(table[std::size_t(at)].second);
             }
         }
+        // The bytes grow no more: the views can point into them.
+        g.texts.reserve(spans.size());
+        for (int t = 0; t < spans.size(); ++t) g.texts.push_back(textAt(t));
         return g;
     }
     static std::uint32_t Hash(QByteArrayView b) { return QuickHash(b); }

@@ -71,6 +71,8 @@ private Q_SLOTS:
     }
 
     void formats_data();
+    void largeDelimitedWholeAndInOrder_data();
+    void largeDelimitedWholeAndInOrder();
     void pageAcronymsInListOrder_data();
     void pageAcronymsInListOrder();
     void formats();
@@ -475,6 +477,42 @@ void TestExchange::largeGlossaryWholeAndInOrder() {
     }
     QCOMPARE(entries, expected);
     QCOMPARE(targets, expectedTargets);
+}
+
+// The same for CSV and TSV: every row once, in the order of the list, with its reference.
+void TestExchange::largeDelimitedWholeAndInOrder_data() {
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("csv") << ExportFormat::Csv << QStringLiteral(",");
+    QTest::newRow("tsv") << ExportFormat::Tsv << QStringLiteral("\t");
+}
+
+void TestExchange::largeDelimitedWholeAndInOrder() {
+    QFETCH(ExportFormat, format);
+    QFETCH(QString, separator);
+    constexpr int kItems = 5001;
+    QByteArray data;
+    for (int k = 0; k < kItems; ++k) {
+        const int n = (k * 7919) % kItems;  // every number once, out of order
+        data += "TERM " + QByteArray::number(100000 + n) + " - Item number " + QByteArray::number(n) +
+                ". {term " + QByteArray::number(100000 + (n + 1) % kItems) + "}\r\n";
+    }
+    gItems = ParseGlossary(data).items;
+    RebuildLists(OnRebuild::KeepEditor);
+
+    QStringList rows = QString::fromUtf8(Exported(format)).split(QStringLiteral("\r\n"));
+    QCOMPARE(rows.size(), kItems + 2);  // the header, then an empty piece after the last line end
+    QVERIFY(rows.takeLast().isEmpty());
+    rows.removeFirst();
+    for (int n = 0; n < kItems; ++n) {
+        const QString expected = QStringLiteral("TERM %1%2Item number %3.%2term %4")
+                                     .arg(100000 + n)
+                                     .arg(separator)
+                                     .arg(n)
+                                     .arg(100000 + (n + 1) % kItems);
+        if (rows[n] != expected)
+            QFAIL(qPrintable(QStringLiteral("row %1: %2, not %3").arg(n).arg(rows[n], expected)));
+    }
 }
 
 void TestExchange::ownFilesRefused_data() {

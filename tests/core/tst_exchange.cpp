@@ -48,6 +48,20 @@ ExportHeader FixtureHeader() {
     return h;
 }
 
+// The large glossary: kItems items "TERM 1000nn" stored out of order (and an odd number of
+// them, so that parts of unequal size show), each referring to the next, its lists filled.
+constexpr int kItems = 5001;
+void UseLargeGlossary() {
+    QByteArray data;
+    for (int k = 0; k < kItems; ++k) {
+        const int n = (k * 7919) % kItems;  // every number once, out of order
+        data += "TERM " + QByteArray::number(100000 + n) + " - Item number " + QByteArray::number(n) +
+                ". {term " + QByteArray::number(100000 + (n + 1) % kItems) + "}\r\n";
+    }
+    gItems = ParseGlossary(data).items;
+    RebuildLists(OnRebuild::KeepEditor);
+}
+
 QByteArray Exported(ExportFormat format, const ExportHeader& header = FixtureHeader()) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -442,22 +456,8 @@ void TestExchange::largeGlossaryWholeAndInOrder() {
     QFETCH(ExportFormat, format);
     QFETCH(QString, entry);
     QFETCH(QString, link);
-    constexpr int kItems = 5001;
-    QByteArray data;
-    for (int k = 0; k < kItems; ++k) {
-        const int n = (k * 7919) % kItems;  // every number once, out of order
-        data += "TERM " + QByteArray::number(100000 + n) + " - Item number " + QByteArray::number(n) +
-                ". {term " + QByteArray::number(100000 + (n + 1) % kItems) + "}\r\n";
-    }
-    gItems = ParseGlossary(data).items;
+    UseLargeGlossary();
     QCOMPARE(gItems.size() - 1, kItems);
-    Lists().listXRef.clear();
-    Lists().listTerms.clear();
-    Lists().listAcronym.clear();
-    gTermAcronyms.resize(1);
-    gDefAcronyms.resize(1);
-    ExtractAllAcronyms();
-    FillLists(false);
 
     const QString out = QString::fromUtf8(Exported(format));
     QStringList entries, targets;
@@ -490,15 +490,8 @@ void TestExchange::largeDelimitedWholeAndInOrder_data() {
 void TestExchange::largeDelimitedWholeAndInOrder() {
     QFETCH(ExportFormat, format);
     QFETCH(QString, separator);
-    constexpr int kItems = 5001;
-    QByteArray data;
-    for (int k = 0; k < kItems; ++k) {
-        const int n = (k * 7919) % kItems;  // every number once, out of order
-        data += "TERM " + QByteArray::number(100000 + n) + " - Item number " + QByteArray::number(n) +
-                ". {term " + QByteArray::number(100000 + (n + 1) % kItems) + "}\r\n";
-    }
-    gItems = ParseGlossary(data).items;
-    RebuildLists(OnRebuild::KeepEditor);
+    UseLargeGlossary();
+    QCOMPARE(gItems.size() - 1, kItems);
 
     QStringList rows = QString::fromUtf8(Exported(format)).split(QStringLiteral("\r\n"));
     QCOMPARE(rows.size(), kItems + 2);  // the header, then an empty piece after the last line end

@@ -284,7 +284,9 @@ void SortedList::append(const QString& text, std::int32_t data) {
 
 void SortedList::endFill() {
     // Entries already present come first among equals, and appended ones keep their order.
-    sortEntries(mEntries, &mHeads);
+    // No heads: the one list filled this way (the gathered bookmarks) is never walked by them.
+    sortEntries(mEntries);
+    mHeads = {};
     endResetModel();
 }
 
